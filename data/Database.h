@@ -1,0 +1,80 @@
+#pragma once
+#include "Connection.h"
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace data {
+
+class DataSet;
+
+// The database component: named by an alias that datasets find in any letter case. It either
+// adopts a connection opened elsewhere (the host's handle, never closed here) or logs in by itself
+// from its parameters the first time a dataset needs it.
+class Database : public QObject {
+    Q_OBJECT
+public:
+    explicit Database(QObject* owner = nullptr);
+    ~Database() override;
+
+    QString DatabaseName() const { return alias_; }
+    void setDatabaseName(const QString& alias) { alias_ = alias; }
+    QString DriverName() const { return driver_; }
+    void setDriverName(const QString& d) { driver_ = d; }
+    bool LoginPrompt() const { return false; }
+
+    // name=value lines; changeable only while no handle is held.
+    const QStringList& Params() const { return params_; }
+    void setParams(const QStringList& p);
+    QString paramValue(const QString& key) const;
+
+    // The handle. Adopting one (non-null) counts as connected and never fires AfterConnect.
+    // Setting nullptr disconnects: datasets close and an own-login connection is closed.
+    Connection* Handle() const { return handle_; }
+    void setHandle(Connection* h);
+
+    bool Connected() const { return handle_ != nullptr; }
+    // Logs in by itself when no handle is held; AfterConnect fires then.
+    void Open();
+    void Close();
+    void CloseDataSets();
+
+    bool InTransaction() const;
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+
+    std::function<void(Database&)> AfterConnect;
+
+    // Used by datasets.
+    Connection& connection();
+    void attach(DataSet* ds);
+    void detach(DataSet* ds);
+    const std::vector<DataSet*>& dataSets() const { return datasets_; }
+
+private:
+    QString alias_;
+    QString driver_ = QStringLiteral("ORACLE");
+    QStringList params_;
+    Connection* handle_ = nullptr;
+    std::unique_ptr<Connection> own_;
+    std::vector<DataSet*> datasets_;
+};
+
+// Registry of database components of the process, found by alias.
+class Session {
+public:
+    static Session& Default();
+    Database* FindDatabase(const QString& alias) const;
+    // Raises when no database has that alias.
+    Database& OpenDatabase(const QString& alias) const;
+    void add(Database* db) { dbs_.push_back(db); }
+    void remove(Database* db);
+
+private:
+    std::vector<Database*> dbs_;
+};
+
+} // namespace data

@@ -1,0 +1,182 @@
+#include "SqlLexer.h"
+#include "Errors.h"
+#include <QSet>
+
+namespace data::sql {
+
+static bool identStart(QChar c) { return c.isLetter() || c == u'_'; }
+static bool identPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+
+std::vector<Token> tokenize(const QString& s) {
+    std::vector<Token> out;
+    const int n = s.size();
+    int i = 0;
+    auto push = [&](Tok k, int start, int end, QString text = {}) {
+        out.push_back({k, start, end - start, text.isNull() ? s.mid(start, end - start) : std::move(text)});
+    };
+    while (i < n) {
+        const QChar c = s[i];
+        const int start = i;
+        if (c.isSpace()) {
+            while (i < n && s[i].isSpace()) ++i;
+            push(Tok::Space, start, i);
+        } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+            while (i < n && s[i] != u'\n') ++i;
+            push(Tok::Comment, start, i);
+        } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            const int e = s.indexOf(QStringLiteral("*/"), i + 2);
+            i = e < 0 ? n : e + 2;
+            push(Tok::Comment, start, i);
+        } else if (c == u'\'') {
+            ++i;
+            while (i < n) {
+                if (s[i] == u'\'') {
+                    if (i + 1 < n && s[i + 1] == u'\'') { i += 2; continue; }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            push(Tok::String, start, i);
+        } else if (c == u'"') {
+            ++i;
+            while (i < n && s[i] != u'"') ++i;
+            if (i < n) ++i;
+            push(Tok::QuotedIdent, start, i);
+        } else if (c == u':') {
+            // ':name' is a parameter; '::' and ':=' are operators.
+            if (i + 1 < n && s[i + 1] == u':') {
+                push(Tok::Op, start, i + 2);
+                i += 2;
+            } else if (i + 1 < n && s[i + 1] == u'=') {
+                push(Tok::Op, start, i + 2);
+                i += 2;
+            } else if (i + 1 < n && identPart(s[i + 1])) {
+                ++i;
+                while (i < n && identPart(s[i])) ++i;
+                push(Tok::Param, start, i, s.mid(start + 1, i - start - 1));
+            } else {
+                ++i;
+                push(Tok::Op, start, i);
+            }
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
+            while (i < n && s[i].isDigit()) ++i;
+            if (i < n && s[i] == u'.' && !(i + 1 < n && s[i + 1] == u'.')) {
+                ++i;
+                while (i < n && s[i].isDigit()) ++i;
+            }
+            if (i < n && (s[i] == u'e' || s[i] == u'E') && i + 1 < n &&
+                (s[i + 1].isDigit() || ((s[i + 1] == u'+' || s[i + 1] == u'-') && i + 2 < n && s[i + 2].isDigit()))) {
+                i += 2;
+                while (i < n && s[i].isDigit()) ++i;
+            }
+            push(Tok::Number, start, i);
+        } else if (identStart(c)) {
+            while (i < n && identPart(s[i])) ++i;
+            push(Tok::Ident, start, i);
+        } else if (c == u';') {
+            ++i;
+            push(Tok::Semicolon, start, i);
+        } else {
+            static const char* two[] = {"||", "<=", ">=", "<>", "!=", "^=", "=>", "**"};
+            bool done = false;
+            if (i + 1 < n) {
+                for (const char* t : two) {
+                    if (s[i] == QLatin1Char(t[0]) && s[i + 1] == QLatin1Char(t[1])) {
+                        push(Tok::Op, start, i + 2);
+                        i += 2;
+                        done = true;
+                        break;
+                    }
+                }
+            }
+            if (!done) {
+                ++i;
+                push(Tok::Op, start, i);
+            }
+        }
+    }
+    return out;
+}
+
+QStringList parameterNames(const QString& sql) {
+    QStringList names;
+    QSet<QString> seen;
+    for (const Token& t : tokenize(sql)) {
+        if (t.kind != Tok::Param) continue;
+        const QString key = t.text.toUpper();
+        if (seen.contains(key)) continue;
+        seen.insert(key);
+        names << t.text;
+    }
+    return names;
+}
+
+static int firstSignificant(const std::vector<Token>& toks) {
+    for (size_t i = 0; i < toks.size(); ++i)
+        if (isSignificant(toks[i])) return int(i);
+    return -1;
+}
+
+bool isBlock(const std::vector<Token>& toks) {
+    const int f = firstSignificant(toks);
+    if (f < 0 || toks[f].kind != Tok::Ident) return false;
+    const QString w = toks[f].text.toUpper();
+    return w == QLatin1String("BEGIN") || w == QLatin1String("DECLARE");
+}
+
+std::vector<Token> singleStatement(const QString& text) {
+    std::vector<Token> toks = tokenize(text);
+    if (firstSignificant(toks) < 0) throw DatabaseError(QStringLiteral("Empty SQL statement"));
+    auto refuse = [&]() {
+        throw DatabaseError(QStringLiteral(
+            "Only one SQL statement can be run at a time; the text holds a second statement after ';'"));
+    };
+    if (isBlock(toks)) {
+        // A block ends at the END that closes its BEGIN; nesting counts BEGIN/CASE ... END.
+        int depth = 0;
+        int endAt = -1;
+        for (size_t i = 0; i < toks.size(); ++i) {
+            const Token& t = toks[i];
+            if (t.kind != Tok::Ident) continue;
+            const QString w = t.text.toUpper();
+            if (w == QLatin1String("BEGIN") || w == QLatin1String("CASE")) {
+                ++depth;
+            } else if (w == QLatin1String("END")) {
+                // "END IF" / "END LOOP" close other constructs
+                size_t j = i + 1;
+                while (j < toks.size() && !isSignificant(toks[j])) ++j;
+                if (j < toks.size() && toks[j].kind == Tok::Ident) {
+                    const QString nx = toks[j].text.toUpper();
+                    if (nx == QLatin1String("IF") || nx == QLatin1String("LOOP")) continue;
+                }
+                if (--depth == 0) {
+                    endAt = int(i);
+                    break;
+                }
+            }
+        }
+        if (endAt < 0) throw DatabaseError(QStringLiteral("PL/SQL block without its closing END"));
+        bool semicolonSeen = false;
+        for (size_t i = endAt + 1; i < toks.size(); ++i) {
+            if (!isSignificant(toks[i])) continue;
+            if (toks[i].kind == Tok::Semicolon && !semicolonSeen) { semicolonSeen = true; continue; }
+            if (toks[i].kind == Tok::Ident && !semicolonSeen) continue;  // END label
+            refuse();
+        }
+        return toks;
+    }
+    int semi = -1;
+    for (size_t i = 0; i < toks.size(); ++i) {
+        if (toks[i].kind == Tok::Semicolon) {
+            if (semi >= 0) refuse();
+            semi = int(i);
+        } else if (semi >= 0 && isSignificant(toks[i])) {
+            refuse();
+        }
+    }
+    if (semi >= 0) toks.erase(toks.begin() + semi, toks.end());
+    return toks;
+}
+
+} // namespace data::sql

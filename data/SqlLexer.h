@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace data::sql {
+
+enum class Tok { Ident, QuotedIdent, String, Number, Param, Comment, Space, Semicolon, Op };
+
+struct Token {
+    Tok kind;
+    int pos;     // offset in the text
+    int len;
+    QString text;  // raw text; for Param the name without ':'
+};
+
+// Splits Oracle-dialect SQL into tokens. Literals and comments are single tokens, so nothing
+// inside them is ever taken for a parameter, a keyword or a statement separator.
+std::vector<Token> tokenize(const QString& sql);
+
+// Parameter names in order of first appearance, unique without regard to case (case as first written).
+QStringList parameterNames(const QString& sql);
+
+// True when the first significant token is BEGIN or DECLARE (a PL/SQL block).
+bool isBlock(const std::vector<Token>& toks);
+
+// Throws DatabaseError when the text holds more than one statement. A trailing ';' alone is allowed;
+// a PL/SQL block may hold ';' up to its final END. Returns the tokens without a trailing ';' (for
+// plain statements).
+std::vector<Token> singleStatement(const QString& sql);
+
+inline bool isSignificant(const Token& t) { return t.kind != Tok::Space && t.kind != Tok::Comment; }
+
+} // namespace data::sql

@@ -1,0 +1,249 @@
+#include "Dialect.h"
+#include "Errors.h"
+#include "SqlLexer.h"
+
+namespace data {
+using namespace sql;
+
+const QSet<QString>& SqliteDialect::schemas() {
+    static const QSet<QString> s{"NAVIR", "NAVIR_MAT", "NAVIR_FIS", "NAVIR_GER", "NAVIR_FIN",
+                                 "NAVIR_PEC", "NAVIR_VEN", "SYS", "REFDATA"};
+    return s;
+}
+
+namespace {
+
+QString quoteIdent(const QString& upperName) {
+    QString q = upperName;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+// Name part of an identifier token, in the case the backend will see.
+QString identName(const Token& t) {
+    if (t.kind == Tok::QuotedIdent) return t.text.mid(1, t.text.size() - 2);
+    return t.text.toUpper();
+}
+
+bool plainIdent(const QString& up) {
+    return !up.contains(u'$') && !up.contains(u'#');
+}
+
+class Writer {
+public:
+    Writer(const std::vector<Token>& toks, int from, int to, const QSet<QString>& routines)
+        : t_(toks), from_(from), to_(to), routines_(routines) {}
+
+    BackendStatement run() {
+        BackendStatement out;
+        for (int i = from_; i < to_; ++i) emitToken(i, out);
+        out.sql = buf_.trimmed();
+        out.names = names_;
+        return out;
+    }
+
+private:
+    int nextSig(int i) const {
+        for (int j = i + 1; j < to_; ++j)
+            if (isSignificant(t_[j])) return j;
+        return -1;
+    }
+    int prevSig(int i) const {
+        for (int j = i - 1; j >= from_; --j)
+            if (isSignificant(t_[j])) return j;
+        return -1;
+    }
+    bool isOp(int j, QChar c) const { return j >= 0 && t_[j].kind == Tok::Op && t_[j].text == QString(c); }
+    bool isName(int j) const { return j >= 0 && (t_[j].kind == Tok::Ident || t_[j].kind == Tok::QuotedIdent); }
+
+    void param(const QString& name) {
+        const QString key = name.toUpper();
+        int idx = -1;
+        for (int k = 0; k < names_.size(); ++k)
+            if (names_[k].toUpper() == key) { idx = k; break; }
+        if (idx < 0) {
+            names_ << name;
+            idx = names_.size() - 1;
+        }
+        buf_ += u'?' + QString::number(idx + 1);
+    }
+
+    void emitToken(int& i, BackendStatement&) {
+        const Token& t = t_[i];
+        switch (t.kind) {
+        case Tok::Param: param(t.text); return;
+        case Tok::String:
+            buf_ += (t.text == QLatin1String("''")) ? QStringLiteral("NULL") : t.text;  // '' is NULL in Oracle
+            return;
+        case Tok::Semicolon: return;
+        case Tok::Ident: ident(i); return;
+        default: buf_ += t.text; return;
+        }
+    }
+
+    void ident(int& i) {
+        const QString up = t_[i].text.toUpper();
+        const int p = prevSig(i);
+        const bool member = isOp(p, u'.');
+        if (!member && SqliteDialect::schemas().contains(up)) {
+            const int d1 = nextSig(i);
+            const int n2 = isOp(d1, u'.') ? nextSig(d1) : -1;
+            if (isName(n2)) {
+                const QString obj = identName(t_[n2]);
+                const int d2 = nextSig(n2);
+                const int n3 = isOp(d2, u'.') ? nextSig(d2) : -1;
+                if (isName(n3)) {
+                    const QString mem = identName(t_[n3]);
+                    const QString full = up + u'.' + obj + u'.' + mem;
+                    if (mem == QLatin1String("NEXTVAL") || mem == QLatin1String("CURRVAL")) {
+                        buf_ += mem + QStringLiteral("('") + up + u'.' + obj + QStringLiteral("')");
+                        i = n3;
+                        return;
+                    }
+                    if (routines_.contains(full)) {
+                        call(full, n3, i);
+                        return;
+                    }
+                    buf_ += quoteIdent(up + u'.' + obj) + u'.' + columnName(t_[n3]);
+                    i = n3;
+                    return;
+                }
+                const QString full = up + u'.' + obj;
+                if (routines_.contains(full)) {
+                    call(full, n2, i);
+                    return;
+                }
+                buf_ += quoteIdent(full);
+                i = n2;
+                return;
+            }
+        }
+        // sequence without schema: SQ_X.NEXTVAL
+        if (!member) {
+            const int d1 = nextSig(i);
+            const int n2 = isOp(d1, u'.') ? nextSig(d1) : -1;
+            if (n2 >= 0 && t_[n2].kind == Tok::Ident) {
+                const QString mem = t_[n2].text.toUpper();
+                if (mem == QLatin1String("NEXTVAL") || mem == QLatin1String("CURRVAL")) {
+                    buf_ += mem + QStringLiteral("('") + up + QStringLiteral("')");
+                    i = n2;
+                    return;
+                }
+            }
+        }
+        const int nx = nextSig(i);
+        if (!member) {
+            if ((up == QLatin1String("SYSDATE") || up == QLatin1String("SYSTIMESTAMP")) && !isOp(nx, u'(')) {
+                buf_ += QStringLiteral("SYSDATE()");
+                return;
+            }
+            if (up == QLatin1String("USER") && !isOp(nx, u'(') && !isOp(nx, u'.')) {
+                buf_ += QStringLiteral("\"NAVIR.SESSION_USER\"()");
+                return;
+            }
+            if (up == QLatin1String("MINUS")) {
+                buf_ += QStringLiteral("EXCEPT");
+                return;
+            }
+            if (up == QLatin1String("DELETE")) {
+                buf_ += QStringLiteral("DELETE");
+                if (!(nx >= 0 && t_[nx].kind == Tok::Ident && t_[nx].text.toUpper() == QLatin1String("FROM")))
+                    buf_ += QStringLiteral(" FROM");
+                return;
+            }
+        }
+        buf_ += columnName(t_[i]);
+    }
+
+    static QString columnName(const Token& t) {
+        if (t.kind == Tok::QuotedIdent) return t.text;
+        const QString up = t.text.toUpper();
+        return plainIdent(up) ? up : quoteIdent(up);
+    }
+
+    // A stored routine: always called with an argument list, even when written without one.
+    void call(const QString& full, int lastNameTok, int& i) {
+        buf_ += quoteIdent(full);
+        const int nx = nextSig(lastNameTok);
+        if (!isOp(nx, u'(')) buf_ += QStringLiteral("()");
+        i = lastNameTok;
+    }
+
+    const std::vector<Token>& t_;
+    int from_, to_;
+    const QSet<QString>& routines_;
+    QString buf_;
+    QStringList names_;
+};
+
+bool isKeyword(const Token& t, const char* w) {
+    return t.kind == Tok::Ident && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+Translation SqliteDialect::translate(const QString& oracleSql) const {
+    const std::vector<Token> toks = singleStatement(oracleSql);
+    Translation tr;
+    if (!isBlock(toks)) {
+        // SET ROLE <role> IDENTIFIED BY <password>: checked by the host's stored code.
+        std::vector<int> sig;
+        for (int i = 0; i < int(toks.size()); ++i)
+            if (isSignificant(toks[i])) sig.push_back(i);
+        if (sig.size() >= 2 && isKeyword(toks[sig[0]], "SET") && isKeyword(toks[sig[1]], "ROLE")) {
+            if (sig.size() != 6 || !isKeyword(toks[sig[3]], "IDENTIFIED") || !isKeyword(toks[sig[4]], "BY"))
+                throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"));
+            auto lit = [&](const Token& t) {
+                QString v = t.kind == Tok::QuotedIdent || t.kind == Tok::String ? t.text.mid(1, t.text.size() - 2) : t.text;
+                if (t.kind == Tok::Ident) v = v.toUpper();
+                v.replace(u'\'', QStringLiteral("''"));
+                return u'\'' + v + u'\'';
+            };
+            BackendStatement st;
+            st.sql = QStringLiteral("SELECT \"NAVIR.SET_ROLE\"(%1, %2)")
+                         .arg(lit(toks[sig[2]]).toUpper(), lit(toks[sig[5]]));
+            tr.statements.push_back(st);
+            return tr;
+        }
+        tr.statements.push_back(Writer(toks, 0, int(toks.size()), routines_).run());
+        return tr;
+    }
+    // PL/SQL block of calls and DML: BEGIN s1; s2; ... END;
+    tr.block = true;
+    int begin = -1, end = -1;
+    for (int i = 0; i < int(toks.size()); ++i) {
+        if (!isSignificant(toks[i])) continue;
+        if (begin < 0) {
+            if (isKeyword(toks[i], "DECLARE"))
+                throw DatabaseError(QStringLiteral("ORA-06550: declarations in anonymous blocks are not supported by this host database"));
+            begin = i;
+        }
+        if (isKeyword(toks[i], "END")) end = i;
+    }
+    int start = begin + 1;
+    for (int i = begin + 1; i <= end; ++i) {
+        if (i < end && toks[i].kind != Tok::Semicolon) continue;
+        int a = start;
+        while (a < i && !isSignificant(toks[a])) ++a;
+        start = i + 1;
+        if (a >= i) continue;
+        const Token& first = toks[a];
+        if (isKeyword(first, "NULL")) continue;
+        static const char* dml[] = {"INSERT", "UPDATE", "DELETE", "SELECT", "MERGE", "WITH"};
+        bool isDml = false;
+        for (const char* k : dml) isDml = isDml || isKeyword(first, k);
+        if (isKeyword(first, "IF") || isKeyword(first, "FOR") || isKeyword(first, "LOOP") ||
+            isKeyword(first, "WHILE") || isKeyword(first, "BEGIN") || isKeyword(first, "COMMIT") ||
+            isKeyword(first, "ROLLBACK"))
+            throw DatabaseError(QStringLiteral("ORA-06550: only calls and DML are supported inside a block by this host database"));
+        BackendStatement st = Writer(toks, a, i, routines_).run();
+        if (!isDml) {
+            // a procedure call becomes a SELECT of the routine; a bare name gets its ()
+            st.sql = QStringLiteral("SELECT ") + st.sql;
+        }
+        tr.statements.push_back(st);
+    }
+    return tr;
+}
+
+} // namespace data

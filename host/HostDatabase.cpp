@@ -1,0 +1,164 @@
+#include "HostDatabase.h"
+#include "data/Errors.h"
+#include "data/SqliteConnection.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QBuffer>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <sqlite3.h>
+
+namespace data {
+QString hostPasswordHash(const QString& salt, const QString& password);
+}
+
+namespace host {
+
+static QString readResource(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw data::DatabaseError(QStringLiteral("Cannot read %1").arg(path));
+    return QString::fromUtf8(f.readAll());
+}
+
+std::vector<QStringList> parseCsv(const QString& text) {
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false, any = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < text.size() && text[i + 1] == u'"') { cell += u'"'; ++i; }
+                else quoted = false;
+            } else {
+                cell += c;
+            }
+            continue;
+        }
+        if (c == u'"') { quoted = true; any = true; }
+        else if (c == u',') { row << cell; cell.clear(); any = true; }
+        else if (c == u'\r') {}
+        else if (c == u'\n') {
+            if (any || !cell.isEmpty()) { row << cell; rows.push_back(row); }
+            row.clear(); cell.clear(); any = false;
+        } else { cell += c; any = true; }
+    }
+    if (any || !cell.isEmpty()) { row << cell; rows.push_back(row); }
+    return rows;
+}
+
+static void stageCsv(data::SqliteConnection& c, const QString& table, const QString& text) {
+    const auto rows = parseCsv(text);
+    if (rows.empty()) return;
+    QStringList cols;
+    for (const QString& h : rows.front()) cols << h.trimmed().toUpper() + QStringLiteral(" VARCHAR2(4000)");
+    c.execute(QStringLiteral("CREATE TABLE REFDATA.%1 (%2)").arg(table, cols.join(QStringLiteral(", "))), {});
+    QStringList marks;
+    for (int i = 0; i < rows.front().size(); ++i) marks << QStringLiteral(":P%1").arg(i);
+    const QString ins = QStringLiteral("INSERT INTO REFDATA.%1 VALUES (%2)").arg(table, marks.join(QStringLiteral(", ")));
+    for (size_t r = 1; r < rows.size(); ++r) {
+        data::ParamValues pv;
+        for (int i = 0; i < rows.front().size(); ++i) pv.push_back({QStringLiteral("P%1").arg(i), rows[r].value(i), data::FieldType::String});
+        c.execute(ins, pv);
+    }
+}
+
+static QByteArray demoLogo() {
+    QImage img(160, 60, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0, 0, 128));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(4, 4, 152, 52), 10, 10);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(14, 12, 36, 36));
+    p.setBrush(QColor(255, 200, 0));
+    p.drawRect(QRectF(60, 22, 86, 16));
+    p.end();
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return png;
+}
+
+QString installationRolePassword() { return qEnvironmentVariable("NAVIR_ROLE_PASSWORD"); }
+
+void createHostDatabase(const QString& path, const CreateOptions& options) {
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(path + suffix);
+    const QFileInfo fi(path);
+    QDir().mkpath(fi.absolutePath());
+    data::SqliteConnection c(path, QStringLiteral("NAVIR"), true);
+    c.startTransaction();
+    try {
+        c.executeScript(readResource(QStringLiteral(":/host/sql/runtime.sql")));
+        c.executeScript(readResource(QStringLiteral(":/host/sql/schema.sql")));
+        const QDir ref(QStringLiteral(":/host/refdata"));
+        for (const QString& f : ref.entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name))
+            stageCsv(c, QFileInfo(f).baseName().toUpper(), readResource(ref.filePath(f)));
+        c.executeScript(readResource(QStringLiteral(":/host/sql/refdata.sql")));
+        if (options.demo) {
+            c.executeScript(readResource(QStringLiteral(":/host/sql/demo.sql")));
+            c.execute(QStringLiteral("UPDATE NAVIR_FIS.EMPRESA SET LOGOTIPO = :LOGO WHERE CODIGO_EMPRESA = 1"),
+                      {{QStringLiteral("LOGO"), demoLogo(), data::FieldType::Blob}});
+        }
+        if (!options.rolePassword.isEmpty()) {
+            const QString salt = QString::number(QRandomGenerator::system()->generate64(), 16);
+            c.execute(QStringLiteral("INSERT INTO NAVIR.ROLE_SENHA (ROLE, SALT, HASH) VALUES ('NAVIR_USER', :S, :H)"),
+                      {{QStringLiteral("S"), salt}, {QStringLiteral("H"), data::hostPasswordHash(salt, options.rolePassword)}});
+        }
+        c.commit();
+    } catch (...) {
+        if (c.inTransaction()) c.rollback();
+        throw;
+    }
+}
+
+std::vector<StatementBlock> parseStatementFile(const QString& text) {
+    std::vector<StatementBlock> out;
+    StatementBlock* cur = nullptr;
+    const QStringList lines = text.split(u'\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        QString l = lines[i];
+        if (l.endsWith(u'\r')) l.chop(1);
+        const QString t = l.trimmed();
+        if (t.startsWith(QLatin1String("-- @stmt"))) {
+            const QStringList parts = t.mid(8).trimmed().split(u' ', Qt::SkipEmptyParts);
+            out.push_back({});
+            cur = &out.back();
+            cur->name = parts.value(0);
+            cur->open = parts.value(1).compare(QLatin1String("exec"), Qt::CaseInsensitive) != 0;
+            cur->line = i + 1;
+        } else if (cur && t.startsWith(QLatin1String("-- @param"))) {
+            const QString rest = t.mid(9).trimmed();
+            const int s1 = rest.indexOf(u' ');
+            const int s2 = s1 < 0 ? -1 : rest.indexOf(u' ', s1 + 1);
+            StatementBlock::P p;
+            p.name = rest.left(s1);
+            p.type = s1 < 0 ? QString() : (s2 < 0 ? rest.mid(s1 + 1) : rest.mid(s1 + 1, s2 - s1 - 1));
+            p.value = s2 < 0 ? QString() : rest.mid(s2 + 1);
+            cur->params.push_back(p);
+        } else if (cur && t.startsWith(QLatin1String("-- @end"))) {
+            cur = nullptr;
+        } else if (cur) {
+            cur->lines << l;
+        }
+    }
+    return out;
+}
+
+QVariant blockParamValue(const StatementBlock::P& p) {
+    const QString t = p.type.toLower();
+    if (t == QLatin1String("null")) return {};
+    if (t == QLatin1String("float")) return p.value.toDouble();
+    if (t == QLatin1String("integer")) return p.value.toLongLong();
+    if (t == QLatin1String("date")) return QDateTime(QDate::fromString(p.value.trimmed(), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return p.value;
+}
+
+} // namespace host

@@ -38,8 +38,8 @@ static FieldType typeFromDecl(const char* decl) {
 }
 
 static bool looksLikeDate(const char* s, int n) {
-    // yyyy-mm-dd or yyyy-mm-dd hh:mm:ss
-    if (n != 10 && n != 19) return false;
+    // what the host's date functions return: yyyy-mm-dd hh:mm:ss
+    if (n != 19) return false;
     for (int i = 0; i < n; ++i) {
         const char c = s[i];
         const bool digit = c >= '0' && c <= '9';

@@ -1,6 +1,7 @@
 #include "Dialect.h"
 #include "Errors.h"
 #include "SqlLexer.h"
+#include <QHash>
 
 namespace data {
 using namespace sql;
@@ -36,13 +37,80 @@ public:
 
     BackendStatement run() {
         BackendStatement out;
-        for (int i = from_; i < to_; ++i) emitToken(i, out);
+        markConcatOperands();
+        for (int i = from_; i < to_; ++i) {
+            for (int k = 0; k < opens_.value(i); ++k) buf_ += QStringLiteral("IFNULL(");
+            const int before = i;
+            emitToken(i, out);
+            for (int k = before; k <= i; ++k)
+                for (int c = 0; c < closes_.value(k); ++c) buf_ += QStringLiteral(", '')");
+        }
         out.sql = buf_.trimmed();
         out.names = names_;
         return out;
     }
 
 private:
+    // Oracle treats NULL as an empty text in '||'; SQLite would make the whole result NULL.
+    // Each operand of '||' is wrapped in IFNULL(operand, '').
+    int matching(int i, int dir) const {
+        int depth = 0;
+        for (int j = i; j >= from_ && j < to_; j += dir) {
+            if (isOp(j, u'(')) depth += dir > 0 ? 1 : -1;
+            else if (isOp(j, u')')) depth += dir > 0 ? -1 : 1;
+            if (depth == 0) return j;
+        }
+        return -1;
+    }
+    // start of the primary expression that ends at token e
+    int primaryStart(int e) const {
+        int s = e;
+        if (isOp(e, u')')) {
+            s = matching(e, -1);
+            if (s < 0) return -1;
+            const int p = prevSig(s);
+            if (isName(p)) s = p; else return s;
+        } else if (!(isName(e) || t_[e].kind == Tok::String || t_[e].kind == Tok::Number || t_[e].kind == Tok::Param)) {
+            return -1;
+        }
+        while (true) {  // name chains a.b.c
+            const int d = prevSig(s);
+            if (isOp(d, u'.') && isName(prevSig(d))) s = prevSig(d);
+            else break;
+        }
+        return s;
+    }
+    // end of the primary expression that starts at token b
+    int primaryEnd(int b) const {
+        if (isOp(b, u'(')) return matching(b, 1);
+        if (!(isName(b) || t_[b].kind == Tok::String || t_[b].kind == Tok::Number || t_[b].kind == Tok::Param)) return -1;
+        int e = b;
+        while (isName(e)) {
+            const int d = nextSig(e);
+            if (isOp(d, u'.') && isName(nextSig(d))) e = nextSig(d);
+            else break;
+        }
+        const int n = nextSig(e);
+        if (isName(e) && isOp(n, u'(')) return matching(n, 1);
+        return e;
+    }
+    void markConcatOperands() {
+        QSet<int> wrappedStarts;
+        auto wrap = [&](int b, int e) {
+            if (b < 0 || e < 0 || wrappedStarts.contains(b)) return;
+            wrappedStarts.insert(b);
+            opens_[b] += 1;
+            closes_[e] += 1;
+        };
+        for (int i = from_; i < to_; ++i) {
+            if (t_[i].kind != Tok::Op || t_[i].text != QLatin1String("||")) continue;
+            const int l = prevSig(i), r = nextSig(i);
+            if (l >= 0) wrap(primaryStart(l), l);
+            if (r >= 0) wrap(r, primaryEnd(r));
+        }
+    }
+    QHash<int, int> opens_, closes_;
+
     int nextSig(int i) const {
         for (int j = i + 1; j < to_; ++j)
             if (isSignificant(t_[j])) return j;
@@ -195,13 +263,12 @@ Translation SqliteDialect::translate(const QString& oracleSql) const {
                 throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"));
             auto lit = [&](const Token& t) {
                 QString v = t.kind == Tok::QuotedIdent || t.kind == Tok::String ? t.text.mid(1, t.text.size() - 2) : t.text;
-                if (t.kind == Tok::Ident) v = v.toUpper();
                 v.replace(u'\'', QStringLiteral("''"));
                 return u'\'' + v + u'\'';
             };
             BackendStatement st;
             st.sql = QStringLiteral("SELECT \"NAVIR.SET_ROLE\"(%1, %2)")
-                         .arg(lit(toks[sig[2]]).toUpper(), lit(toks[sig[5]]));
+                         .arg(lit(toks[sig[2]]).toUpper(), lit(toks[sig[5]]));  // passwords keep their case
             tr.statements.push_back(st);
             return tr;
         }

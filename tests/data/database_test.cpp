@@ -1,0 +1,179 @@
+#include "fixture.h"
+
+using data::DatabaseError;
+
+TEST_F(DbTest, AdoptedHandleIsNeverClosedAndParamsChangeOnlyWithoutIt) {
+    auto q = query(QStringLiteral("SELECT 1 X FROM DUAL"));
+    q->Open();
+    EXPECT_TRUE(db_->Connected());
+    EXPECT_THROW(db_->setParams({QStringLiteral("A=1")}), DatabaseError);
+    db_->setHandle(nullptr);  // drops the handle: datasets close, the host's connection stays open
+    EXPECT_FALSE(q->Active());
+    EXPECT_EQ(conn_->execute(QStringLiteral("DELETE navir.teste WHERE id = 3"), {}), 1);
+    db_->setParams({QStringLiteral("LANGUAGE=2")});
+    EXPECT_EQ(db_->paramValue(QStringLiteral("language")), QStringLiteral("2"));
+    db_->setHandle(conn_.get());
+    db_->Close();
+    EXPECT_EQ(conn_->execute(QStringLiteral("DELETE navir.teste WHERE id = 2"), {}), 1);
+}
+
+TEST_F(DbTest, OwnLoginFromParamsFiresAfterConnectOnlyThen) {
+    int adopted = 0;
+    db_->AfterConnect = [&](data::Database&) { ++adopted; };
+    db_->setHandle(nullptr);
+    db_->setHandle(conn_.get());
+    EXPECT_EQ(adopted, 0);
+
+    data::Database own;
+    own.setDatabaseName(QStringLiteral("Outra_Base"));
+    own.setParams({QStringLiteral("SERVER NAME=") + path_, QStringLiteral("USER NAME=maria"), QStringLiteral("DEFAULT COMPANY=2")});
+    QStringList log;
+    own.AfterConnect = [&](data::Database& d) {
+        data::Query s;
+        s.setDatabaseName(QStringLiteral("outra_base"));
+        s.SQL().Add(QStringLiteral("SET ROLE NAVIR_USER IDENTIFIED BY ROLEPASSWORD0123456789ABCDEFG"));
+        s.ExecSQL();
+        s.SQL().Clear();
+        s.SQL().Add(QStringLiteral("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(:empresa); END;"));
+        s.ParamByName(QStringLiteral("empresa")).setAsFloat(d.paramValue(QStringLiteral("DEFAULT COMPANY")).toDouble());
+        s.ExecSQL();
+        log << "connected";
+    };
+    data::Query q;
+    q.setDatabaseName(QStringLiteral("OUTRA_BASE"));
+    q.SQL().Add(QStringLiteral("select NAVIR.PKG_NAVIR.Get_Empresa EMPRESA, USER U from dual"));
+    q.Open();
+    EXPECT_EQ(log, QStringList{QStringLiteral("connected")});
+    EXPECT_EQ(q.FieldByName(QStringLiteral("EMPRESA")).AsInteger(), 2);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("U")).AsString(), QStringLiteral("MARIA"));
+    // the session state of the stored code is per connection
+    EXPECT_TRUE(scalar(QStringLiteral("select NAVIR.PKG_NAVIR.Get_Empresa from dual")).isNull());
+    q.Close();
+    q.Open();
+    EXPECT_EQ(log.size(), 1);  // still connected: no second login
+}
+
+TEST_F(DbTest, RolePasswordIsCheckedAgainstTheStoredHash) {
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM navir.role_senha WHERE hash LIKE '%ROLEPASSWORD%'")).toInt(), 0);
+    try {
+        exec(QStringLiteral("SET ROLE NAVIR_USER IDENTIFIED BY errada"));
+        FAIL();
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith(QLatin1String("ORA-01979"))) << e.what();
+    }
+    EXPECT_NO_THROW(exec(QStringLiteral("SET ROLE NAVIR_USER IDENTIFIED BY \"ROLEPASSWORD0123456789ABCDEFG\"")));
+}
+
+TEST_F(DbTest, OwnLoginToAMissingDatabaseFailsClearly) {
+    data::Database own;
+    own.setDatabaseName(QStringLiteral("Falta"));
+    own.setParams({QStringLiteral("SERVER NAME=/nao/existe.db")});
+    data::Query q;
+    q.setDatabaseName(QStringLiteral("Falta"));
+    q.SQL().Add(QStringLiteral("SELECT 1 FROM DUAL"));
+    try {
+        q.Open();
+        FAIL();
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith(QLatin1String("ORA-12154"))) << e.what();
+    }
+    data::Query unknown;
+    unknown.setDatabaseName(QStringLiteral("Nenhuma"));
+    unknown.SQL().Add(QStringLiteral("SELECT 1 FROM DUAL"));
+    EXPECT_THROW(unknown.Open(), DatabaseError);
+}
+
+TEST_F(DbTest, TransactionsCommitAndRollBack) {
+    EXPECT_FALSE(db_->InTransaction());
+    db_->StartTransaction();
+    EXPECT_TRUE(db_->InTransaction());
+    EXPECT_THROW(db_->StartTransaction(), DatabaseError);
+    exec(QStringLiteral("DELETE navir.teste WHERE id = 1"));
+    db_->Rollback();
+    EXPECT_FALSE(db_->InTransaction());
+    EXPECT_EQ(names(), QStringLiteral("1=UM,2=DOIS,3=TRES"));
+    db_->StartTransaction();
+    exec(QStringLiteral("DELETE navir.teste WHERE id = 1"));
+    db_->Commit();
+    EXPECT_EQ(names(), QStringLiteral("2=DOIS,3=TRES"));
+}
+
+TEST_F(DbTest, ARollbackDoesNotCutOffAListBeingRead) {
+    exec(QStringLiteral("INSERT INTO navir.teste (id, nome) SELECT 100 + codigo_natureza_operacao, nome FROM navir_mat.natureza_operacao"));
+    auto browse = query(QStringLiteral("SELECT id FROM navir.teste ORDER BY id"));
+    browse->Open();
+    EXPECT_FALSE(browse->AllFetched());
+    db_->StartTransaction();
+    exec(QStringLiteral("DELETE navir.teste WHERE id = 1"));
+    db_->Rollback();
+    const int n = browse->RecordCount();
+    EXPECT_EQ(n, scalar(QStringLiteral("SELECT COUNT(*) FROM navir.teste")).toInt());
+}
+
+TEST_F(DbTest, HostStoredCode) {
+    // permissions per user and per screen, read through NVL
+    exec(QStringLiteral("INSERT INTO navir.permissao_usuario VALUES ('NAVIR', 'CATEGORIA_NOTA_ENTRADA', 1, 0, NULL)"));
+    auto p = query(QStringLiteral("SELECT NVL(navir.pkg_navir.get_NO_INSERT,0) NO_INSERT, NVL(navir.pkg_navir.get_NO_UPDATE,0) NO_UPDATE, "
+                                  "NVL(navir.pkg_navir.get_NO_DELETE,0) NO_DELETE from DUAL"));
+    p->Open();
+    EXPECT_EQ(p->FieldByName(QStringLiteral("NO_INSERT")).AsInteger(), 1);
+    EXPECT_EQ(p->FieldByName(QStringLiteral("NO_UPDATE")).AsInteger(), 0);
+    EXPECT_EQ(p->FieldByName(QStringLiteral("NO_DELETE")).AsInteger(), 0);
+
+    // error translation: application errors keep their text, known codes get a Portuguese message
+    auto m = query(QStringLiteral("select navir.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+    m->ParamByName(QStringLiteral("1")).setAsString(QStringLiteral("ORA-20001: Categoria sem tipo de movimentação\nORA-06512: at line 1"));
+    m->Open();
+    EXPECT_EQ(m->FieldByName(QStringLiteral("mensagem")).AsString(), QStringLiteral("Categoria sem tipo de movimentação"));
+    m->Close();
+    m->ParamByName(QStringLiteral("1")).setAsString(QStringLiteral("ORA-00001: UNIQUE constraint failed: X.ID"));
+    m->Open();
+    EXPECT_TRUE(m->FieldByName(QStringLiteral("mensagem")).AsString().startsWith(QStringLiteral("Registro já cadastrado")));
+
+    // accounting inconsistencies: collected into the table, then reset
+    exec(QStringLiteral("BEGIN NAVIR_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, TO_DATE('2026-02-01','YYYY-MM-DD'), 55, 'NFE', '123', 'Conta sem centro de custo'); END;"));
+    exec(QStringLiteral("BEGIN  NAVIR_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM navir_fis.inconsistencia_contabilizacao")).toInt(), 1);
+    exec(QStringLiteral("BEGIN  NAVIR_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NAVIR_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
+    exec(QStringLiteral("BEGIN  NAVIR_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM navir_fis.inconsistencia_contabilizacao")).toInt(), 0);
+
+    // the server clock can be set apart from the workstation's
+    exec(QStringLiteral("UPDATE navir.relogio_servidor SET deslocamento_segundos = -10800"));
+    auto c = query(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+    c->Open();
+    EXPECT_EQ(c->FieldByName(QStringLiteral("Data")).DataType(), data::FieldType::DateTime);
+    EXPECT_NEAR(double(c->FieldByName(QStringLiteral("Data")).AsDateTime().secsTo(QDateTime::currentDateTime())), 10800.0, 2.0);
+
+    // sequences
+    exec(QStringLiteral("CREATE SEQUENCE NAVIR.SQ_TESTE START WITH 40"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NAVIR.SQ_TESTE.NEXTVAL SEQUENCIAL FROM DUAL")).toDouble(), 40.0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NAVIR.SQ_TESTE.NEXTVAL SEQUENCIAL FROM DUAL")).toDouble(), 41.0);
+    try {
+        scalar(QStringLiteral("SELECT NAVIR.SQ_FALTA.NEXTVAL FROM DUAL"));
+        FAIL();
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith(QLatin1String("ORA-02289"))) << e.what();
+    }
+}
+
+TEST_F(DbTest, OracleFunctions) {
+    struct C { const char* expr; QVariant want; } cases[] = {
+        {"NVL(NULL, 5)", 5.0},
+        {"DECODE(2, 1, 'um', 2, 'dois', 'outro')", QStringLiteral("dois")},
+        {"DECODE(9, 1, 'um', 'outro')", QStringLiteral("outro")},
+        {"DECODE(NULL, NULL, 'nulo', 'x')", QStringLiteral("nulo")},
+        {"TO_NUMBER(' 01')", 1.0},
+        {"SUBSTR('ABCDEF', 0, 2)", QStringLiteral("AB")},
+        {"SUBSTR('ABCDEF', -2)", QStringLiteral("EF")},
+        {"LPAD('7', 3, '0')", QStringLiteral("007")},
+        {"'A' || NULL || 'B'", QStringLiteral("AB")},
+        {"TO_CHAR(TO_DATE('05/02/2026','DD/MM/YYYY'), 'YYYY-MM-DD')", QStringLiteral("2026-02-05")},
+        {"CASE WHEN 'abc' LIKE 'A%' THEN 'ci' ELSE 'cs' END", QStringLiteral("cs")},  // LIKE is case-sensitive
+    };
+    for (const C& c : cases) {
+        const QVariant v = scalar(QStringLiteral("SELECT %1 FROM DUAL").arg(QString::fromUtf8(c.expr)));
+        EXPECT_EQ(v.toString(), c.want.toString()) << c.expr;
+    }
+    EXPECT_THROW(scalar(QStringLiteral("SELECT TO_NUMBER('x1') FROM DUAL")), DatabaseError);
+}

@@ -224,6 +224,8 @@ public:
     void setRecNo(int n);
     int FetchedCount() const { return int(rows_.size()); }
     bool AllFetched() const { return !cursor_; }
+    // Reads up to `count` more rows of the result (grids fetch as they scroll).
+    void FetchMore(int count) { fetchUntil(int(rows_.size()) + count); }
     bool Locate(const QString& keyFields, const QVariantList& values, bool caseInsensitive = false);
     QVariant Lookup(const QString& keyFields, const QVariantList& values, const QString& resultField);
     Bookmark GetBookmark() const;

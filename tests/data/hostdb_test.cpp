@@ -1,5 +1,7 @@
 #include "fixture.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 TEST(Csv, QuotedCellsAndLineEnds) {
     const auto rows = host::parseCsv(QStringLiteral("codigo,nome\r\n1101,\"Compra, para \"\"industrialização\"\"\"\n02,Cheque\n"));
@@ -22,7 +24,17 @@ TEST(HostDatabase, EveryQuotedStatementRunsOnTheDemoDatabase) {
     db.setDatabaseName(QStringLiteral("Data_Base"));
     db.setHandle(&conn);
     conn.execute(QStringLiteral("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(1); END;"), {});
-    for (const auto& b : blocks) {
+    // the module's own statement files run as well
+    std::vector<host::StatementBlock> all = blocks;
+    for (const QFileInfo& fi : QDir(QStringLiteral(NAVIR_SOURCE_DIR "/resources/sql")).entryInfoList({QStringLiteral("*.sql")})) {
+        QFile sf(fi.filePath());
+        ASSERT_TRUE(sf.open(QIODevice::ReadOnly));
+        host::StatementBlock b;
+        b.name = fi.fileName();
+        b.lines = QString::fromUtf8(sf.readAll()).split(u'\n');
+        all.push_back(b);
+    }
+    for (const auto& b : all) {
         data::Query q;
         q.setObjectName(b.name);
         q.setDatabaseName(QStringLiteral("Data_Base"));

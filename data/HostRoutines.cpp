@@ -143,15 +143,22 @@ void fnToChar(sqlite3_context* ctx, int n, sqlite3_value** a) {
 }
 
 void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
-    // the server's clock may be set apart from the workstation's (NAVIR.RELOGIO_SERVIDOR)
+    // the server's clock may be set apart from the workstation's, or stopped (NAVIR.RELOGIO_SERVIDOR)
     sqlite3* db = sqlite3_context_db_handle(ctx);
     qint64 offset = 0;
+    QDateTime base = QDateTime::currentDateTime();
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT DESLOCAMENTO_SEGUNDOS FROM \"NAVIR.RELOGIO_SERVIDOR\"", -1, &st, nullptr) == SQLITE_OK) {
-        if (sqlite3_step(st) == SQLITE_ROW) offset = sqlite3_column_int64(st, 0);
+    if (sqlite3_prepare_v2(db, "SELECT DESLOCAMENTO_SEGUNDOS, HORA_FIXA FROM \"NAVIR.RELOGIO_SERVIDOR\"", -1, &st, nullptr) == SQLITE_OK) {
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            offset = sqlite3_column_int64(st, 0);
+            if (sqlite3_column_type(st, 1) == SQLITE_TEXT) {
+                const QDateTime fixed = parseIsoDateTime(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+                if (fixed.isValid()) base = fixed;
+            }
+        }
     }
     sqlite3_finalize(st);
-    resultText(ctx, isoDateTime(QDateTime::currentDateTime().addSecs(offset)));
+    resultText(ctx, isoDateTime(base.addSecs(offset)));
 }
 
 void fnTrunc(sqlite3_context* ctx, int n, sqlite3_value** a) {

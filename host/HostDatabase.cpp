@@ -102,6 +102,23 @@ void createHostDatabase(const QString& path, const CreateOptions& options) {
         for (const QString& f : ref.entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name))
             stageCsv(c, QFileInfo(f).baseName().toUpper(), readResource(ref.filePath(f)));
         c.executeScript(readResource(QStringLiteral(":/host/sql/refdata.sql")));
+        // The host session's national-language settings turn texts into dates and numbers on insert
+        // (dd/mm/yyyy, decimal comma); the scratch lists rely on it.
+        char* err = nullptr;
+        if (sqlite3_exec(c.raw(),
+                         "CREATE TRIGGER \"NAVIR.TRG_CLAUSULA_IN_NLS\" AFTER INSERT ON \"NAVIR.CLAUSULA_IN\" "
+                         "WHEN typeof(NEW.DATA) = 'text' OR typeof(NEW.NUMERO) = 'text' BEGIN "
+                         "UPDATE \"NAVIR.CLAUSULA_IN\" SET "
+                         " DATA = CASE WHEN typeof(NEW.DATA) = 'text' AND NEW.DATA GLOB '[0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9]*' "
+                         "   THEN TO_DATE(NEW.DATA, CASE WHEN length(NEW.DATA) > 10 THEN 'DD/MM/YYYY HH24:MI:SS' ELSE 'DD/MM/YYYY' END) "
+                         "   ELSE NEW.DATA END, "
+                         " NUMERO = CASE WHEN typeof(NEW.NUMERO) = 'text' THEN TO_NUMBER(REPLACE(NEW.NUMERO, ',', '.')) ELSE NEW.NUMERO END "
+                         "WHERE rowid = NEW.rowid; END",
+                         nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(err ? err : "");
+            sqlite3_free(err);
+            throw data::DatabaseError(msg);
+        }
         if (options.demo) {
             c.executeScript(readResource(QStringLiteral(":/host/sql/demo.sql")));
             c.execute(QStringLiteral("UPDATE NAVIR_FIS.EMPRESA SET LOGOTIPO = :LOGO WHERE CODIGO_EMPRESA = 1"),

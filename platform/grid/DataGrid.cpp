@@ -1,14 +1,19 @@
 #include "DataGrid.h"
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <algorithm>
 #include <QMouseEvent>
 
 namespace grid {
 
+static std::function<void(const std::exception&)> gridExceptionHandler;
+void DBGrid::setExceptionHandler(std::function<void(const std::exception&)> handler) { gridExceptionHandler = std::move(handler); }
+
 DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void DataSetModel::setDataSource(data::DataSource* ds) {
+void DataSetModel::setDataSource(data::DataSource* source) {
     if (ds_) disconnect(ds_, nullptr, this, nullptr);
-    ds_ = ds;
+    ds_ = source;
     if (ds_) {
         connect(ds_, &data::DataSource::dataSetChanged, this, &DataSetModel::reset);
         connect(ds_, &data::DataSource::stateChanged, this, [this] {
@@ -138,7 +143,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent) {
         if (OnTitleClick) OnTitleClick(section);
     });
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
-        columnsChanged();
+        applyColumnWidths();
         syncToDataSet();
     });
 }
@@ -150,12 +155,15 @@ void DBGrid::setDataSource(data::DataSource* ds) {
     columnsChanged();
 }
 
-void DBGrid::columnsChanged() {
-    model_.reset();
+void DBGrid::columnsChanged() { model_.reset(); }
+
+void DBGrid::applyColumnWidths() {
+    // a title is never cut off
+    const QFontMetrics fm(horizontalHeader()->font());
     int section = 0;
     for (const Column& c : columns_) {
         if (!c.Visible) continue;
-        setColumnWidth(section++, c.Width);
+        setColumnWidth(section++, std::max(c.Width, fm.horizontalAdvance(c.Title) + 14));
     }
 }
 
@@ -188,7 +196,7 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         d->setRecNo(current.row() + 1);
     } catch (const std::exception& e) {
         syncToDataSet();  // the dataset stayed where it was
-        if (exceptionHandler) exceptionHandler(e);
+        if (gridExceptionHandler) gridExceptionHandler(e);
         else qWarning("%s", e.what());
     }
 }

@@ -66,7 +66,7 @@ public:
     void syncToDataSet();
 
     // Where errors raised while the grid moves the dataset go (the module's exception handler).
-    static inline std::function<void(const std::exception&)> exceptionHandler;
+    static void setExceptionHandler(std::function<void(const std::exception&)> handler);
 
     std::function<void(int column)> OnTitleClick;
     std::function<void()> OnDblClick;
@@ -80,6 +80,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    void applyColumnWidths();
     DataSetModel model_;
     std::vector<Column> columns_;
     bool readOnly_ = true;

@@ -47,6 +47,8 @@ TEST_F(ControlsTest, FormMenuShortcutsWorkEverywhereOnTheForm)
         {"Pesquisa1", QKeySequence(Qt::Key_F3), Qt::Key_F3, Qt::NoModifier},
         {"Sair1", QKeySequence(Qt::ALT | Qt::Key_F4), Qt::Key_F4, Qt::AltModifier},
         {"Modifica1", QKeySequence(Qt::Key_Return), Qt::Key_Enter, Qt::KeypadModifier},
+        // A key the edit uses itself (undo): the form's menu still comes first.
+        {"Desfaz1", QKeySequence(Qt::CTRL | Qt::Key_Z), Qt::Key_Z, Qt::ControlModifier},
     };
     for (const Key& key : keys) {
         const QString name = QString::fromLatin1(key.item);
@@ -63,7 +65,7 @@ TEST_F(ControlsTest, FormMenuShortcutsWorkEverywhereOnTheForm)
         EXPECT_EQ(clicks[QString::fromLatin1(key.item)], 1);
     }
     EXPECT_EQ(edit->text(), QStringLiteral("texto digitado"))
-        << "Ctrl+Del went to the menu, not to the edit";
+        << "Ctrl+Del and Ctrl+Z went to the menu, not to the edit";
 
     // Plain Return is Modifica1 too; a disabled item does not answer its key.
     QTest::keyClick(edit, Qt::Key_Return);
@@ -72,7 +74,7 @@ TEST_F(ControlsTest, FormMenuShortcutsWorkEverywhereOnTheForm)
     QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(clicks["Grava1"], 1);
 
-    EXPECT_EQ(menu->items().size(), 10);
+    EXPECT_EQ(menu->items().size(), 11);
     EXPECT_TRUE(menu->item(QStringLiteral("N1"))->isSeparator());
     form->Free();
 }

@@ -356,3 +356,43 @@ TEST_F(FormsTest, AcceleratorOfSpeedButtonClicksIt)
     EXPECT_TRUE(waitFor([&] { return form->sairClicks == 1; }));
     form->Free();
 }
+
+TEST_F(FormsTest, ModalResultWaitsForTheHandlerEvenAcrossProcessMessages)
+{
+    auto* form = app->createForm<SampleForm>();
+    bool visibleAfterProcessing = false;
+    QTimer::singleShot(0, form, [&] {
+        ModuleApplication::guard(form, [&] {
+            form->setModalResult(mrOk);
+            ModuleApplication::processMessages(); // a nested loop: the form must not close here
+            visibleAfterProcessing = form->isVisible();
+        });
+    });
+    EXPECT_EQ(form->ShowModal(), mrOk);
+    EXPECT_TRUE(visibleAfterProcessing);
+    EXPECT_EQ(form->closes, 1);
+}
+
+TEST_F(FormsTest, HandlersInsideAModalLoopStartedByAHandlerAreOutermostAgain)
+{
+    int handled = 0;
+    app->setExceptionHandler([&](QObject*, const std::exception&) { ++handled; });
+    auto* editor = app->createForm<SampleForm>();
+    SpeedButton failing;
+    failing.OnClick = [] { throw std::runtime_error("falhou dentro do editor"); };
+    int result = -1;
+    bool afterShowModal = false;
+    SpeedButton novo;
+    novo.OnClick = [&] {
+        QTimer::singleShot(0, editor, [&] {
+            failing.Click(); // from an unguarded timer inside the editor's loop
+            editor->setModalResult(mrOk);
+        });
+        result = editor->ShowModal();
+        afterShowModal = true;
+    };
+    novo.Click();
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(result, mrOk);
+    EXPECT_TRUE(afterShowModal) << "the editor's failure stayed inside the editor's loop";
+}

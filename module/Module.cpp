@@ -1,0 +1,91 @@
+#include "Module.h"
+#include "U_Datamodule_Library.h"
+#include "categories/U_Categoria_Nota_Entrada.h"
+#include "data/Database.h"
+#include "data/DataSet.h"
+#include "i18n/LanguageDispatcher.h"
+#include "grid/DataGrid.h"
+#include "module/Rotinas.h"
+#include "ui/DialogService.h"
+#include "ui/ModuleApplication.h"
+#include <memory>
+
+static ModuleApplication* moduleApp = nullptr;
+
+void ModuleLoad() {
+    moduleApp = new ModuleApplication;
+    // errors of the grid's own moves go where every handler's errors go
+    grid::DBGrid::setExceptionHandler([](const std::exception& e) {
+        if (ModuleApplication::instance()) ModuleApplication::instance()->handleException(nullptr, e);
+    });
+    DataModule_Library = moduleApp->createForm<TDataModule_Library>();
+    DataModule_Library->DataModuleCreate();
+    data::FormatSettings::global().ShortDateFormat = QStringLiteral("dd/MM/yyyy");
+}
+
+void ModuleUnload() {
+    delete moduleApp;  // frees what the application object still owns
+    moduleApp = nullptr;
+    grid::DBGrid::setExceptionHandler(nullptr);
+}
+
+// The host's connection parameters, consumed from the hand-over table.
+static QStringList readHandOver() {
+    auto q = std::make_unique<data::Query>();
+    q->setDatabaseName(QStringLiteral("data_base"));
+    q->SQL().setText(QStringLiteral("select * from navir.navir_session where name like '*BDE*%' order by n_value"));
+    q->Open();
+    QStringList lines;
+    for (; !q->Eof(); q->Next()) {
+        QString key = q->FieldByName(QStringLiteral("name")).AsString();
+        key.remove(QStringLiteral("*BDE*"));
+        lines << key + u'=' + q->FieldByName(QStringLiteral("c_value")).AsString();
+    }
+    q->SQL().setText(QStringLiteral("delete navir.navir_session where name like '*BDE*%'"));
+    q->ExecSQL();
+    return lines;
+}
+
+void DBSyncImpl(data::Connection* handle) {
+    ModuleApplication* app = ModuleApplication::instance();
+    (void)app;  // its window handle exists with the object itself
+    data::Database* db = DataModule_Library->Database1;
+    db->CloseDataSets();
+    db->Close();
+    db->setHandle(handle);
+    const QStringList params = readHandOver();
+    db->setHandle(nullptr);
+    db->setParams(params);
+    db->setHandle(handle);
+    bool ok = false;
+    int language = db->paramValue(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
+    if (!ok) language = 1;
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
+}
+
+void ExCategoriaNotaEntradaImpl(bool modal) {
+    ModuleApplication* app = ModuleApplication::instance();
+    F_Categoria_Nota_Entrada = app->createForm<TF_Categoria_Nota_Entrada>();
+    if (!modal) {
+        F_Categoria_Nota_Entrada->Show();
+        return;
+    }
+    // the clocks may be at most 3 hours apart; exactly 3 hours passes
+    const QDateTime server = DataHoraServidor();
+    const QDateTime local = app->now();
+    const qint64 apart = server.msecsTo(local);
+    TF_Categoria_Nota_Entrada* screen = F_Categoria_Nota_Entrada;
+    if (apart > 3 * 3600 * 1000LL || apart < -3 * 3600 * 1000LL) {
+        DialogService::warning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    } else {
+        screen->ShowModal();
+    }
+    if (F_Categoria_Nota_Entrada == screen) F_Categoria_Nota_Entrada = nullptr;
+    screen->Free();
+}
+
+void LibExitImpl() {
+    TDataModule_Library* dm = DataModule_Library;
+    DataModule_Library = nullptr;
+    delete dm;
+}

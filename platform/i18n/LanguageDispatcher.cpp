@@ -1,0 +1,48 @@
+#include "i18n/LanguageDispatcher.h"
+
+#include "i18n/FormTranslator.h"
+
+namespace {
+LanguageDispatcher* g_main = nullptr;
+}
+
+LanguageDispatcher::LanguageDispatcher(QObject* parent)
+    : QObject(parent)
+    , languages_{QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")}
+    , language_(languages_.first())
+{
+    if (!g_main)
+        setMain(this);
+}
+
+LanguageDispatcher::~LanguageDispatcher()
+{
+    if (g_main == this)
+        g_main = nullptr;
+}
+
+LanguageDispatcher* LanguageDispatcher::main()
+{
+    return g_main;
+}
+
+void LanguageDispatcher::setMain(LanguageDispatcher* dispatcher)
+{
+    g_main = dispatcher;
+    if (!dispatcher)
+        return;
+    for (FormTranslator* translator : FormTranslator::all())
+        if (translator->dispatcher() == dispatcher)
+            translator->setActiveLanguage(dispatcher->ActiveLanguage());
+}
+
+void LanguageDispatcher::setActiveLanguage(int index)
+{
+    active_ = index;
+    if (index >= 1 && index <= languages_.size())
+        language_ = languages_.at(index - 1);
+    for (FormTranslator* translator : FormTranslator::all())
+        if (translator->dispatcher() == this)
+            translator->setActiveLanguage(index);
+    emit languageChanged(index);
+}

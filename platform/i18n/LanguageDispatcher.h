@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+/// The module's language switch: three languages, 1-based — 1 "Portuguese", 2 "Spanish",
+/// 3 "English"; starts at 1.
+///
+/// Setting ActiveLanguage passes the index on to every FormTranslator linked to this
+/// dispatcher. An index outside 1..3 is stored as it is, and Language keeps the name it had.
+///
+/// The first dispatcher created becomes main() (the data module's siLangDispatcher_Main);
+/// translators without an explicit dispatcher follow main(), even when it appears after them.
+class LanguageDispatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit LanguageDispatcher(QObject* parent = nullptr);
+    ~LanguageDispatcher() override;
+
+    static LanguageDispatcher* main();
+    /// Makes `dispatcher` main(); translators that follow main() take its language at once.
+    static void setMain(LanguageDispatcher* dispatcher);
+
+    /// The language names, index 1 first.
+    QStringList languages() const { return languages_; }
+
+    int ActiveLanguage() const { return active_; }
+    void setActiveLanguage(int index);
+    QString Language() const { return language_; }
+
+signals:
+    void languageChanged(int index);
+
+private:
+    QStringList languages_;
+    int active_ = 1;
+    QString language_;
+};

@@ -43,6 +43,13 @@ public:
     virtual bool fetch(RowSink& sink) = 0;
     // Ends the read early; after it fetch() returns false.
     virtual void close() = 0;
+    // Reads the rest of the result into its owner. A backend calls it before it writes on the
+    // connection, so that a list being read keeps showing the data as it was when it was opened.
+    void setDrain(std::function<void()> drain) { drain_ = std::move(drain); }
+    void drain() { if (drain_) { auto d = drain_; d(); } }
+
+private:
+    std::function<void()> drain_;
 };
 
 // The handle: an open session on the host database. A Database component may own it (own login)

@@ -327,6 +327,7 @@ void DataSet::Open() {
     changes_.clear();
     deleted_.clear();
     cursor_ = std::move(c);
+    cursor_->setDrain([this] { fetchAll(); });
     try {
         fetchOne();  // settles the column types
     } catch (...) {

@@ -112,10 +112,15 @@ QString qtFormat(QString f) {
 
 void fnToDate(sqlite3_context* ctx, int n, sqlite3_value** a) {
     if (sqlite3_value_type(a[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
-    const QString s = textArg(a[0]).trimmed();
+    QString s = textArg(a[0]).trimmed();
     QDateTime dt;
     if (n >= 2 && sqlite3_value_type(a[1]) != SQLITE_NULL) {
-        const QString fmt = qtFormat(textArg(a[1]));
+        QString fmt = qtFormat(textArg(a[1]));
+        // like Oracle, any punctuation in the value matches any punctuation of the format
+        auto punct = [](QChar c) { return c.isPunct() || c.isSymbol() || c == u' '; };
+        if (fmt.size() == s.size())
+            for (int i = 0; i < s.size(); ++i)
+                if (punct(s[i]) && punct(fmt[i])) s[i] = fmt[i];
         dt = QDateTime::fromString(s, fmt);
         if (!dt.isValid()) {
             const QDate d = QDate::fromString(s, fmt);

@@ -153,6 +153,9 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& user, boo
         throw DatabaseError(QStringLiteral("ORA-12154: cannot open host database %1: %2").arg(path, msg));
     }
     sqlite3_extended_result_codes(db_, 1);
+    // a double-quoted name is always a name, as in Oracle, never a text literal
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(db_, 10000);
     simple("PRAGMA journal_mode=WAL");
     simple("PRAGMA synchronous=NORMAL");
@@ -329,6 +332,9 @@ bool SqliteConnection::createSequence(const QString& text) {
 }
 
 int SqliteConnection::execute(const QString& oracleSql, const ParamValues& params) {
+    // an open result on this connection would otherwise see the rows written now
+    for (SqliteCursor* c : std::vector<SqliteCursor*>(cursors_.begin(), cursors_.end()))
+        if (cursors_.count(c)) c->drain();
     if (createSequence(oracleSql)) return 0;
     const Translation& tr = translated(oracleSql);
     auto runOne = [&](const BackendStatement& st) {

@@ -177,3 +177,10 @@ TEST_F(DbTest, OracleFunctions) {
     }
     EXPECT_THROW(scalar(QStringLiteral("SELECT TO_NUMBER('x1') FROM DUAL")), DatabaseError);
 }
+
+TEST_F(DbTest, DatesWithOtherPunctuationAndQuotedNamesAsInOracle) {
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TO_CHAR(TO_DATE('20/02/2024', 'DD-MM-YYYY'), 'YYYY-MM-DD') FROM DUAL")).toString(),
+              QStringLiteral("2024-02-20"));
+    // a misspelt quoted name is an error, not a text
+    EXPECT_THROW(scalar(QStringLiteral("SELECT COUNT(*) FROM navir.teste WHERE \"NAO_EXISTE\" = 1")), DatabaseError);
+}

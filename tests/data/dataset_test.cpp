@@ -309,3 +309,21 @@ TEST_F(DbTest, DataSourceNotifiesBoundControls) {
     EXPECT_EQ(e.q->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("DIGITADO"));
     EXPECT_EQ(log.join(u' '), QStringLiteral("data state scroll state record update NOME state data"));
 }
+
+// A list read on demand keeps the rows it had when it was opened, although its own connection
+// writes while it is still being read.
+TEST_F(DbTest, AListBeingReadDoesNotSeeRowsWrittenAfterItOpened) {
+    auto e = editable();
+    e.q->Open();
+    EXPECT_FALSE(e.q->AllFetched());
+    e.q->Insert();
+    e.q->FieldByName(QStringLiteral("ID")).setAsFloat(4);
+    e.q->FieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("QUATRO"));
+    e.q->Post();
+    db_->StartTransaction();
+    e.q->ApplyUpdates();
+    db_->Commit();
+    e.q->CommitUpdates();
+    exec(QStringLiteral("INSERT INTO navir.teste (id, nome) VALUES (5, 'CINCO')"));
+    EXPECT_EQ(e.q->RecordCount(), 4);  // 1, 2, 3 as read, and the one inserted through it
+}

@@ -1,0 +1,8 @@
+#pragma once
+#include <functional>
+class QWidget;
+
+// What the editor bases need to know of the data-aware edits: whether a control is one (the
+// class or a descendant) and its exit handler, which they take off and run themselves.
+bool isDataAwareEdit(QWidget* w);
+std::function<void()>* exitHandlerOf(QWidget* w);

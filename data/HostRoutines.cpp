@@ -227,6 +227,16 @@ void extreme(sqlite3_context* ctx, int n, sqlite3_value** a, bool greatest) {
 void fnGreatest(sqlite3_context* c, int n, sqlite3_value** a) { extreme(c, n, a, true); }
 void fnLeast(sqlite3_context* c, int n, sqlite3_value** a) { extreme(c, n, a, false); }
 
+// Oracle's UPPER/LOWER change every letter, not only ASCII ones ("ção" -> "ÇÃO").
+void fnUpper(sqlite3_context* ctx, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, textArg(a[0]).toUpper());
+}
+void fnLower(sqlite3_context* ctx, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, textArg(a[0]).toLower());
+}
+
 void fnRaiseApplicationError(sqlite3_context* ctx, int, sqlite3_value** a) {
     raise(ctx, QStringLiteral("ORA-%1: %2").arg(std::abs(sqlite3_value_int(a[0])), 5, 10, QLatin1Char('0')).arg(textArg(a[1])));
 }
@@ -435,6 +445,7 @@ void registerOracleFunctions(sqlite3* db, SqliteConnection* c) {
         {"RPAD", 3, fnRpad, true},        {"GREATEST", -1, fnGreatest, true}, {"LEAST", -1, fnLeast, true},
         {"NEXTVAL", 1, fnNextval, false}, {"CURRVAL", 1, fnCurrval, false},
         {"RAISE_APPLICATION_ERROR", 2, fnRaiseApplicationError, false},
+        {"UPPER", 1, fnUpper, true},      {"LOWER", 1, fnLower, true},
     };
     for (const Fn& f : fns)
         sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), c, f.fn,

@@ -1,6 +1,7 @@
 #include "Module.h"
 #include "U_Datamodule_Library.h"
 #include "categories/U_Categoria_Nota_Entrada.h"
+#include "lookup/LookupDialogs.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
 #include "i18n/LanguageDispatcher.h"
@@ -14,6 +15,9 @@ static ModuleApplication* moduleApp = nullptr;
 
 void ModuleLoad() {
     moduleApp = new ModuleApplication;
+    F_PesquisaGlobal = moduleApp->createForm<TF_PesquisaGlobal>();
+    F_PesquisaGlobal2 = moduleApp->createForm<TF_PesquisaGlobal2>();
+    F_PesquisaGlobal5 = moduleApp->createForm<TF_PesquisaGlobal5>();
     // errors of the grid's own moves go where every handler's errors go
     grid::DBGrid::setExceptionHandler([](const std::exception& e) {
         if (ModuleApplication::instance()) ModuleApplication::instance()->handleException(nullptr, e);
@@ -84,7 +88,19 @@ void ExCategoriaNotaEntradaImpl(bool modal) {
     screen->Free();
 }
 
+// Each global is emptied before its object is freed.
+template <class T>
+static void freeGlobal(QPointer<T>& global) {
+    if (T* f = global) {
+        global = nullptr;
+        f->Free();
+    }
+}
+
 void LibExitImpl() {
+    freeGlobal(F_PesquisaGlobal);
+    freeGlobal(F_PesquisaGlobal2);
+    freeGlobal(F_PesquisaGlobal5);
     TDataModule_Library* dm = DataModule_Library;
     DataModule_Library = nullptr;
     delete dm;

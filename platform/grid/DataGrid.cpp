@@ -1,5 +1,6 @@
 #include "DataGrid.h"
 #include <QFontMetrics>
+#include "ui/ModuleApplication.h"
 #include <QHeaderView>
 #include <algorithm>
 #include <QMouseEvent>
@@ -140,7 +141,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         emit titleClicked(section);
-        if (OnTitleClick) OnTitleClick(section);
+        if (OnTitleClick) ModuleApplication::guard(this, [&] { OnTitleClick(section); });
     });
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumnWidths();
@@ -204,7 +205,7 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
 void DBGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     QTableView::mouseDoubleClickEvent(e);
     emit doubleClicked();
-    if (OnDblClick) OnDblClick();
+    if (OnDblClick) ModuleApplication::guard(this, [&] { OnDblClick(); });
 }
 
 } // namespace grid

@@ -170,6 +170,7 @@ TEST_F(DbTest, OracleFunctions) {
         {"'A' || NULL || 'B'", QStringLiteral("AB")},
         {"TO_CHAR(TO_DATE('05/02/2026','DD/MM/YYYY'), 'YYYY-MM-DD')", QStringLiteral("2026-02-05")},
         {"CASE WHEN 'abc' LIKE 'A%' THEN 'ci' ELSE 'cs' END", QStringLiteral("cs")},  // LIKE is case-sensitive
+        {"UPPER('devolução') || LOWER('ÇÃO')", QStringLiteral("DEVOLUÇÃOção")},
     };
     for (const C& c : cases) {
         const QVariant v = scalar(QStringLiteral("SELECT %1 FROM DUAL").arg(QString::fromUtf8(c.expr)));

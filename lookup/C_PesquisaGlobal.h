@@ -1,0 +1,63 @@
+#pragma once
+#include "ui/FormBase.h"
+#include <QPointer>
+#include <QVariant>
+#include <QVector>
+
+namespace data { class DataSet; class DataSource; }
+namespace grid { class DBGrid; }
+class MenuItem;
+class PopupMenu;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QWidget;
+class SpeedButton;
+class ToolBarPanel;
+
+// Lookup over a statement that the caller writes straight into `Query`; the search word fills
+// its :WordSearch parameter. Keeps every column of the confirmed row (GetResults).
+class TF_PesquisaGlobal : public FormBase {
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
+
+    // Shows the dialog modally: the value of column ResultField of the confirmed row, or Null.
+    QVariant Open();
+    // Value of column `index` (1-based) of the row confirmed by the last successful Open.
+    QVariant GetResults(int index) const;
+
+    QVector<QVariant> Results;
+    qint32 ResultField = 1;
+    bool WordSearch = true;
+
+    data::DataSet* Query = nullptr;
+    data::DataSource* DataSource1 = nullptr;
+    grid::DBGrid* DBGrid1 = nullptr;
+    ToolBarPanel* Panel_ToolBar = nullptr;
+    SpeedButton* B_OK = nullptr;
+    SpeedButton* B_Cancela = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QRadioButton* RadioButton3 = nullptr;
+    QLineEdit* Word_Search = nullptr;
+    SpeedButton* B_Pesquisa = nullptr;
+    PopupMenu* PopupMenu1 = nullptr;
+    MenuItem* Pesquisar1 = nullptr;
+    MenuItem* OK1 = nullptr;
+    MenuItem* Cancela1 = nullptr;
+    PopupMenu* PopupMenu2 = nullptr;
+    MenuItem* Pesquisar2 = nullptr;
+
+    void FormShow() override;
+    void B_PesquisaClick();
+    void DBGrid1TitleClick(int column);
+    void DBGrid1DblClick();
+
+private:
+    void setWordSearchParam();
+};
+
+extern QPointer<TF_PesquisaGlobal> F_PesquisaGlobal;

@@ -1,0 +1,65 @@
+#pragma once
+#include "lookup/LookupShared.h"
+#include "lookup/pgStyle.h"
+#include "ui/FormBase.h"
+#include <QPointer>
+#include <QVariant>
+
+namespace data { class DataSet; class DataSource; }
+namespace grid { class DBGrid; }
+class MenuItem;
+class PopupMenu;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class QWidget;
+class SpeedButton;
+class ToolBarPanel;
+
+// Lookup over a SELECT given to Open, searched by column, operator, case mode and word.
+class TF_PesquisaGlobal2 : public FormBase {
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal2(QWidget* parent = nullptr);
+
+    // Shows the rows of `SQL` modally: the value of column ResultField (1-based) of the
+    // confirmed row, or Null. DefaultField (1-based) and DefaultOperator (1-based, in
+    // ComboBox2's list) preselect the search.
+    QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
+    QString Predicado(const QString& operador, const QString& valor) const;
+
+    data::DataSet* Query = nullptr;
+    data::DataSource* DataSource1 = nullptr;
+    grid::DBGrid* DBGrid1 = nullptr;
+    ToolBarPanel* Panel_ToolBar = nullptr;
+    SpeedButton* B_OK = nullptr;
+    SpeedButton* B_Cancela = nullptr;
+    QWidget* Panel1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QLineEdit* Word_Search = nullptr;
+    QRadioButton* RadioMaiuscula = nullptr;
+    QRadioButton* RadioMinuscula = nullptr;
+    QRadioButton* RadioIdentico = nullptr;
+    SpeedButton* B_Pesquisa = nullptr;
+    PopupMenu* PopupMenu1 = nullptr;
+    MenuItem* Pesquisar1 = nullptr;
+    MenuItem* OK1 = nullptr;
+    MenuItem* Cancela1 = nullptr;
+    PopupMenu* PopupMenu2 = nullptr;
+    MenuItem* Localizar1 = nullptr;
+
+    void FormShow() override;
+    void FormKeyDown(QKeyEvent* event, bool& handled) override;
+    void B_PesquisaClick();
+    void DBGrid1TitleClick(int column);
+    void DBGrid1DblClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    lookup::NearestShortcut shortcuts_;
+};
+
+extern QPointer<TF_PesquisaGlobal2> F_PesquisaGlobal2;

@@ -1,0 +1,6 @@
+#pragma once
+// The module-wide lookup dialogs: created at load, owned by the module's application object,
+// freed by LibExit.
+#include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"

@@ -1,0 +1,151 @@
+#include "LookupShared.h"
+#include "data/DataSet.h"
+#include "grid/DataGrid.h"
+#include "ui/FormBase.h"
+#include "ui/MenuItem.h"
+#include <QHeaderView>
+#include <algorithm>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QList>
+#include <QWidget>
+
+namespace lookup {
+
+QString LiteralSql(const QString& value) {
+    QString text = value;
+    text.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + text + u'\'';
+}
+
+QString NomeEntreAspas(const QString& name) {
+    QString text = name;
+    text.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + text + u'"';
+}
+
+QString Predicado(const QString& operador, const QString& valor) {
+    const QString v = valor.trimmed();
+    if (operador == QLatin1String("Contendo")) return QStringLiteral("LIKE ") + LiteralSql(u'%' + v + u'%') + u' ';
+    if (operador == QLatin1String("Iniciado")) return QStringLiteral("LIKE ") + LiteralSql(v + u'%') + u' ';
+    if (operador == QLatin1String("Finalizado")) return QStringLiteral("LIKE ") + LiteralSql(u'%' + v) + u' ';
+    return operador + u' ' + LiteralSql(v) + u' ';
+}
+
+QString CondicaoPesquisa(const QString& fieldName, CaseMode mode, const QString& operador,
+                         const QString& word) {
+    QString column = NomeEntreAspas(fieldName);
+    QString value = word;
+    switch (mode) {
+    case CaseMode::Maiusculas:
+        column = QStringLiteral("Upper(") + column + u')';
+        value = word.toUpper();
+        break;
+    case CaseMode::Minusculas:
+        column = QStringLiteral("Lower(") + column + u')';
+        value = word.toLower();
+        break;
+    case CaseMode::Identico:
+        break;
+    }
+    return QStringLiteral("WHERE ") + column + u' ' + Predicado(operador, value);
+}
+
+static int lastLineWith(const data::SqlLines& sql, const QString& marker) {
+    int found = 0;
+    for (int i = 0; i < sql.Count(); ++i)
+        if (sql[i].contains(marker)) found = i;
+    return found;
+}
+
+void TrocaCondicao(data::SqlLines& sql, const QString& condition) {
+    const int where = lastLineWith(sql, MarcaWhere);
+    const int orderBy = lastLineWith(sql, MarcaOrderBy);
+    sql.beginUpdate();
+    // the old marker and condition go; the ORDER BY marker and any sort after it stay
+    if (orderBy > where)
+        for (int i = 0; i < orderBy - where; ++i) sql.Delete(where);
+    sql.Insert(where, MarcaWhere);
+    sql.Insert(where + 1, condition);
+    sql.endUpdate();
+}
+
+void TrocaOrdenacao(data::SqlLines& sql, const QString& fieldName) {
+    int orderBy = sql.Count();
+    for (int i = 0; i < sql.Count(); ++i)
+        if (sql[i].contains(MarcaOrderBy)) orderBy = i;
+    sql.beginUpdate();
+    while (sql.Count() > orderBy) sql.Delete(orderBy);
+    sql.Add(MarcaOrderBy);
+    sql.Add(QStringLiteral("ORDER BY ") + NomeEntreAspas(fieldName));
+    sql.endUpdate();
+}
+
+static void fitColumns(grid::DBGrid* grid) {
+    constexpr int widest = 320;
+    QHeaderView* header = grid->horizontalHeader();
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        const int content = std::max(static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c), header->sectionSizeHint(c));
+        grid->setColumnWidth(c, std::min(content + 8, widest));
+    }
+}
+
+void AjustaColunas(grid::DBGrid* grid) {
+    grid->horizontalHeader()->setStretchLastSection(true);
+    // after the view has fetched the rows it shows
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, [grid] {
+        QMetaObject::invokeMethod(grid, [grid] { fitColumns(grid); }, Qt::QueuedConnection);
+    });
+}
+
+// Menu items of the form that answer the key where the focus is, nearest control first.
+static QList<MenuItem*> itemsFor(FormBase* form, QWidget* target, const QKeyEvent* e) {
+    QList<MenuItem*> found;
+    const QKeySequence pressed(e->keyCombination());
+    for (QWidget* w = target; w; w = w->parentWidget()) {
+        for (QAction* action : w->actions()) {
+            auto* item = qobject_cast<MenuItem*>(action);
+            if (!item || !item->isEnabled()) continue;
+            if (item->shortcutContext() == Qt::WidgetShortcut && w != target) continue;
+            if (item->shortcutContext() == Qt::ApplicationShortcut) continue;
+            for (const QKeySequence& s : item->shortcuts())
+                if (s.matches(pressed) == QKeySequence::ExactMatch) {
+                    found << item;
+                    break;
+                }
+        }
+        if (w == form) break;
+    }
+    return found;
+}
+
+bool NearestShortcut::filter(FormBase* form, QObject* watched, QEvent* event) {
+    if (!watched->isWidgetType()) return false;
+    auto* target = static_cast<QWidget*>(watched);
+    if (target->window() != form) return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QList<MenuItem*> items = itemsFor(form, target, key);
+        if (items.size() < 2) return false;
+        // keep the key away from the shortcut map; the key press that follows runs the item
+        pending_ = items.first();
+        key_ = key->keyCombination();
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && pending_) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->keyCombination() != key_) {
+            pending_ = nullptr;
+            return false;
+        }
+        MenuItem* item = pending_;
+        pending_ = nullptr;
+        item->trigger();
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+} // namespace lookup

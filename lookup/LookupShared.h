@@ -1,0 +1,59 @@
+#pragma once
+#include <QKeyCombination>
+#include <QPointer>
+#include <QString>
+
+class FormBase;
+class MenuItem;
+class QEvent;
+class QObject;
+
+namespace data { class SqlLines; }
+namespace grid { class DBGrid; }
+
+namespace lookup {
+
+// Marker lines that searching and sorting look for again by their text.
+inline const QString MarcaWhere = QStringLiteral("/* Clausula WHERE */");
+inline const QString MarcaOrderBy = QStringLiteral("/* Clausula ORDER BY */");
+
+// How the searched column and the word are compared.
+enum class CaseMode { Maiusculas, Minusculas, Identico };
+
+// A text as a SQL string literal: single quotes around it, each single quote inside doubled.
+QString LiteralSql(const QString& value);
+// A column name as a quoted identifier: double quotes around it, each double quote inside doubled.
+QString NomeEntreAspas(const QString& name);
+
+// Right-hand part of a search condition for an operator text ("Contendo", "Iniciado",
+// "Finalizado", "=", "<", ...) and a word; the word only ever enters as a literal.
+QString Predicado(const QString& operador, const QString& valor);
+
+// "WHERE <column> <predicate>" for the column, case mode, operator and word.
+QString CondicaoPesquisa(const QString& fieldName, CaseMode mode, const QString& operador,
+                         const QString& word);
+
+// Replaces the search condition between the WHERE and ORDER BY markers of a statement.
+void TrocaCondicao(data::SqlLines& sql, const QString& condition);
+
+// Replaces the sort after the ORDER BY marker by an ascending sort on the field.
+void TrocaOrdenacao(data::SqlLines& sql, const QString& fieldName);
+
+// The grid's columns come from the result fields: after every opening each one gets as wide as
+// its title and the rows in view (within a limit), and the last one fills the rest.
+void AjustaColunas(grid::DBGrid* grid);
+
+// Enter is both the form's OK and the search panel's search: when more than one menu item of
+// the form answers a key, the one attached nearest to the focused control takes it (Qt would
+// otherwise see an ambiguous shortcut and run none).
+class NearestShortcut {
+public:
+    // Call first from the form's event filter; true when the event was taken.
+    bool filter(FormBase* form, QObject* watched, QEvent* event);
+
+private:
+    QPointer<MenuItem> pending_;
+    QKeyCombination key_;
+};
+
+} // namespace lookup

@@ -5,7 +5,6 @@
 #include "ui/MenuItem.h"
 #include "ui/PopupMenu.h"
 #include "ui/SpeedButton.h"
-#include "ui/ToolBarPanel.h"
 #include <QFile>
 #include <QVBoxLayout>
 
@@ -17,7 +16,7 @@ QString TF_Categoria_Nota_Entrada::resourceText(const QString& name) {
     return QString::fromUtf8(f.readAll());
 }
 
-TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent) : FormBase(parent) {
+TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent) : TF_EntryGrid2(parent) {
     setObjectName(QStringLiteral("F_Categoria_Nota_Entrada"));
     setWindowTitle(QStringLiteral("Categoria Nota Entrada"));
     resize(1180, 560);
@@ -34,12 +33,7 @@ TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent) : FormBase
     DSQ_Categoria->setObjectName(QStringLiteral("DSQ_Categoria"));
     DSQ_Categoria->setDataSet(Q_Categoria);
 
-    Panel_ToolBar = new ToolBarPanel(this);
-    SpeedButton* sair = Panel_ToolBar->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
-    sair->OnClick = [this] { Close(); };
-    PopupMenu1 = new PopupMenu(QStringLiteral("PopupMenu1"), this);
-    PopupMenu1->attachTo(this);
-    PopupMenu1->addItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape), [sair] { sair->Click(); });
+    PopupMenu2 = new PopupMenu(QStringLiteral("PopupMenu2"), this);
 
     DBGrid1 = new grid::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -69,21 +63,29 @@ TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent) : FormBase
         DBGrid1->Columns().push_back(col);
     }
     DBGrid1->setDataSource(DSQ_Categoria);
+    DBGrid1->OnTitleClick = [this](int column) { OnCliqueTitulo(DBGrid1, column); };
+    DBGrid1->OnDblClick = [this] { B_Altera->Click(); };
     layout()->addWidget(DBGrid1);
 }
 
+void TF_Categoria_Nota_Entrada::FormCreate() {
+    TF_EntryGrid2::FormCreate();
+    MainTable = Q_Categoria;
+    B_Print->setEnabled(true);
+    Imprime1->setEnabled(true);
+}
+
+void TF_Categoria_Nota_Entrada::B_PrintClick() {
+    Grid = DBGrid1;
+    TF_EntryGrid2::B_PrintClick();
+}
+
 void TF_Categoria_Nota_Entrada::FormShow() {
-    FormBase::FormShow();
-    if (!Q_Categoria->Active()) Q_Categoria->Open();
+    TF_EntryGrid2::FormShow();
     DBGrid1->setFocus();
 }
 
 void TF_Categoria_Nota_Entrada::FormClose(CloseAction& action) {
-    FormBase::FormClose(action);
+    TF_EntryGrid2::FormClose(action);
     if (!IsModal()) action = CloseAction::Free;  // a modeless screen lives on its own
-}
-
-void TF_Categoria_Nota_Entrada::FormDestroy() {
-    Q_Categoria->Close();
-    FormBase::FormDestroy();
 }

@@ -5,3 +5,4 @@ list(APPEND MODULE_SOURCES
 list(APPEND MODULE_SOURCES
   ${CMAKE_SOURCE_DIR}/framework/EditHooks.h ${CMAKE_SOURCE_DIR}/framework/EditHooks.cpp
   ${CMAKE_SOURCE_DIR}/framework/C_DetailGrid.h ${CMAKE_SOURCE_DIR}/framework/C_DetailGrid.cpp)
+list(APPEND MODULE_SOURCES ${CMAKE_SOURCE_DIR}/framework/C_EntryGrid2.h ${CMAKE_SOURCE_DIR}/framework/C_EntryGrid2.cpp)

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 TEST_F(ModuleTest, DBSyncAdoptsTheHandleAndConsumesTheHandOverRowsInOrder) {
@@ -107,13 +108,19 @@ TEST_F(ModuleTest, ModalScreenOpensOnlyWhenTheClocksAgree) {
     for (const C& c : cases) {
         ModuleApplication::instance()->setClock([c] { return QDateTime(c.day, c.local); });
         bool shown = false;
-        QTimer::singleShot(0, [&] {
+        // the screen lets pending events run while it shows: look again until its list is open
+        std::function<void()> check = [&] {
+            if (F_Categoria_Nota_Entrada && !F_Categoria_Nota_Entrada->Q_Categoria->Active()) {
+                QTimer::singleShot(5, check);
+                return;
+            }
             if (F_Categoria_Nota_Entrada && F_Categoria_Nota_Entrada->isVisible()) {
                 shown = true;
                 EXPECT_GT(F_Categoria_Nota_Entrada->Q_Categoria->RecordCount(), 0);
                 F_Categoria_Nota_Entrada->Close();
             }
-        });
+        };
+        QTimer::singleShot(0, check);
         if (!c.opens) DialogService::script({DialogAnswer(mrOk)});
         const int before = DialogService::shown().size();
         ExCategoriaNotaEntradaImpl(true);

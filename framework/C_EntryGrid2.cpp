@@ -1,0 +1,201 @@
+#include "C_EntryGrid2.h"
+#include "C_FiltroGlobal.h"
+#include "data/DataSet.h"
+#include "grid/DataGrid.h"
+#include "ui/MenuItem.h"
+#include "ui/ModuleApplication.h"
+#include "ui/PopupMenu.h"
+#include "ui/ScreenCursor.h"
+#include "ui/SpeedButton.h"
+#include "ui/ToolBarPanel.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStyle>
+#include <memory>
+
+TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : FormBase(parent) {
+    setObjectName(QStringLiteral("F_EntryGrid2"));
+    setFont(FormBase::defaultFont());
+    setKeyPreview(true);
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    QStyle* st = QApplication::style();
+    Panel_ToolBar = new ToolBarPanel(this);
+    B_Novo = Panel_ToolBar->addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), QStringLiteral("Cria um novo registro"),
+                                      st->standardIcon(QStyle::SP_FileIcon));
+    B_Altera = Panel_ToolBar->addButton(QStringLiteral("B_Altera"), QStringLiteral("&Altera"), QStringLiteral("Altera o registro corrente"),
+                                        st->standardIcon(QStyle::SP_FileDialogContentsView));
+    B_Exclui = Panel_ToolBar->addButton(QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"), QStringLiteral("Exclui o registro corrente"),
+                                        st->standardIcon(QStyle::SP_TrashIcon));
+    ToolButton5 = Panel_ToolBar->addDivider(QStringLiteral("ToolButton5"));
+    B_Filtro = Panel_ToolBar->addButton(QStringLiteral("B_Filtro"), QStringLiteral("&Filtro"), QStringLiteral("Filtra os dados"),
+                                        st->standardIcon(QStyle::SP_FileDialogListView));
+    B_Print = Panel_ToolBar->addButton(QStringLiteral("B_Print"), QStringLiteral("&Imprime"), QStringLiteral("Imprime relatório de conferência"),
+                                       st->standardIcon(QStyle::SP_FileDialogDetailedView));
+    B_Print->setEnabled(false);  // a heir that prints enables it
+    ToolButton6 = Panel_ToolBar->addDivider(QStringLiteral("ToolButton6"));
+    B_Sair = Panel_ToolBar->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"),
+                                      st->standardIcon(QStyle::SP_DialogCloseButton));
+    B_Altera->OnClick = [this] { B_AlteraClick(); };
+    B_Exclui->OnClick = [this] { B_ExcluiClick(); };
+    B_Filtro->OnClick = [this] { B_FiltroClick(); };
+    B_Print->OnClick = [this] { B_PrintClick(); };
+    B_Sair->OnClick = [this] { B_SairClick(); };
+
+    PopupMenu1 = new PopupMenu(QStringLiteral("PopupMenu1"), this);
+    PopupMenu1->attachTo(this);
+    Novo1 = PopupMenu1->addItem(QStringLiteral("Novo1"), QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert), [this] { B_Novo->Click(); });
+    Altera1 = PopupMenu1->addItem(QStringLiteral("Altera1"), QStringLiteral("&Altera"), QKeySequence(Qt::ALT | Qt::Key_Return), [this] { B_Altera->Click(); });
+    Exclui1 = PopupMenu1->addItem(QStringLiteral("Exclui1"), QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { B_Exclui->Click(); });
+    PopupMenu1->addSeparatorItem(QStringLiteral("N1"));
+    Filtro1 = PopupMenu1->addItem(QStringLiteral("Filtro1"), QStringLiteral("&Filtro"), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { B_Filtro->Click(); });
+    Imprime1 = PopupMenu1->addItem(QStringLiteral("Imprime1"), QStringLiteral("&Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { B_Print->Click(); });
+    PopupMenu1->addSeparatorItem(QStringLiteral("N2"));
+    Sair1 = PopupMenu1->addItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"), QKeySequence(Qt::ALT | Qt::Key_F4), [this] { B_Sair->Click(); });
+    PopupMenu1->addSeparatorItem(QStringLiteral("N3"));
+    Permisses1 = PopupMenu1->addItem(QStringLiteral("Permisses1"), QStringLiteral("Permissões"));
+}
+
+void TF_EntryGrid2::FormShow() {
+    FormBase::FormShow();
+    if (!MainTableFiltro) SetMaintableFiltro(MainTable);
+    SQL_INICIAL_Filtro = MainTableFiltro ? MainTableFiltro->SQL().Text() : QString();
+    ModuleApplication::processMessages();
+    {
+        auto q = std::make_unique<data::Query>(this);
+        q->setDatabaseName(QStringLiteral("Data_Base"));
+        q->SQL().setText(QStringLiteral("SELECT NVL(navir.pkg_navir.get_NO_INSERT,0) NO_INSERT, NVL(navir.pkg_navir.get_NO_UPDATE,0) NO_UPDATE, "
+                                        "NVL(navir.pkg_navir.get_NO_DELETE,0) NO_DELETE from DUAL"));
+        q->Open();
+        NO_Insert = q->FieldByName(QStringLiteral("NO_INSERT")).AsInteger() == 1;
+        NO_Update = q->FieldByName(QStringLiteral("NO_UPDATE")).AsInteger() == 1;
+        NO_Delete = q->FieldByName(QStringLiteral("NO_DELETE")).AsInteger() == 1;
+    }
+    B_Novo->setEnabled(!NO_Insert);
+    B_Exclui->setEnabled(!NO_Delete);
+    B_Altera->setText(NO_Update ? QStringLiteral("&Visualiza") : QStringLiteral("&Altera"));
+    Novo1->setEnabled(B_Novo->isEnabled());
+    Altera1->setEnabled(B_Altera->isEnabled());
+    Exclui1->setEnabled(B_Exclui->isEnabled());
+    if (MainTable) MainTable->Open();
+}
+
+void TF_EntryGrid2::FormDestroy() {
+    if (MainTable) MainTable->Close();
+    FormBase::FormDestroy();
+}
+
+void TF_EntryGrid2::FormKeyPress(QKeyEvent* event, bool& handled) {
+    FormBase::FormKeyPress(event, handled);
+    if (handled || !FormBase::isEnterKey(event) || (event->modifiers() & ~Qt::KeypadModifier)) return;
+    handled = true;
+    SelectNext();
+}
+
+void TF_EntryGrid2::B_SairClick() { Close(); }
+
+void TF_EntryGrid2::OnCliqueTitulo(grid::DBGrid* grid, int column) {
+    ScreenCursor busy;
+    data::Field* f = grid->gridModel().fieldAt(column);
+    if (!f) return;
+    data::DataSet* q = f->dataSet();
+    QString name = f->FieldName();
+    name.replace(u'"', QStringLiteral("\"\""));
+    const QString Q = u'"' + name + u'"';
+    QString text = q->SQL().Text();
+    const int P = text.indexOf(QLatin1String("/* Clausula ORDER BY */"));
+    const QString direction = text.contains(QStringLiteral("ORDER BY ") + Q + QStringLiteral(" ASC /* ORDER ASC */"))
+                                  ? QStringLiteral(" DESC /* ORDER DESC */")
+                                  : QStringLiteral(" ASC /* ORDER ASC */");
+    if (P > 0) text = text.left(P);
+    else text = QStringLiteral("SELECT * FROM (") + text + QStringLiteral(") X");
+    if (!text.endsWith(u'\n')) text += u'\n';
+    q->SQL().setText(text + QStringLiteral("/* Clausula ORDER BY */\nORDER BY ") + Q + direction);
+    q->Open();
+    // the filter builder starts from the column last clicked
+    for (QObject* o = q->parent(); o; o = o->parent())
+        if (auto* form = qobject_cast<TF_EntryGrid2*>(o)) {
+            if (form->MainTableFiltro == q) form->ULTIMO_ORDER_BY_Filtro = Q;
+            break;
+        }
+}
+
+void TF_EntryGrid2::filtra(const QString* condicao) {
+    data::DataSet* t = MainTableFiltro;
+    const QString before = t->SQL().Text();
+    auto* builder = ModuleApplication::instance()->createForm<TF_FiltroGlobal>();
+    QString sql;
+    qint32 count = 0;
+    QList<QVariantList> values;
+    QString criterio, ordem;
+    try {
+        builder->SQL_MAINTABLE = SQL_INICIAL_Filtro;
+        builder->setCriterio(ULTIMO_CRITERIO_Filtro);
+        builder->CONDICAO_EXTRA = condicao ? *condicao : ULTIMA_CONDICAO_EXTRA;
+        builder->setSortCommaText(ULTIMO_ORDER_BY_Filtro);
+        sql = builder->Filtro(*t, condicao != nullptr);
+        count = builder->ParametersCount;
+        values = builder->ParametersValues;
+        criterio = builder->Criterio();
+        ordem = builder->SortCommaText();
+    } catch (...) {
+        builder->Free();
+        throw;
+    }
+    builder->Free();
+    if (sql.toLower() == before.toLower()) return;  // nothing changes, not even what is remembered
+    ULTIMO_CRITERIO_Filtro = criterio;
+    ULTIMO_ORDER_BY_Filtro = ordem;
+    if (condicao) ULTIMA_CONDICAO_EXTRA = *condicao;
+    ScreenCursor busy;
+    t->SQL().setText(sql);
+    for (int i = 0; i < count && i < values.size(); ++i) {
+        const QVariantList& row = values[i];
+        data::Param& p = t->ParamByName(row.value(TF_FiltroGlobal::ParamName).toString());
+        p.setValue(row.value(TF_FiltroGlobal::ParamValue));
+        p.setDataType(data::FieldType(row.value(TF_FiltroGlobal::ParamDataType).toInt()));
+    }
+    t->Open();
+}
+
+void TF_EntryGrid2::B_FiltroClick() { filtra(nullptr); }
+void TF_EntryGrid2::AplicaFiltro(const QString& Condicao) { filtra(&Condicao); }
+
+void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica) {
+    data::UpdateSQL* upd = MainTable->UpdateObject();
+    const QStringList kept = upd ? upd->ModifySQL().lines() : QStringList();
+    auto q = std::make_unique<data::Query>();
+    q->setDatabaseName(QStringLiteral("Data_Base"));
+    auto restore = [&] { if (upd) upd->ModifySQL().setLines(kept); };
+    try {
+        q->SQL().setLines({QStringLiteral("SELECT * FROM ( ") + SQL_INICIAL_Filtro + QStringLiteral(" )"),
+                           QStringLiteral(" WHERE ") + pChaveUnica + QStringLiteral(" = :pChaveUnica")});
+        for (int i = 0; i < q->ParamCount(); ++i) {
+            data::Param& p = q->params()[i];
+            if (p.Name().compare(QLatin1String("pChaveUnica"), Qt::CaseInsensitive) == 0) {
+                data::Field& key = MainTable->FieldByName(pChaveUnica);
+                p.setValue(key.Value());
+                p.setDataType(key.DataType());
+            } else if (i < MainTable->ParamCount()) {
+                p.setValue(MainTable->params()[i].Value());
+                p.setDataType(MainTable->params()[i].DataType());
+            }
+        }
+        q->Open();
+        if (!q->IsEmpty()) {
+            if (upd) upd->ModifySQL().setText(QStringLiteral("UPDATE DUAL SET DUMMY = DUMMY"));
+            MainTable->Edit();
+            for (int i = 0; i < q->FieldCount() && i < MainTable->FieldCount(); ++i)
+                if (MainTable->Fields(i).Kind() != data::FieldKind::Lookup) MainTable->Fields(i).setValue(q->Fields(i).Value());
+            MainTable->ApplyUpdates();
+            MainTable->CommitUpdates();
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void TF_EntryGrid2::B_PrintClick() {
+    // listing of whichever grid the heir set
+}

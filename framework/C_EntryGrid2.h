@@ -1,0 +1,69 @@
+#pragma once
+#include "ui/FormBase.h"
+
+namespace data { class DataSet; }
+namespace grid { class DBGrid; }
+namespace dbctrls { class GridTableView; }
+class ToolBarPanel;
+class SpeedButton;
+class PopupMenu;
+class MenuItem;
+class QFrame;
+
+// Base of the browse forms: tool bar, permissions, filtering, title-click sorting, printing and
+// the refresh of one row. The heir supplies the grid, the main query and the editor calls.
+class TF_EntryGrid2 : public FormBase {
+    Q_OBJECT
+public:
+    explicit TF_EntryGrid2(QWidget* parent = nullptr);
+
+    // ---- state ----
+    data::DataSet* MainTable = nullptr;
+    data::DataSet* MainTableFiltro = nullptr;
+    QString SQL_INICIAL_Filtro;
+    QString ULTIMO_CRITERIO_Filtro;
+    QString ULTIMO_ORDER_BY_Filtro;
+    QString ULTIMA_CONDICAO_EXTRA;
+    bool NO_Insert = false;
+    bool NO_Update = false;
+    bool NO_Delete = false;
+    grid::DBGrid* Grid = nullptr;
+    dbctrls::GridTableView* cxGridTV = nullptr;
+    dbctrls::GridTableView* cxGridBandTV = nullptr;
+
+    // ---- components ----
+    ToolBarPanel* Panel_ToolBar = nullptr;
+    SpeedButton* B_Novo = nullptr;
+    SpeedButton* B_Altera = nullptr;
+    SpeedButton* B_Exclui = nullptr;
+    QFrame* ToolButton5 = nullptr;
+    SpeedButton* B_Filtro = nullptr;
+    SpeedButton* B_Print = nullptr;
+    QFrame* ToolButton6 = nullptr;
+    SpeedButton* B_Sair = nullptr;
+    PopupMenu* PopupMenu1 = nullptr;
+    MenuItem *Novo1 = nullptr, *Altera1 = nullptr, *Exclui1 = nullptr, *Filtro1 = nullptr, *Imprime1 = nullptr,
+             *Sair1 = nullptr, *Permisses1 = nullptr;
+
+    // ---- operations ----
+    void SetMaintableFiltro(data::DataSet* Query) { MainTableFiltro = Query; }
+    QString GetCriterioFiltro() const { return ULTIMO_CRITERIO_Filtro; }
+    QString GetSQLPrincipal() const { return SQL_INICIAL_Filtro; }
+    void AplicaFiltro(const QString& Condicao);
+    void AtualizaValueFields(const QString& pChaveUnica);
+
+    // ---- handlers ----
+    virtual void B_AlteraClick() {}
+    virtual void B_ExcluiClick() {}
+    virtual void B_FiltroClick();
+    virtual void B_PrintClick();
+    virtual void B_SairClick();
+    // Sorts by the clicked column of a data grid (bound by the heir to its grid's title click).
+    void OnCliqueTitulo(grid::DBGrid* grid, int column);
+    void FormShow() override;
+    void FormDestroy() override;
+    void FormKeyPress(QKeyEvent* event, bool& handled) override;
+
+private:
+    void filtra(const QString* condicao);
+};

@@ -273,9 +273,11 @@ void DetailGridBase::ExecutaOnExit() {
         if (any && remembered && remembered->isVisible() && remembered->isEnabled() && remembered->focusPolicy() != Qt::NoFocus)
             remembered->setFocus();
     };
-    // leaving the control writes its text into the field; other controls fire their own exit
-    if (edit || (variant_ == 5 && focused)) SetActiveControl(nullptr);
     try {
+        // the text reaches the field first, so that a value the field refuses stops the save
+        if (edit) commitDataAwareEdit(edit);
+        // leaving the control: other controls fire their own exit events
+        if (edit || (variant_ == 5 && focused)) SetActiveControl(nullptr);
         if (handler) handler();
     } catch (...) {
         restore();

@@ -1,5 +1,8 @@
 #include "C_EntryGrid2.h"
 #include "C_FiltroGlobal.h"
+#include "U_Listagem.h"
+#include "U_Listagem5.h"
+#include "dbctrls/GridViews.h"
 #include "data/DataSet.h"
 #include "grid/DataGrid.h"
 #include "ui/MenuItem.h"
@@ -197,5 +200,18 @@ void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica) {
 }
 
 void TF_EntryGrid2::B_PrintClick() {
-    // listing of whichever grid the heir set
+    // a listing of whichever grid the heir set, in the print preview; freed on every path
+    const QString titulo = QStringLiteral("Listagem ") + windowTitle();
+    if (Grid) {
+        std::unique_ptr<TF_Listagem> rel(ModuleApplication::instance()->createForm<TF_Listagem>());
+        rel->CriaRelatorio(Grid);
+        rel->QRLabel1->setText(titulo);
+        rel->Preview(this);
+    } else if (cxGridTV || cxGridBandTV) {
+        std::unique_ptr<TF_Listagem5> rel(ModuleApplication::instance()->createForm<TF_Listagem5>());
+        if (cxGridTV) rel->CriaRelatorio(cxGridTV);
+        else rel->CriaRelatorio(cxGridBandTV);
+        rel->QRLabel1->setText(titulo);
+        rel->Preview(this);
+    }
 }

@@ -3,7 +3,7 @@
 
 namespace data { class DataSet; }
 namespace grid { class DBGrid; }
-namespace dbctrls { class GridTableView; }
+namespace dbctrls { class GridTableView; class GridBandedTableView; }
 class ToolBarPanel;
 class SpeedButton;
 class PopupMenu;
@@ -29,7 +29,7 @@ public:
     bool NO_Delete = false;
     grid::DBGrid* Grid = nullptr;
     dbctrls::GridTableView* cxGridTV = nullptr;
-    dbctrls::GridTableView* cxGridBandTV = nullptr;
+    dbctrls::GridBandedTableView* cxGridBandTV = nullptr;
 
     // ---- components ----
     ToolBarPanel* Panel_ToolBar = nullptr;

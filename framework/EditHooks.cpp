@@ -1,6 +1,13 @@
 #include "EditHooks.h"
-#include <QWidget>
+#include "dbctrls/DBControls.h"
 
-// Filled in by the data-aware controls library.
-bool isDataAwareEdit(QWidget*) { return false; }
-std::function<void()>* exitHandlerOf(QWidget*) { return nullptr; }
+bool isDataAwareEdit(QWidget* w) { return qobject_cast<dbctrls::DBEdit*>(w) != nullptr; }
+
+std::function<void()>* exitHandlerOf(QWidget* w) {
+    auto* e = qobject_cast<dbctrls::DBEdit*>(w);
+    return e ? &e->OnExit : nullptr;
+}
+
+void commitDataAwareEdit(QWidget* w) {
+    if (auto* e = qobject_cast<dbctrls::DBEdit*>(w)) e->commit();
+}

@@ -6,3 +6,5 @@ class QWidget;
 // class or a descendant) and its exit handler, which they take off and run themselves.
 bool isDataAwareEdit(QWidget* w);
 std::function<void()>* exitHandlerOf(QWidget* w);
+// Pushes what is typed into the field now; raises what the field raises.
+void commitDataAwareEdit(QWidget* w);

@@ -2,6 +2,7 @@
 #include "U_Datamodule_Library.h"
 #include "categories/U_Categoria_Nota_Entrada.h"
 #include "lookup/LookupDialogs.h"
+#include "errors/U_Erro.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
 #include "i18n/LanguageDispatcher.h"
@@ -18,6 +19,7 @@ void ModuleLoad() {
     F_PesquisaGlobal = moduleApp->createForm<TF_PesquisaGlobal>();
     F_PesquisaGlobal2 = moduleApp->createForm<TF_PesquisaGlobal2>();
     F_PesquisaGlobal5 = moduleApp->createForm<TF_PesquisaGlobal5>();
+    F_Erro = moduleApp->createForm<TF_Erro>();
     // errors of the grid's own moves go where every handler's errors go
     grid::DBGrid::setExceptionHandler([](const std::exception& e) {
         if (ModuleApplication::instance()) ModuleApplication::instance()->handleException(nullptr, e);
@@ -51,8 +53,11 @@ static QStringList readHandOver() {
 }
 
 void DBSyncImpl(data::Connection* handle) {
-    ModuleApplication* app = ModuleApplication::instance();
-    (void)app;  // its window handle exists with the object itself
+    // every error that escapes a handler ends in the error dialog
+    ModuleApplication::instance()->setExceptionHandler([](QObject* sender, const std::exception& e) {
+        if (F_Erro) F_Erro->Translate(sender, e);
+        else DialogService::error(QString::fromUtf8(e.what()));
+    });
     data::Database* db = DataModule_Library->Database1;
     db->CloseDataSets();
     db->Close();
@@ -101,6 +106,7 @@ void LibExitImpl() {
     freeGlobal(F_PesquisaGlobal);
     freeGlobal(F_PesquisaGlobal2);
     freeGlobal(F_PesquisaGlobal5);
+    freeGlobal(F_Erro);
     TDataModule_Library* dm = DataModule_Library;
     DataModule_Library = nullptr;
     delete dm;

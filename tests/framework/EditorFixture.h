@@ -87,6 +87,15 @@ protected:
         });
     }
 
+    // Runs `then` as soon as `ready` holds, looking again every few milliseconds (a form may let
+    // pending events run while it is being created or shown).
+    static void when(std::function<bool()> ready, std::function<void()> then) {
+        QTimer::singleShot(5, [ready, then] {
+            if (ready()) then();
+            else when(ready, then);
+        });
+    }
+
     static inline QTemporaryDir* dir_ = nullptr;
     static inline QString template_;
     static inline int counter_ = 0;

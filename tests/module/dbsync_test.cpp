@@ -1,6 +1,8 @@
 #include "ModuleFixture.h"
 #include "categories/U_Categoria_Nota_Entrada.h"
+#include "errors/U_Erro.h"
 #include "i18n/LanguageDispatcher.h"
+#include <QPlainTextEdit>
 #include "i18n/GridLocalizer.h"
 #include <QCoreApplication>
 #include <QEvent>
@@ -147,4 +149,20 @@ TEST_F(ModuleTest, ModelessScreenOpensWithoutTheClockCheck) {
     F_Categoria_Nota_Entrada->Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(F_Categoria_Nota_Entrada.isNull());  // the modeless screen frees itself
+}
+
+// After DBSync an error escaping a handler reaches the error dialog with the host's translation.
+TEST_F(ModuleTest, DBSyncInstallsTheErrorDialogAsTheHandler) {
+    sync();
+    ASSERT_TRUE(F_Erro);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        shown = F_Erro->Memo1->toPlainText();
+        F_Erro->SpeedButton1Click();
+    });
+    ModuleApplication::guard(nullptr, [] { throw data::DatabaseError(QStringLiteral("ORA-20001: Categoria inválida")); });
+    EXPECT_EQ(shown, QStringLiteral("Categoria inválida"));
+    EXPECT_EQ(F_Erro->sMensagemTecnica, QStringLiteral("ORA-20001: Categoria inválida"));
+    LibExitImpl();
+    EXPECT_TRUE(F_Erro.isNull());
 }

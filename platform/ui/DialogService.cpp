@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QQueue>
@@ -101,6 +102,11 @@ int showMessageBox(const ShownDialog& box)
     if (!standard)
         standard = QMessageBox::Ok;
     dialog.setStandardButtons(standard);
+    // the screens speak Portuguese
+    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
+        {QMessageBox::Yes, "&Sim"}, {QMessageBox::No, "&Não"}, {QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Cancelar"}};
+    for (const auto& [button, caption] : captions)
+        if (QAbstractButton* b = dialog.button(button)) b->setText(QString::fromUtf8(caption));
     const int onClose = closedResult(box.buttons);
     for (const Entry& entry : entries)
         if (entry.result == onClose && dialog.button(entry.button))
@@ -189,8 +195,14 @@ std::optional<QString> DialogService::inputBox(const QString& caption, const QSt
         QString text;
         {
             ModuleApplication::LoopScope loop;
-            text = QInputDialog::getText(dialogParent(), record.title, prompt, QLineEdit::Normal,
-                                         defaultValue, &ok);
+            QInputDialog input(dialogParent());
+            input.setWindowTitle(record.title);
+            input.setLabelText(prompt);
+            input.setTextValue(defaultValue);
+            input.setOkButtonText(QStringLiteral("OK"));
+            input.setCancelButtonText(QStringLiteral("Cancelar"));
+            ok = input.exec() == QDialog::Accepted;
+            text = input.textValue();
         }
         if (!ok)
             return std::nullopt;

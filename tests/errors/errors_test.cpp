@@ -11,6 +11,12 @@
 
 namespace {
 
+// Pictures of the screens, for looking at them: NAVIR_SCREENSHOT_DIR=<dir>.
+void screenshot(const QImage& img, const QString& name) {
+    const QString dir = qEnvironmentVariable("NAVIR_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) img.save(dir + u'/' + name + QStringLiteral(".png"));
+}
+
 class ErrorTest : public EditorTest {
 protected:
     void SetUp() override {
@@ -48,6 +54,7 @@ TEST_F(ErrorTest, ShowsTheHostTranslationAndKeepsTheRawTextForCopying) {
     QString shownText;
     whenShown([&] {
         shownText = F_Erro->Memo1->toPlainText();
+        screenshot(F_Erro->grab().toImage(), QStringLiteral("erro"));
         F_Erro->SpeedButton1->Click();
     });
     app_->handleException(nullptr, data::DatabaseError(QStringLiteral("ORA-20001: Primeira linha\nSegunda linha\nORA-06512: at line 3")));
@@ -107,6 +114,10 @@ TEST_F(ErrorTest, InconsistencyListGridAndPrintedReport) {
     EXPECT_EQ(list->sEmpresaContabil, QStringLiteral("NAVIR COMÉRCIO LTDA"));
     EXPECT_EQ(list->sPeriodoContabil, QStringLiteral("10/03/2026 a 10/03/2026"));
     list->Q_Inconsistencia->Open();
+    list->Show();
+    QTest::qWait(50);
+    EXPECT_GT(list->cxGrid1DBTableView1->model()->rowCount(), 20);  // the view fetched what it shows
+    screenshot(list->grab().toImage(), QStringLiteral("inconsistencias"));
     EXPECT_EQ(list->cxGrid1DBTableView1->FooterText(list->cxGrid1DBTableView1->column(0)), QStringLiteral("Total:1.234"));
     // sorted by date then kind; the grid's description is cut at 250, the report prints it whole
     auto& q = *list->Q_Inconsistencia;
@@ -130,6 +141,7 @@ TEST_F(ErrorTest, InconsistencyListGridAndPrintedReport) {
     EXPECT_EQ(list->lastPrintTarget(), pdf);
     const report::RenderResult& r = list->Relatorio->lastRender();
     ASSERT_GT(r.pageCount(), 10);
+    screenshot(list->Relatorio->renderPage(0, 80), QStringLiteral("inconsistencias_relatorio"));
     const QString page1 = r.pages[0].plainText();
     EXPECT_TRUE(page1.contains(QStringLiteral("Relação Inconsistências Contabilização")));
     EXPECT_TRUE(page1.contains(QStringLiteral("NAVIR COMÉRCIO LTDA")));

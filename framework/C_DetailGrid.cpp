@@ -98,14 +98,10 @@ void DetailGridBase::baseFormShow() {
 }
 
 void DetailGridBase::readPermissions() {
-    auto q = std::make_unique<data::Query>(this);
-    q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(QStringLiteral("SELECT NVL(navir.pkg_navir.get_NO_INSERT,0) NO_INSERT, NVL(navir.pkg_navir.get_NO_UPDATE,0) NO_UPDATE, "
-                                    "NVL(navir.pkg_navir.get_NO_DELETE,0) NO_DELETE from DUAL"));
-    q->Open();
-    NO_Insert = q->FieldByName(QStringLiteral("NO_INSERT")).AsInteger() == 1;
-    NO_Update = q->FieldByName(QStringLiteral("NO_UPDATE")).AsInteger() == 1;
-    NO_Delete = q->FieldByName(QStringLiteral("NO_DELETE")).AsInteger() == 1;
+    const Permissoes p = LePermissoes(this);
+    NO_Insert = p.NO_Insert;
+    NO_Update = p.NO_Update;
+    NO_Delete = p.NO_Delete;
 }
 
 void DetailGridBase::endReadOnly() {

@@ -5,6 +5,7 @@
 #include "dbctrls/GridViews.h"
 #include "data/DataSet.h"
 #include "grid/DataGrid.h"
+#include "module/Rotinas.h"
 #include "ui/MenuItem.h"
 #include "ui/ModuleApplication.h"
 #include "ui/PopupMenu.h"
@@ -63,16 +64,10 @@ void TF_EntryGrid2::FormShow() {
     if (!MainTableFiltro) SetMaintableFiltro(MainTable);
     SQL_INICIAL_Filtro = MainTableFiltro ? MainTableFiltro->SQL().Text() : QString();
     ModuleApplication::processMessages();
-    {
-        auto q = std::make_unique<data::Query>(this);
-        q->setDatabaseName(QStringLiteral("Data_Base"));
-        q->SQL().setText(QStringLiteral("SELECT NVL(navir.pkg_navir.get_NO_INSERT,0) NO_INSERT, NVL(navir.pkg_navir.get_NO_UPDATE,0) NO_UPDATE, "
-                                        "NVL(navir.pkg_navir.get_NO_DELETE,0) NO_DELETE from DUAL"));
-        q->Open();
-        NO_Insert = q->FieldByName(QStringLiteral("NO_INSERT")).AsInteger() == 1;
-        NO_Update = q->FieldByName(QStringLiteral("NO_UPDATE")).AsInteger() == 1;
-        NO_Delete = q->FieldByName(QStringLiteral("NO_DELETE")).AsInteger() == 1;
-    }
+    const Permissoes p = LePermissoes(this);
+    NO_Insert = p.NO_Insert;
+    NO_Update = p.NO_Update;
+    NO_Delete = p.NO_Delete;
     B_Novo->setEnabled(!NO_Insert);
     B_Exclui->setEnabled(!NO_Delete);
     B_Altera->setText(NO_Update ? QStringLiteral("&Visualiza") : QStringLiteral("&Altera"));

@@ -138,3 +138,17 @@ void IncluiListaIn(int chave, const QVariant& valor) {
     q->ParamByName(QStringLiteral("DADOS")).setAsString(dados);
     q->ExecSQL();
 }
+
+Permissoes LePermissoes(QObject* owner) {
+    // a query of the form's own, freed also when the read fails
+    auto q = std::make_unique<data::Query>(owner);
+    q->setDatabaseName(QStringLiteral("Data_Base"));
+    q->SQL().setText(QStringLiteral("SELECT NVL(navir.pkg_navir.get_NO_INSERT,0) NO_INSERT, NVL(navir.pkg_navir.get_NO_UPDATE,0) NO_UPDATE, "
+                                    "NVL(navir.pkg_navir.get_NO_DELETE,0) NO_DELETE from DUAL"));
+    q->Open();
+    Permissoes p;
+    p.NO_Insert = q->FieldByName(QStringLiteral("NO_INSERT")).AsInteger() == 1;
+    p.NO_Update = q->FieldByName(QStringLiteral("NO_UPDATE")).AsInteger() == 1;
+    p.NO_Delete = q->FieldByName(QStringLiteral("NO_DELETE")).AsInteger() == 1;
+    return p;
+}

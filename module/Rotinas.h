@@ -8,6 +8,7 @@
 
 namespace data { class DataSet; }
 class QWidget;
+class QObject;
 
 QString RazaoSocialPorCodigo(double codigo);
 // The current company's logo, or none (never fails).
@@ -21,5 +22,13 @@ QDateTime DataHoraServidor();
 bool RegistroAlterado(data::DataSet* query);
 void ApagaListaIn(int chave);
 void IncluiListaIn(int chave, const QVariant& valor);
+// The user's rights on the current screen, read from the host at every showing.
+struct Permissoes {
+    bool NO_Insert = false;
+    bool NO_Update = false;
+    bool NO_Delete = false;
+};
+Permissoes LePermissoes(QObject* owner);
+
 // Locks (read only, out of the tab order, menu-coloured) or unlocks an edit control.
 void HabilitaEdicaoCampo(QWidget* controle, bool habilita);

@@ -1,19 +1,9 @@
 #pragma once
+#include "lookup/LookupShared.h"
 #include "ui/FormBase.h"
 #include <QPointer>
 #include <QVariant>
 #include <QVector>
-
-namespace data { class DataSet; class DataSource; }
-namespace grid { class DBGrid; }
-class MenuItem;
-class PopupMenu;
-class QLabel;
-class QLineEdit;
-class QRadioButton;
-class QWidget;
-class SpeedButton;
-class ToolBarPanel;
 
 // Lookup over a statement that the caller writes straight into `Query`; the search word fills
 // its :WordSearch parameter. Keeps every column of the confirmed row (GetResults).

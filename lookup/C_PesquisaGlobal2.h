@@ -5,17 +5,6 @@
 #include <QPointer>
 #include <QVariant>
 
-namespace data { class DataSet; class DataSource; }
-namespace grid { class DBGrid; }
-class MenuItem;
-class PopupMenu;
-class QComboBox;
-class QLineEdit;
-class QRadioButton;
-class QWidget;
-class SpeedButton;
-class ToolBarPanel;
-
 // Lookup over a SELECT given to Open, searched by column, operator, case mode and word.
 class TF_PesquisaGlobal2 : public FormBase {
     Q_OBJECT

@@ -5,17 +5,6 @@
 #include <QPointer>
 #include <QVariant>
 
-namespace data { class DataSet; class DataSource; }
-namespace grid { class DBGrid; }
-class MenuItem;
-class PopupMenu;
-class QComboBox;
-class QLineEdit;
-class QRadioButton;
-class QWidget;
-class SpeedButton;
-class ToolBarPanel;
-
 // Lookup over a SELECT given to Open, searched by column, operator, case mode and word. A search
 // with exactly one hit confirms it; a ROWID column is neither shown nor offered for search.
 class TF_PesquisaGlobal5 : public FormBase {

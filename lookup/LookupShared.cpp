@@ -3,6 +3,7 @@
 #include "grid/DataGrid.h"
 #include "ui/FormBase.h"
 #include "ui/MenuItem.h"
+#include "ui/ScreenCursor.h"
 #include <QHeaderView>
 #include <algorithm>
 #include <QKeyEvent>
@@ -51,6 +52,10 @@ QString CondicaoPesquisa(const QString& fieldName, CaseMode mode, const QString&
     return QStringLiteral("WHERE ") + column + u' ' + Predicado(operador, value);
 }
 
+QStringList SubConsulta(const QString& sql) {
+    return {QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(")"), MarcaWhere, MarcaOrderBy};
+}
+
 static int lastLineWith(const data::SqlLines& sql, const QString& marker) {
     int found = 0;
     for (int i = 0; i < sql.Count(); ++i)
@@ -79,6 +84,21 @@ void TrocaOrdenacao(data::SqlLines& sql, const QString& fieldName) {
     sql.Add(MarcaOrderBy);
     sql.Add(QStringLiteral("ORDER BY ") + NomeEntreAspas(fieldName));
     sql.endUpdate();
+}
+
+void OrdenaPorColuna(data::DataSet* query, grid::DBGrid* grid, int column) {
+    ScreenCursor busy;
+    data::Field* field = grid->gridModel().fieldAt(column);
+    if (!field) return;
+    TrocaOrdenacao(query->SQL(), field->FieldName());
+    query->Open();
+}
+
+FechaAoSair::~FechaAoSair() {
+    try {
+        query_->Close();
+    } catch (...) {
+    }
 }
 
 static void fitColumns(grid::DBGrid* grid) {

@@ -2,20 +2,33 @@
 #include <QKeyCombination>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
+// The controls and data objects that the lookup dialogs are made of.
+namespace data { class DataSet; class DataSource; class SqlLines; }
+namespace grid { class DBGrid; }
 class FormBase;
 class MenuItem;
+class PopupMenu;
+class QComboBox;
 class QEvent;
+class QLabel;
+class QLineEdit;
 class QObject;
-
-namespace data { class SqlLines; }
-namespace grid { class DBGrid; }
+class QRadioButton;
+class QWidget;
+class SpeedButton;
+class ToolBarPanel;
 
 namespace lookup {
 
 // Marker lines that searching and sorting look for again by their text.
 inline const QString MarcaWhere = QStringLiteral("/* Clausula WHERE */");
 inline const QString MarcaOrderBy = QStringLiteral("/* Clausula ORDER BY */");
+
+// The operators after the three LIKE forms, in the same order in both operator lists.
+inline const QStringList Comparacoes{QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="),
+                                     QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")};
 
 // How the searched column and the word are compared.
 enum class CaseMode { Maiusculas, Minusculas, Identico };
@@ -33,11 +46,32 @@ QString Predicado(const QString& operador, const QString& valor);
 QString CondicaoPesquisa(const QString& fieldName, CaseMode mode, const QString& operador,
                          const QString& word);
 
+// The caller's SELECT as a sub-query, followed by the WHERE and ORDER BY markers: one line
+// each for "SELECT * FROM (", the statement, ")" and the two markers.
+QStringList SubConsulta(const QString& sql);
+
 // Replaces the search condition between the WHERE and ORDER BY markers of a statement.
 void TrocaCondicao(data::SqlLines& sql, const QString& condition);
 
 // Replaces the sort after the ORDER BY marker by an ascending sort on the field.
 void TrocaOrdenacao(data::SqlLines& sql, const QString& fieldName);
+
+// Title click of the dialogs that search by column: an ascending sort on the clicked column
+// (the search condition stays), under the hourglass.
+void OrdenaPorColuna(data::DataSet* query, grid::DBGrid* grid, int column);
+
+// Closes the query when it goes out of scope: a lookup leaves its query closed, whatever way
+// it ends.
+class FechaAoSair {
+public:
+    explicit FechaAoSair(data::DataSet* query) : query_(query) {}
+    ~FechaAoSair();
+    FechaAoSair(const FechaAoSair&) = delete;
+    FechaAoSair& operator=(const FechaAoSair&) = delete;
+
+private:
+    data::DataSet* query_;
+};
 
 // The grid's columns come from the result fields: after every opening each one gets as wide as
 // its title and the rows in view (within a limit), and the last one fills the rest.

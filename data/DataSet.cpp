@@ -743,6 +743,13 @@ bool DataSet::blobModified(const Field& f) const {
 }
 
 QVariant DataSet::valueAt(int row, int field) {
+    if (state_ == DataSetState::Insert) {
+        if (row == insertPos_) return currentValue(*fields_.at(size_t(field)));
+        if (row > insertPos_) --row;  // the rows after the new record move down one
+        fetchUntil(row + 1);
+        if (row < 0 || row >= int(rows_.size())) return {};
+        return rowValue(rows_[size_t(row)], *fields_.at(size_t(field)));
+    }
     fetchUntil(row + 1);
     if (row < 0 || row >= int(rows_.size())) return {};
     if (row == cur_) return currentValue(*fields_.at(size_t(field)));

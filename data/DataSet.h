@@ -245,7 +245,10 @@ public:
     // A lookup column, added to the fields at every open.
     Field& AddLookupField(const QString& name, DataSet* lookupDataSet, const QString& lookupKeyFields,
                           const QString& keyFields, const QString& lookupResultField);
-    // Value of a field in any row (grids).
+    // Rows a grid shows: the fetched ones, and the record being inserted in its place.
+    int ShownRowCount() const { return int(rows_.size()) + (state_ == DataSetState::Insert ? 1 : 0); }
+    // Value of a field in a row as a grid shows it (the record being edited or inserted
+    // shows what is being typed).
     QVariant valueAt(int row, int field);
     QString displayTextAt(int row, int field);
 

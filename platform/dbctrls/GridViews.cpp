@@ -110,8 +110,8 @@ int GridModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    // the edit buffer of a dataset that had no rows has no row of its own yet
-    return grid::DataSetModel::rowCount(parent) + (insertingIntoEmpty() ? 1 : 0);
+    // the dataset counts the record being inserted as a row of its own
+    return grid::DataSetModel::rowCount(parent);
 }
 
 QVariant GridModel::value(int row, const data::Field* field) const
@@ -119,8 +119,6 @@ QVariant GridModel::value(int row, const data::Field* field) const
     data::DataSet* d = dataSource() ? dataSource()->dataSet() : nullptr;
     if (!d || !field)
         return {};
-    if (row == 0 && insertingIntoEmpty())
-        return field->Value();
     return d->valueAt(row, field->Index());
 }
 

@@ -32,7 +32,7 @@ void DataSetModel::setDataSource(data::DataSource* source) {
 void DataSetModel::reset() {
     beginResetModel();
     data::DataSet* d = ds();
-    rows_ = d && d->Active() ? d->FetchedCount() : 0;
+    rows_ = d && d->Active() ? d->ShownRowCount() : 0;
     endResetModel();
 }
 
@@ -112,14 +112,14 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) cons
 
 bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
     data::DataSet* d = ds();
-    return !parent.isValid() && d && d->Active() && (!d->AllFetched() || d->FetchedCount() > rows_);
+    return !parent.isValid() && d && d->Active() && (!d->AllFetched() || d->ShownRowCount() > rows_);
 }
 
 void DataSetModel::fetchMore(const QModelIndex& parent) {
     data::DataSet* d = ds();
     if (parent.isValid() || !d || !d->Active()) return;
     d->FetchMore(256);
-    const int n = d->FetchedCount();
+    const int n = d->ShownRowCount();
     if (n > rows_) {
         beginInsertRows({}, rows_, n - 1);
         rows_ = n;

@@ -1,5 +1,7 @@
 // The category browse statement over 1,000 / 10,000 / 100,000 categories: the dataset against the
-// raw SQLite C API stepping the same translated statement on the same file.
+// raw SQLite C API stepping the same translated statement on the same file; and, where a PostgreSQL
+// server is named (NAVIR_BENCH_PG, else NAVIR_TEST_PG: a connection string without dbname), the
+// dataset on that server against a raw libpq fetch of the same translated statement.
 #include "data/Database.h"
 #include "data/DataSet.h"
 #include "data/SqliteConnection.h"
@@ -10,6 +12,10 @@
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#ifdef NAVIR_HAVE_POSTGRESQL
+#include "data/PgConnection.h"
+#include <libpq-fe.h>
+#endif
 #include <fstream>
 #include <map>
 #include <string>
@@ -144,6 +150,109 @@ void BM_DatasetFirst50(benchmark::State& state) {
     }
 }
 
+#ifdef NAVIR_HAVE_POSTGRESQL
+QString pgServer() {
+    const QString b = qEnvironmentVariable("NAVIR_BENCH_PG").trimmed();
+    return b.isEmpty() ? qEnvironmentVariable("NAVIR_TEST_PG").trimmed() : b;
+}
+
+// One host database per size on the server, built once and reused by later runs.
+QString pgDatabaseWith(int categories) {
+    static std::map<int, QString> made;
+    auto it = made.find(categories);
+    if (it != made.end()) return it->second;
+    const QString server = pgServer() + QStringLiteral(" dbname=navir_bench_%1").arg(categories);
+    bool ready = false;
+    if (host::hostDatabaseExists(server)) {
+        data::PgConnection c(server);
+        ready = c.execute(QStringLiteral("SELECT 1 FROM navir_mat.categoria_nota_entrada HAVING COUNT(*) = %1").arg(categories), {}) == 1;
+    }
+    if (!ready) {
+        host::createHostDatabase(server);
+        data::PgConnection c(server);
+        c.executeNative(QStringLiteral(
+            "CREATE TEMP TABLE modelo AS SELECT * FROM navir_mat.categoria_nota_entrada WHERE sequencial_categoria_entrada = 1;"
+            "TRUNCATE navir_mat.categoria_nota_entrada CASCADE;"
+            "DO $$ DECLARE cols text; BEGIN"
+            "  SELECT string_agg(quote_ident(column_name), ', ' ORDER BY ordinal_position) INTO cols"
+            "    FROM information_schema.columns WHERE table_schema = 'navir_mat' AND table_name = 'categoria_nota_entrada'"
+            "     AND column_name NOT IN ('sequencial_categoria_entrada', 'descricao');"
+            "  EXECUTE 'INSERT INTO navir_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, ' || cols || ') "
+            "SELECT g, ''CATEGORIA DE ENTRADA '' || g, ' || cols || ' FROM generate_series(1, COUNT) g, pg_temp.modelo';"
+            "END $$;").replace(QStringLiteral("COUNT"), QString::number(categories)));
+        c.executeNative(QStringLiteral("VACUUM ANALYZE navir_mat.categoria_nota_entrada"));
+    }
+    made[categories] = server;
+    return server;
+}
+
+struct PgEnv {
+    explicit PgEnv(int n) : conn(pgDatabaseWith(n)) {
+        db.setDatabaseName(QStringLiteral("Data_Base"));
+        db.setHandle(&conn);
+    }
+    data::PgConnection conn;
+    data::Database db;
+};
+
+void BM_PgDatasetOpenFetchAll(benchmark::State& state) {
+    PgEnv env(int(state.range(0)));
+    const QString sql = browseSql();
+    size_t bytes = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        data::Query q;
+        q.setDatabaseName(QStringLiteral("Data_Base"));
+        q.SQL().setText(sql);
+        q.Open();
+        rows = q.RecordCount();
+        bytes = q.memoryBytes();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = rows;
+    state.counters["dataset_MB"] = double(bytes) / (1024.0 * 1024.0);
+    state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;
+}
+
+// libpq alone: the same translated statement, the whole result at once, every value touched.
+void BM_RawLibpqFetchAll(benchmark::State& state) {
+    PgEnv env(int(state.range(0)));
+    const QByteArray sql = env.conn.translate(browseSql()).statements.front().sql.toUtf8();
+    int rows = 0;
+    for (auto _ : state) {
+        PGresult* r = PQexecParams(env.conn.raw(), sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            state.SkipWithError(PQresultErrorMessage(r));
+            PQclear(r);
+            break;
+        }
+        rows = PQntuples(r);
+        const int n = PQnfields(r);
+        long long sink = 0;
+        for (int row = 0; row < rows; ++row)
+            for (int i = 0; i < n; ++i)
+                if (!PQgetisnull(r, row, i)) sink += PQgetlength(r, row, i) + *PQgetvalue(r, row, i);
+        PQclear(r);
+        benchmark::DoNotOptimize(sink);
+    }
+    state.counters["rows"] = rows;
+    state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;
+}
+
+void BM_PgDatasetFirst50(benchmark::State& state) {
+    PgEnv env(int(state.range(0)));
+    const QString sql = browseSql();
+    for (auto _ : state) {
+        data::Query q;
+        q.setDatabaseName(QStringLiteral("Data_Base"));
+        q.SQL().setText(sql);
+        q.Open();
+        q.FetchMore(49);
+        for (int r = 0; r < 50; ++r) benchmark::DoNotOptimize(q.valueAt(r, 1));
+    }
+}
+#endif
+
 } // namespace
 
 BENCHMARK(BM_DatasetOpenFetchAll)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -153,6 +262,17 @@ BENCHMARK(BM_DatasetFirst50)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+#ifdef NAVIR_HAVE_POSTGRESQL
+    if (!pgServer().isEmpty()) {
+        using Fn = void (*)(benchmark::State&);
+        for (auto [name, fn] : {std::pair<const char*, Fn>{"BM_PgDatasetOpenFetchAll", BM_PgDatasetOpenFetchAll},
+                                std::pair<const char*, Fn>{"BM_RawLibpqFetchAll", BM_RawLibpqFetchAll}})
+            benchmark::RegisterBenchmark(name, fn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_PgDatasetFirst50", BM_PgDatasetFirst50)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+    } else {
+        std::fprintf(stderr, "PostgreSQL benchmarks left out: set NAVIR_BENCH_PG (or NAVIR_TEST_PG) to a server's connection string\n");
+    }
+#endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,13 +1,19 @@
 #include "HostDatabase.h"
 #include "data/Errors.h"
+#include "data/SqlLexer.h"
 #include "data/SqliteConnection.h"
+#ifdef NAVIR_HAVE_POSTGRESQL
+#include "data/PgConnection.h"
+#endif
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QBuffer>
+#include <functional>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace data {
@@ -50,7 +56,7 @@ std::vector<QStringList> parseCsv(const QString& text) {
     return rows;
 }
 
-static void stageCsv(data::SqliteConnection& c, const QString& table, const QString& text) {
+static void stageCsv(data::Connection& c, const QString& table, const QString& text) {
     const auto rows = parseCsv(text);
     if (rows.empty()) return;
     QStringList cols;
@@ -88,7 +94,138 @@ static QByteArray demoLogo() {
 
 QString installationRolePassword() { return qEnvironmentVariable("NAVIR_ROLE_PASSWORD"); }
 
+bool isServerName(const QString& serverName) {
+    const QString s = serverName.trimmed();
+    return s.startsWith(QLatin1String("postgresql://")) || s.startsWith(QLatin1String("postgres://")) ||
+           s.startsWith(QLatin1String("host="));
+}
+
+// The statements of a script: each ends with ';' outside literals, comments and BEGIN ... END.
+static QStringList scriptStatements(const QString& script) {
+    QStringList out;
+    const std::vector<data::sql::Token> toks = data::sql::tokenize(script);
+    int start = 0, depth = 0;
+    for (const data::sql::Token& t : toks) {
+        if (t.kind == data::sql::Tok::Ident) {
+            const QString w = t.text.toUpper();
+            if (w == QLatin1String("BEGIN")) ++depth;
+            else if (w == QLatin1String("END") && depth > 0) --depth;
+        }
+        if (t.kind != data::sql::Tok::Semicolon || depth > 0) continue;
+        const QString stmt = script.mid(start, t.pos - start);
+        start = t.pos + 1;
+        bool empty = true;
+        for (const auto& x : data::sql::tokenize(stmt)) empty = empty && !data::sql::isSignificant(x);
+        if (!empty) out << (data::sql::isBlock(data::sql::tokenize(stmt)) ? stmt + u';' : stmt);
+    }
+    return out;
+}
+
+static void runScript(data::Connection& c, const QString& script, const std::function<bool(const QString&)>& skip = {}) {
+    for (const QString& stmt : scriptStatements(script)) {
+        if (skip && skip(stmt)) continue;
+        try {
+            c.execute(stmt, {});
+        } catch (const data::DatabaseError& e) {
+            throw data::DatabaseError(e.message() + QStringLiteral("\n--- in statement:\n") + stmt.trimmed(), e.code());
+        }
+    }
+}
+
+static void loadReferenceData(data::Connection& c) {
+    const QDir ref(QStringLiteral(":/host/refdata"));
+    for (const QString& f : ref.entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name))
+        stageCsv(c, QFileInfo(f).baseName().toUpper(), readResource(ref.filePath(f)));
+    runScript(c, readResource(QStringLiteral(":/host/sql/refdata.sql")));
+}
+
+static void loadDemoAndRole(data::Connection& c, const CreateOptions& options) {
+    if (options.demo) {
+        runScript(c, readResource(QStringLiteral(":/host/sql/demo.sql")));
+        c.execute(QStringLiteral("UPDATE NAVIR_FIS.EMPRESA SET LOGOTIPO = :LOGO WHERE CODIGO_EMPRESA = 1"),
+                  {{QStringLiteral("LOGO"), demoLogo(), data::FieldType::Blob}});
+    }
+    if (!options.rolePassword.isEmpty()) {
+        const QString salt = QString::number(QRandomGenerator::system()->generate64(), 16);
+        c.execute(QStringLiteral("INSERT INTO NAVIR.ROLE_SENHA (ROLE, SALT, HASH) VALUES ('NAVIR_USER', :S, :H)"),
+                  {{QStringLiteral("S"), salt}, {QStringLiteral("H"), data::hostPasswordHash(salt, options.rolePassword)}});
+    }
+}
+
+#ifdef NAVIR_HAVE_POSTGRESQL
+static QString quotedName(const QString& n) {
+    QString q = n;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+static const char* const kPgSchemas = "navir, navir_mat, navir_fis, navir_ger, navir_fin, navir_pec, navir_ven, sys, refdata";
+
+// The database named by the server's connection string, created on first use.
+static void ensurePgDatabase(const QString& server) {
+    const QString db = data::PgConnection::databaseOf(server);
+    if (db.isEmpty()) return;
+    data::PgConnection admin(server, {}, {}, QStringLiteral("postgres"));
+    if (admin.execute(QStringLiteral("SELECT 1 FROM pg_catalog.pg_database WHERE datname = :d"), {{QStringLiteral("d"), db}}) == 0)
+        admin.executeNative(QStringLiteral("CREATE DATABASE ") + quotedName(db));
+}
+
+// On PostgreSQL the host's schemas are the server's; SYS.USER$ and SYS.SYSAUTH$ are views over its
+// roles (host/sql/pg/host.sql), so the Oracle base tables of schema.sql are left out.
+static void createPgHostDatabase(const QString& server, const CreateOptions& options) {
+    ensurePgDatabase(server);
+    data::PgConnection c(server);
+    c.startTransaction();
+    try {
+        c.executeNative(QStringLiteral("DROP SCHEMA IF EXISTS %1, ora CASCADE; DROP TABLE IF EXISTS public.dual;").arg(QLatin1String(kPgSchemas)));
+        for (const QString& s : QString::fromLatin1(kPgSchemas).split(QStringLiteral(", ")))
+            c.executeNative(QStringLiteral("CREATE SCHEMA ") + s);
+        runScript(c, readResource(QStringLiteral(":/host/sql/runtime.sql")));
+        c.executeNative(readResource(QStringLiteral(":/host/sql/pg/oracle.sql")));
+        static const QRegularExpression sysObject(QStringLiteral(R"(^\s*CREATE\s+(TABLE|VIEW|INDEX)\s+SYS\.)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        runScript(c, readResource(QStringLiteral(":/host/sql/schema.sql")), [](const QString& stmt) {
+            QString text;
+            for (const auto& t : data::sql::tokenize(stmt))
+                if (t.kind != data::sql::Tok::Comment) text += t.text;
+            return sysObject.match(text).hasMatch();
+        });
+        c.executeNative(readResource(QStringLiteral(":/host/sql/pg/host.sql")));
+        c.reloadRoutines();
+        loadReferenceData(c);
+        loadDemoAndRole(c, options);
+        c.executeNative(readResource(QStringLiteral(":/host/sql/pg/grants.sql")));
+        c.commit();
+    } catch (...) {
+        if (c.inTransaction()) c.rollback();
+        throw;
+    }
+}
+#endif
+
+bool hostDatabaseExists(const QString& serverName) {
+    if (!isServerName(serverName)) return QFileInfo::exists(serverName);
+#ifdef NAVIR_HAVE_POSTGRESQL
+    try {
+        data::PgConnection c(serverName);
+        return c.execute(QStringLiteral("SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = 'navir_mat'"), {}) > 0;
+    } catch (const data::DatabaseError&) {
+        return false;
+    }
+#else
+    return false;
+#endif
+}
+
 void createHostDatabase(const QString& path, const CreateOptions& options) {
+    if (isServerName(path)) {
+#ifdef NAVIR_HAVE_POSTGRESQL
+        createPgHostDatabase(path.trimmed(), options);
+        return;
+#else
+        throw data::DatabaseError(QStringLiteral("ORA-12154: this build has no PostgreSQL backend (%1)").arg(path));
+#endif
+    }
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
         QFile::remove(path + suffix);
     const QFileInfo fi(path);
@@ -98,12 +235,7 @@ void createHostDatabase(const QString& path, const CreateOptions& options) {
     try {
         c.executeScript(readResource(QStringLiteral(":/host/sql/runtime.sql")));
         c.executeScript(readResource(QStringLiteral(":/host/sql/schema.sql")));
-        const QDir ref(QStringLiteral(":/host/refdata"));
-        for (const QString& f : ref.entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name))
-            stageCsv(c, QFileInfo(f).baseName().toUpper(), readResource(ref.filePath(f)));
-        c.executeScript(readResource(QStringLiteral(":/host/sql/refdata.sql")));
-        // The host session's national-language settings turn texts into dates and numbers on insert
-        // (dd/mm/yyyy, decimal comma); the scratch lists rely on it.
+        loadReferenceData(c);
         char* err = nullptr;
         if (sqlite3_exec(c.raw(),
                          "CREATE TRIGGER \"NAVIR.TRG_CLAUSULA_IN_NLS\" AFTER INSERT ON \"NAVIR.CLAUSULA_IN\" "
@@ -119,16 +251,7 @@ void createHostDatabase(const QString& path, const CreateOptions& options) {
             sqlite3_free(err);
             throw data::DatabaseError(msg);
         }
-        if (options.demo) {
-            c.executeScript(readResource(QStringLiteral(":/host/sql/demo.sql")));
-            c.execute(QStringLiteral("UPDATE NAVIR_FIS.EMPRESA SET LOGOTIPO = :LOGO WHERE CODIGO_EMPRESA = 1"),
-                      {{QStringLiteral("LOGO"), demoLogo(), data::FieldType::Blob}});
-        }
-        if (!options.rolePassword.isEmpty()) {
-            const QString salt = QString::number(QRandomGenerator::system()->generate64(), 16);
-            c.execute(QStringLiteral("INSERT INTO NAVIR.ROLE_SENHA (ROLE, SALT, HASH) VALUES ('NAVIR_USER', :S, :H)"),
-                      {{QStringLiteral("S"), salt}, {QStringLiteral("H"), data::hostPasswordHash(salt, options.rolePassword)}});
-        }
+        loadDemoAndRole(c, options);
         c.commit();
     } catch (...) {
         if (c.inTransaction()) c.rollback();

@@ -10,9 +10,17 @@ struct CreateOptions {
     QString rolePassword;      // password of the role NAVIR_USER (stored as a salted hash only)
 };
 
-// Builds a fresh host database file: runtime objects, schema, reference data and (optionally) the
-// demo data set. An existing file at that path is replaced.
+// Builds a fresh host database: runtime objects, schema, stored code, reference data and
+// (optionally) the demo data set. `path` is a file (the embedded SQLite database; an existing file is
+// replaced) or a PostgreSQL server's connection string ("host=... dbname=..." or
+// "postgresql://..."): the database is created when missing and its host schemas are replaced. The
+// connecting role must be able to create roles (NAVIR_USER, and the demo's users).
 void createHostDatabase(const QString& path, const CreateOptions& options = {});
+
+// Whether a server name is a PostgreSQL connection string rather than a database file.
+bool isServerName(const QString& serverName);
+// Whether the host database exists there (the file, or the host schemas on the server).
+bool hostDatabaseExists(const QString& serverName);
 
 // The role password of the installation: environment NAVIR_ROLE_PASSWORD, else empty.
 QString installationRolePassword();

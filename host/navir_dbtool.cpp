@@ -11,8 +11,10 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     auto usage = [] {
-        std::fprintf(stderr, "usage: navir-dbtool create <file.db> [--empty]\n"
-                             "       navir-dbtool run <file.db> <statements.sql>\n");
+        std::fprintf(stderr, "usage: navir-dbtool create <file.db | server> [--empty]\n"
+                             "       navir-dbtool run <file.db | server> <statements.sql>\n"
+                             "A server is a PostgreSQL connection string (\"host=... dbname=...\" or postgresql://...);\n"
+                             "its password comes from PGPASSWORD or the password file.\n");
         return 2;
     };
     if (args.size() < 3) return usage();
@@ -30,7 +32,9 @@ int main(int argc, char** argv) {
             if (!f.open(QIODevice::ReadOnly)) { std::fprintf(stderr, "cannot read %s\n", qPrintable(args[3])); return 2; }
             data::Database db;
             db.setDatabaseName(QStringLiteral("Data_Base"));
-            db.setParams({QStringLiteral("SERVER NAME=") + args[2], QStringLiteral("USER NAME=NAVIR")});
+            // on a server the connection's own role, in a file the host's user NAVIR
+            db.setParams({QStringLiteral("SERVER NAME=") + args[2],
+                          QStringLiteral("USER NAME=") + (host::isServerName(args[2]) ? QString() : QStringLiteral("NAVIR"))});
             int failures = 0, count = 0;
             for (const auto& b : host::parseStatementFile(QString::fromUtf8(f.readAll()))) {
                 ++count;

@@ -3,7 +3,10 @@
 #include "HandOver.h"
 #include "HostDatabase.h"
 #include "data/Errors.h"
-#include "data/SqliteConnection.h"
+#include "data/Connection.h"
+#ifdef NAVIR_HAVE_POSTGRESQL
+#include "data/PgConnection.h"
+#endif
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -33,9 +36,15 @@ int main(int argc, char** argv) {
     p.addHelpOption();
     const QString defaultDb = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/demo.db");
     p.addOption({QStringLiteral("db"), QStringLiteral("Host database file (created with demo data when missing)."), QStringLiteral("file"), defaultDb});
+    p.addOption({QStringLiteral("server"),
+                 QStringLiteral("PostgreSQL server of a shared installation, instead of --db: \"host=H port=P dbname=D\" or "
+                                "postgresql://H:P/D (the role by --user; its password from PGPASSWORD or the password file, "
+                                "never here). Its host database is created with demo data when missing."),
+                 QStringLiteral("connection")});
     p.addOption({QStringLiteral("language"), QStringLiteral("1 Portuguese, 2 Spanish, 3 English."), QStringLiteral("n"), QStringLiteral("1")});
     p.addOption({QStringLiteral("company"), QStringLiteral("Company code."), QStringLiteral("code"), QStringLiteral("1")});
-    p.addOption({QStringLiteral("user"), QStringLiteral("User name."), QStringLiteral("name"), QStringLiteral("NAVIR")});
+    p.addOption({QStringLiteral("user"), QStringLiteral("User name (default NAVIR; on a server, the connection's own role)."),
+                 QStringLiteral("name")});
     p.addOption({QStringLiteral("modeless"), QStringLiteral("Open the screen without waiting for it.")});
     p.addOption({QStringLiteral("module"), QStringLiteral("The module's library."), QStringLiteral("path"),
                  QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/libnavir_categoria_nota_entrada.so")});
@@ -52,15 +61,32 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "navir-host: language must be 1, 2 or 3\n");
         return 2;
     }
-    const QString dbPath = p.value(QStringLiteral("db"));
+    const bool onServer = p.isSet(QStringLiteral("server"));
+    const QString dbPath = onServer ? p.value(QStringLiteral("server")).trimmed() : p.value(QStringLiteral("db"));
+    if (onServer) {
+        if (!host::isServerName(dbPath)) {
+            std::fprintf(stderr, "navir-host: --server takes \"host=... dbname=...\" or postgresql://host/dbname\n");
+            return 2;
+        }
+#ifdef NAVIR_HAVE_POSTGRESQL
+        if (data::PgConnection::carriesPassword(dbPath)) {
+            std::fprintf(stderr, "navir-host: no password on the command line; set PGPASSWORD or use a password file (PGPASSFILE)\n");
+            return 2;
+        }
+#endif
+    }
+    QString user = p.value(QStringLiteral("user"));
+    if (user.isEmpty() && !onServer) user = QStringLiteral("NAVIR");
     try {
-        if (!QFileInfo::exists(dbPath)) {
+        if (!host::hostDatabaseExists(dbPath)) {
             std::printf("Creating the demo host database at %s\n", qPrintable(dbPath));
             host::createHostDatabase(dbPath, {true, host::installationRolePassword()});
         }
-        data::SqliteConnection conn(dbPath, p.value(QStringLiteral("user")));
+        const std::unique_ptr<data::Connection> own =
+            data::connectWithParams({QStringLiteral("SERVER NAME=") + dbPath, QStringLiteral("USER NAME=") + user});
+        data::Connection& conn = *own;
         conn.execute(QStringLiteral("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(:e); END;"), {{QStringLiteral("e"), company}});
-        host::writeHandOver(conn, {QStringLiteral("SERVER NAME=") + dbPath, QStringLiteral("USER NAME=") + p.value(QStringLiteral("user")),
+        host::writeHandOver(conn, {QStringLiteral("SERVER NAME=") + dbPath, QStringLiteral("USER NAME=") + conn.userName(),
                                    QStringLiteral("LANGUAGE=") + language, QStringLiteral("DEFAULT COMPANY=") + p.value(QStringLiteral("company")),
                                    QStringLiteral("ENABLE BCD=FALSE")});
 

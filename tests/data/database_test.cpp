@@ -2,7 +2,7 @@
 
 using data::DatabaseError;
 
-TEST_F(DbTest, AdoptedHandleIsNeverClosedAndParamsChangeOnlyWithoutIt) {
+TEST_P(DbTest, AdoptedHandleIsNeverClosedAndParamsChangeOnlyWithoutIt) {
     auto q = query(QStringLiteral("SELECT 1 X FROM DUAL"));
     q->Open();
     EXPECT_TRUE(db_->Connected());
@@ -17,13 +17,14 @@ TEST_F(DbTest, AdoptedHandleIsNeverClosedAndParamsChangeOnlyWithoutIt) {
     EXPECT_EQ(conn_->execute(QStringLiteral("DELETE navir.teste WHERE id = 2"), {}), 1);
 }
 
-TEST_F(DbTest, OwnLoginFromParamsFiresAfterConnectOnlyThen) {
+TEST_P(DbTest, OwnLoginFromParamsFiresAfterConnectOnlyThen) {
     int adopted = 0;
     db_->AfterConnect = [&](data::Database&) { ++adopted; };
     db_->setHandle(nullptr);
     db_->setHandle(conn_.get());
     EXPECT_EQ(adopted, 0);
 
+    if (postgres()) testdb::pgEnsureUser(QStringLiteral("MARIA"));  // the server's login role
     data::Database own;
     own.setDatabaseName(QStringLiteral("Outra_Base"));
     own.setParams({QStringLiteral("SERVER NAME=") + path_, QStringLiteral("USER NAME=maria"), QStringLiteral("DEFAULT COMPANY=2")});
@@ -53,7 +54,7 @@ TEST_F(DbTest, OwnLoginFromParamsFiresAfterConnectOnlyThen) {
     EXPECT_EQ(log.size(), 1);  // still connected: no second login
 }
 
-TEST_F(DbTest, RolePasswordIsCheckedAgainstTheStoredHash) {
+TEST_P(DbTest, RolePasswordIsCheckedAgainstTheStoredHash) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM navir.role_senha WHERE hash LIKE '%ROLEPASSWORD%'")).toInt(), 0);
     try {
         exec(QStringLiteral("SET ROLE NAVIR_USER IDENTIFIED BY errada"));
@@ -64,10 +65,10 @@ TEST_F(DbTest, RolePasswordIsCheckedAgainstTheStoredHash) {
     EXPECT_NO_THROW(exec(QStringLiteral("SET ROLE NAVIR_USER IDENTIFIED BY \"ROLEPASSWORD0123456789ABCDEFG\"")));
 }
 
-TEST_F(DbTest, OwnLoginToAMissingDatabaseFailsClearly) {
+TEST_P(DbTest, OwnLoginToAMissingDatabaseFailsClearly) {
     data::Database own;
     own.setDatabaseName(QStringLiteral("Falta"));
-    own.setParams({QStringLiteral("SERVER NAME=/nao/existe.db")});
+    own.setParams({QStringLiteral("SERVER NAME=") + testdb::missingHostDatabase(backend_)});
     data::Query q;
     q.setDatabaseName(QStringLiteral("Falta"));
     q.SQL().Add(QStringLiteral("SELECT 1 FROM DUAL"));
@@ -83,7 +84,7 @@ TEST_F(DbTest, OwnLoginToAMissingDatabaseFailsClearly) {
     EXPECT_THROW(unknown.Open(), DatabaseError);
 }
 
-TEST_F(DbTest, TransactionsCommitAndRollBack) {
+TEST_P(DbTest, TransactionsCommitAndRollBack) {
     EXPECT_FALSE(db_->InTransaction());
     db_->StartTransaction();
     EXPECT_TRUE(db_->InTransaction());
@@ -98,8 +99,8 @@ TEST_F(DbTest, TransactionsCommitAndRollBack) {
     EXPECT_EQ(names(), QStringLiteral("2=DOIS,3=TRES"));
 }
 
-TEST_F(DbTest, ARollbackDoesNotCutOffAListBeingRead) {
-    exec(QStringLiteral("INSERT INTO navir.teste (id, nome) SELECT 100 + codigo_natureza_operacao, nome FROM navir_mat.natureza_operacao"));
+TEST_P(DbTest, ARollbackDoesNotCutOffAListBeingRead) {
+    exec(QStringLiteral("INSERT INTO navir.teste (id, nome) SELECT 100 + codigo_natureza_operacao, SUBSTR(nome, 1, 50) FROM navir_mat.natureza_operacao"));
     auto browse = query(QStringLiteral("SELECT id FROM navir.teste ORDER BY id"));
     browse->Open();
     EXPECT_FALSE(browse->AllFetched());
@@ -110,7 +111,7 @@ TEST_F(DbTest, ARollbackDoesNotCutOffAListBeingRead) {
     EXPECT_EQ(n, scalar(QStringLiteral("SELECT COUNT(*) FROM navir.teste")).toInt());
 }
 
-TEST_F(DbTest, HostStoredCode) {
+TEST_P(DbTest, HostStoredCode) {
     // permissions per user and per screen, read through NVL
     exec(QStringLiteral("INSERT INTO navir.permissao_usuario VALUES ('NAVIR', 'CATEGORIA_NOTA_ENTRADA', 1, 0, NULL)"));
     auto p = query(QStringLiteral("SELECT NVL(navir.pkg_navir.get_NO_INSERT,0) NO_INSERT, NVL(navir.pkg_navir.get_NO_UPDATE,0) NO_UPDATE, "
@@ -157,7 +158,7 @@ TEST_F(DbTest, HostStoredCode) {
     }
 }
 
-TEST_F(DbTest, OracleFunctions) {
+TEST_P(DbTest, OracleFunctions) {
     struct C { const char* expr; QVariant want; } cases[] = {
         {"NVL(NULL, 5)", 5.0},
         {"DECODE(2, 1, 'um', 2, 'dois', 'outro')", QStringLiteral("dois")},
@@ -179,9 +180,50 @@ TEST_F(DbTest, OracleFunctions) {
     EXPECT_THROW(scalar(QStringLiteral("SELECT TO_NUMBER('x1') FROM DUAL")), DatabaseError);
 }
 
-TEST_F(DbTest, DatesWithOtherPunctuationAndQuotedNamesAsInOracle) {
+TEST_P(DbTest, DatesWithOtherPunctuationAndQuotedNamesAsInOracle) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT TO_CHAR(TO_DATE('20/02/2024', 'DD-MM-YYYY'), 'YYYY-MM-DD') FROM DUAL")).toString(),
               QStringLiteral("2024-02-20"));
     // a misspelt quoted name is an error, not a text
     EXPECT_THROW(scalar(QStringLiteral("SELECT COUNT(*) FROM navir.teste WHERE \"NAO_EXISTE\" = 1")), DatabaseError);
+}
+
+// Texts bound where a number or a date goes are read with the session's national-language
+// settings (decimal comma, day first), as the scratch value lists receive them.
+TEST_P(DbTest, TextsBoundIntoNumbersAndDatesFollowTheSessionsLanguageSettings) {
+    const QString ins = QStringLiteral("INSERT INTO NAVIR.CLAUSULA_IN ( CHAVE , %1 VALUES ( :CHAVE , :DADOS )");
+    struct C { const char* column; const char* text; } cases[] = {
+        {"NUMERO ) ", "1,5"}, {"NUMERO ) ", "14"}, {"DATA )", "25/12/2024"}, {"DATA )", "01/02/2025 10:30:00"}, {"CARACTER ) ", "O'Brien"},
+    };
+    for (const C& c : cases)
+        exec(ins.arg(QLatin1String(c.column)), {{QStringLiteral("CHAVE"), 7.0}, {QStringLiteral("DADOS"), QString::fromUtf8(c.text)}});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(numero) FROM navir.clausula_in WHERE chave = 7")).toDouble(), 15.5);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MIN(TO_CHAR(data, 'YYYY-MM-DD HH24:MI')) FROM navir.clausula_in WHERE chave = 7")).toString(),
+              QStringLiteral("2024-12-25 00:00"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(TO_CHAR(data, 'YYYY-MM-DD HH24:MI')) FROM navir.clausula_in WHERE chave = 7")).toString(),
+              QStringLiteral("2025-02-01 10:30"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT caracter FROM navir.clausula_in WHERE chave = 7 AND caracter IS NOT NULL")).toString(),
+              QStringLiteral("O'Brien"));
+}
+
+// On a server the users are its login roles: the role password's hash is readable by the stored
+// code alone, and the session of one login never sees another's company.
+TEST_P(DbTest, AServerLoginHoldingTheRoleUsesTheStoredCodeButCannotReadTheRolesHash) {
+    if (!postgres()) GTEST_SKIP() << "a PostgreSQL server's roles";
+    testdb::pgEnsureUser(QStringLiteral("MARIA"));
+    auto maria = testdb::connect(backend_, path_, QStringLiteral("maria"));
+    EXPECT_EQ(maria->userName(), QStringLiteral("MARIA"));
+    EXPECT_NO_THROW(maria->execute(QStringLiteral("SET ROLE NAVIR_USER IDENTIFIED BY \"ROLEPASSWORD0123456789ABCDEFG\""), {}));
+    try {
+        maria->execute(QStringLiteral("SELECT hash FROM navir.role_senha"), {});
+        FAIL() << "the hash was read";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith(QLatin1String("ORA-01031"))) << e.what();
+    }
+    exec(QStringLiteral("INSERT INTO navir.permissao_usuario VALUES ('MARIA', 'CATEGORIA_NOTA_ENTRADA', NULL, NULL, 1)"));
+    maria->execute(QStringLiteral("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(2); END;"), {});
+    EXPECT_EQ(maria->execute(QStringLiteral("SELECT 1 FROM DUAL WHERE NAVIR.PKG_NAVIR.GET_NO_DELETE = 1 AND NAVIR.PKG_NAVIR.GET_EMPRESA = 2"), {}), 1);
+    EXPECT_EQ(exec(QStringLiteral("SELECT 1 FROM DUAL WHERE NAVIR.PKG_NAVIR.GET_NO_DELETE IS NULL AND NAVIR.PKG_NAVIR.GET_EMPRESA IS NULL")), 1);
+    // dates count in days, as on Oracle
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TO_CHAR(TO_DATE('01/03/2026', 'DD/MM/YYYY') - 1, 'DD/MM/YYYY') FROM DUAL")).toString(),
+              QStringLiteral("28/02/2026"));
 }

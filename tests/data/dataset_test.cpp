@@ -3,7 +3,7 @@
 using data::DataSetState;
 using data::DatabaseError;
 
-TEST_F(DbTest, OpenNavigateAndReadFieldsAsTheHostReturnsThem) {
+TEST_P(DbTest, OpenNavigateAndReadFieldsAsTheHostReturnsThem) {
     auto q = query(QStringLiteral("SELECT id, nome, valor, data, 'x' \"Código\" FROM navir.teste ORDER BY id"));
     q->Open();
     ASSERT_TRUE(q->Active());
@@ -36,7 +36,7 @@ TEST_F(DbTest, OpenNavigateAndReadFieldsAsTheHostReturnsThem) {
     EXPECT_FALSE(q->Active());
 }
 
-TEST_F(DbTest, ParametersByNameAndPositionAndChangeOfSqlText) {
+TEST_P(DbTest, ParametersByNameAndPositionAndChangeOfSqlText) {
     auto q = query(QStringLiteral("SELECT nome FROM navir.teste WHERE id = :ID OR nome = ':ID' OR id = :id2"));
     EXPECT_EQ(q->ParamCount(), 2);
     q->ParamByName(QStringLiteral("id")).setAsFloat(2);
@@ -55,7 +55,7 @@ TEST_F(DbTest, ParametersByNameAndPositionAndChangeOfSqlText) {
     EXPECT_EQ(q->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("DOIS"));
 }
 
-TEST_F(DbTest, ARejectedStatementRaisesWithTheServerTextAndNothingIsHalfWritten) {
+TEST_P(DbTest, ARejectedStatementRaisesWithTheServerTextAndNothingIsHalfWritten) {
     auto q = query(QStringLiteral("SELECT nada FROM navir.teste"));
     try {
         q->Open();
@@ -80,7 +80,7 @@ TEST_F(DbTest, ARejectedStatementRaisesWithTheServerTextAndNothingIsHalfWritten)
     EXPECT_EQ(names(), QStringLiteral("1=UM,2=DOIS,3=TRES"));
 }
 
-TEST_F(DbTest, EditingNeedsEditStateAndAnUpdateObject) {
+TEST_P(DbTest, EditingNeedsEditStateAndAnUpdateObject) {
     auto q = query(QStringLiteral("SELECT id, nome FROM navir.teste"));
     q->Open();
     EXPECT_THROW(q->Post(), DatabaseError);                                            // not in edit
@@ -90,7 +90,7 @@ TEST_F(DbTest, EditingNeedsEditStateAndAnUpdateObject) {
     EXPECT_THROW(db_->Rollback(), DatabaseError);
 }
 
-TEST_F(DbTest, CachedUpdatesAppliedThroughTheUpdateObjectAndCommitted) {
+TEST_P(DbTest, CachedUpdatesAppliedThroughTheUpdateObjectAndCommitted) {
     auto e = editable();
     auto& q = *e.q;
     q.Open();
@@ -126,7 +126,7 @@ TEST_F(DbTest, CachedUpdatesAppliedThroughTheUpdateObjectAndCommitted) {
     EXPECT_EQ(names(), QStringLiteral("3=TRES,4=QUATRO,11=UNO"));
 }
 
-TEST_F(DbTest, ApplyUpdatesFailingMidwayRaisesKeepsTheCacheAndRollsBackCleanly) {
+TEST_P(DbTest, ApplyUpdatesFailingMidwayRaisesKeepsTheCacheAndRollsBackCleanly) {
     auto e = editable();
     auto& q = *e.q;
     q.Open();
@@ -159,7 +159,7 @@ TEST_F(DbTest, ApplyUpdatesFailingMidwayRaisesKeepsTheCacheAndRollsBackCleanly) 
     EXPECT_EQ(names(), QStringLiteral("1=PRIMEIRO,2=DOIS,3=TRES,5=DUP"));
 }
 
-TEST_F(DbTest, CancelUpdatesRestoresEveryRowAsRead) {
+TEST_P(DbTest, CancelUpdatesRestoresEveryRowAsRead) {
     auto e = editable();
     auto& q = *e.q;
     q.Open();
@@ -179,7 +179,7 @@ TEST_F(DbTest, CancelUpdatesRestoresEveryRowAsRead) {
     EXPECT_EQ(seen.join(u','), QStringLiteral("UM,DOIS,TRES"));
 }
 
-TEST_F(DbTest, EventOrderAndAFailingBeforePostKeepsTheRowInEdit) {
+TEST_P(DbTest, EventOrderAndAFailingBeforePostKeepsTheRowInEdit) {
     auto e = editable();
     auto& q = *e.q;
     QStringList log;
@@ -211,7 +211,7 @@ TEST_F(DbTest, EventOrderAndAFailingBeforePostKeepsTheRowInEdit) {
                                             "AfterPost AfterDelete AfterScroll"));
 }
 
-TEST_F(DbTest, WithoutCachedUpdatesPostWritesAtOnce) {
+TEST_P(DbTest, WithoutCachedUpdatesPostWritesAtOnce) {
     auto e = editable(false);
     e.q->Open();
     e.q->Edit();
@@ -226,7 +226,7 @@ TEST_F(DbTest, WithoutCachedUpdatesPostWritesAtOnce) {
     EXPECT_EQ(e.q->FieldByName(QStringLiteral("ID")).AsFloat(), 2.0);
 }
 
-TEST_F(DbTest, MemoryAndLookupFieldsAreNeverWritten) {
+TEST_P(DbTest, MemoryAndLookupFieldsAreNeverWritten) {
     auto lookup = query(QStringLiteral("SELECT id CODIGO, nome DESCR FROM navir.teste"));
     lookup->setObjectName(QStringLiteral("Q_Lookup"));
     lookup->Open();
@@ -251,7 +251,7 @@ TEST_F(DbTest, MemoryAndLookupFieldsAreNeverWritten) {
     EXPECT_EQ(names(), QStringLiteral("1=UM,2=DOIS,6=TRES"));
 }
 
-TEST_F(DbTest, BlobsAndTheModifiedFlag) {
+TEST_P(DbTest, BlobsAndTheModifiedFlag) {
     auto q = query(QStringLiteral("SELECT id, foto FROM navir.teste WHERE id = 1"));
     auto u = std::make_unique<data::UpdateSQL>();
     u->ModifySQL().setText(QStringLiteral("UPDATE navir.teste SET foto = :FOTO WHERE id = :OLD_ID"));
@@ -272,7 +272,7 @@ TEST_F(DbTest, BlobsAndTheModifiedFlag) {
     EXPECT_EQ(q->FieldByName(QStringLiteral("FOTO")).AsBytes(), png);
 }
 
-TEST_F(DbTest, BookmarksAndLocate) {
+TEST_P(DbTest, BookmarksAndLocate) {
     auto q = query(QStringLiteral("SELECT id, nome FROM navir.teste ORDER BY id"));
     q->Open();
     q->Next();
@@ -285,7 +285,7 @@ TEST_F(DbTest, BookmarksAndLocate) {
     EXPECT_FALSE(q->Locate(QStringLiteral("ID"), {42.0}));
 }
 
-TEST_F(DbTest, DataSourceNotifiesBoundControls) {
+TEST_P(DbTest, DataSourceNotifiesBoundControls) {
     auto e = editable();
     data::DataSource ds;
     ds.setDataSet(e.q.get());
@@ -312,7 +312,7 @@ TEST_F(DbTest, DataSourceNotifiesBoundControls) {
 
 // A list read on demand keeps the rows it had when it was opened, although its own connection
 // writes while it is still being read.
-TEST_F(DbTest, AListBeingReadDoesNotSeeRowsWrittenAfterItOpened) {
+TEST_P(DbTest, AListBeingReadDoesNotSeeRowsWrittenAfterItOpened) {
     auto e = editable();
     e.q->Open();
     EXPECT_FALSE(e.q->AllFetched());
@@ -326,4 +326,22 @@ TEST_F(DbTest, AListBeingReadDoesNotSeeRowsWrittenAfterItOpened) {
     e.q->CommitUpdates();
     exec(QStringLiteral("INSERT INTO navir.teste (id, nome) VALUES (5, 'CINCO')"));
     EXPECT_EQ(e.q->RecordCount(), 4);  // 1, 2, 3 as read, and the one inserted through it
+}
+
+// A grid shows the record being inserted as a row of its own, before the current one.
+TEST_P(DbTest, TheRecordBeingInsertedShowsAsARowOfItsOwn) {
+    auto e = editable();
+    e.q->Open();
+    e.q->Next();  // on DOIS
+    e.q->Insert();
+    e.q->FieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("NOVO"));
+    const int nome = e.q->FieldByName(QStringLiteral("NOME")).Index();
+    e.q->FetchMore(10);
+    ASSERT_EQ(e.q->ShownRowCount(), 4);
+    QStringList shown;
+    for (int r = 0; r < 4; ++r) shown << e.q->valueAt(r, nome).toString();
+    EXPECT_EQ(shown.join(u','), QStringLiteral("UM,NOVO,DOIS,TRES"));
+    e.q->Cancel();
+    EXPECT_EQ(e.q->ShownRowCount(), 3);
+    EXPECT_EQ(e.q->valueAt(1, nome).toString(), QStringLiteral("DOIS"));
 }

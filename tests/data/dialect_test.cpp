@@ -106,3 +106,97 @@ TEST(Lexer, ParametersAreFoundOnlyOutsideLiteralsAndComments) {
 }
 
 } // namespace
+
+// ---- the same dialect on PostgreSQL
+
+#include "data/PgDialect.h"
+
+namespace {
+
+data::PgDialect pgDialect() {
+    return data::PgDialect({"NAVIR.PKG_NAVIR.GET_EMPRESA", "NAVIR.PKG_NAVIR.SET_EMPRESA", "NAVIR.SET_NLS_PARAMETERS",
+                            "NAVIR.PKG_ERRO.MENSAGEM_ERRO", "NAVIR.PKG_NAVIR.GET_NO_INSERT",
+                            "NAVIR_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA"});
+}
+
+class PgTranslate : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PgTranslate, TextInWhatRunsOut) {
+    const Case& c = GetParam();
+    const data::PgTranslation t = pgDialect().translate(QString::fromUtf8(c.in));
+    ASSERT_EQ(t.statements.size(), 1u);
+    EXPECT_EQ(t.statements[0].sql.toStdString(), std::string(c.out));
+    EXPECT_EQ(t.statements[0].names.join(u',').toStdString(), std::string(c.params));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PgDialect, PgTranslate,
+    ::testing::Values(
+        // schemas are the server's own; names fold to lower case there
+        Case{"select RAZAO_SOCIAL NOME from NAVIR_FIS.EMPRESA WHERE Codigo_Empresa=:empresa",
+             "select RAZAO_SOCIAL NOME from navir_fis.EMPRESA WHERE Codigo_Empresa=$1", "empresa"},
+        // package routines are functions package$routine, always called with an argument list
+        Case{"SELECT LOGOTIPO FROM NAVIR_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = NAVIR.PKG_NAVIR.GET_EMPRESA",
+             "SELECT LOGOTIPO FROM navir_fis.EMPRESA\n WHERE CODIGO_EMPRESA = navir.pkg_navir$get_empresa()", ""},
+        Case{"SELECT NVL(navir.pkg_navir.get_NO_INSERT,0) NO_INSERT from DUAL",
+             "SELECT COALESCE(navir.pkg_navir$get_no_insert(), 0) NO_INSERT from DUAL", ""},
+        Case{"select navir.pkg_erro.mensagem_erro(:1) mensagem from dual",
+             "select navir.pkg_erro$mensagem_erro($1) mensagem from dual", "1"},
+        Case{"SELECT  Navir_Mat.SQ_CATEGORIA_NOTA_ENTRADA .NEXTVAL SEQUENCIAL FROM DUAL",
+             "SELECT  ora.nextval('navir_mat.sq_categoria_nota_entrada') SEQUENCIAL FROM DUAL", ""},
+        Case{"SELECT SQ_SEM_ESQUEMA.currval FROM DUAL", "SELECT ora.currval('sq_sem_esquema') FROM DUAL", ""},
+        Case{"SELECT SYSDATE \"Data\", USER FROM DUAL", "SELECT ora.sysdate() \"Data\", upper(session_user::text) FROM DUAL", ""},
+        Case{"DELETE NAVIR.CLAUSULA_IN WHERE CHAVE = :Chave", "DELETE FROM navir.CLAUSULA_IN WHERE CHAVE = $1", "Chave"},
+        Case{"delete from navir.clausula_in", "delete from navir.clausula_in", ""},
+        // DECODE matches NULL with NULL; a literal compares with '='
+        Case{"SELECT DECODE(V.SERVICOS, 1, 'Sim', 'Não') D FROM T V",
+             "SELECT (CASE WHEN (V.SERVICOS) = 1 THEN 'Sim' ELSE 'Não' END) D FROM T V", ""},
+        Case{"SELECT DECODE(a, NULL, 'n', b, 'b') FROM t",
+             "SELECT (CASE WHEN (a) IS NULL THEN 'n' WHEN (a) IS NOT DISTINCT FROM (b) THEN 'b' END) FROM t", ""},
+        Case{"SELECT NVL2(a, 1, 2) FROM t", "SELECT (CASE WHEN (a) IS NOT NULL THEN 1 ELSE 2 END) FROM t", ""},
+        Case{"SELECT TO_NUMBER(a), TO_DATE(:d, 'DD/MM/YYYY'), TO_CHAR(b), SUBSTR(c, 1, 2) FROM t",
+             "SELECT ora.to_number(a), ora.to_date($1, 'DD/MM/YYYY'), ora.to_char(b), ora.substr(c, 1, 2) FROM t", "d"},
+        // NULL is an empty text in '||'; literals and comments stay as they are
+        Case{"SELECT 'NAVIR.X :p; DELETE SYSDATE' || nome FROM t WHERE a = 'it''s :x'",
+             "SELECT COALESCE(('NAVIR.X :p; DELETE SYSDATE')::text, '') || COALESCE((nome)::text, '') FROM t WHERE a = 'it''s :x'", ""},
+        Case{"SELECT 1 /* :c; NAVIR.PKG_X */ FROM DUAL -- :d; SYSDATE\n", "SELECT 1 /* :c; NAVIR.PKG_X */ FROM DUAL -- :d; SYSDATE", ""},
+        // quoted upper-case names are the unquoted ones; others keep their case
+        Case{"SELECT \"Código\", \"NAO_EXISTE\" FROM DUAL", "SELECT \"Código\", \"nao_existe\" FROM DUAL", ""},
+        Case{"UPDATE t SET a = '' WHERE b = ''''", "UPDATE t SET a = NULL WHERE b = ''''", ""},
+        Case{"select u.name from sys.user$ u, sys.sysauth$ a where u.user# = a.grantee#",
+             "select u.name from sys.\"user$\" u, sys.\"sysauth$\" a where u.\"user#\" = a.\"grantee#\"", ""},
+        Case{"SELECT * FROM t WHERE a = :1 AND b = :A2 AND c = :a2 AND d != :1",
+             "SELECT * FROM t WHERE a = $1 AND b = $2 AND c = $2 AND d <> $1", "1,A2"},
+        Case{"SELECT a FROM navir_mat.estado MINUS SELECT a FROM navir_mat.estado",
+             "SELECT a FROM navir_mat.estado EXCEPT SELECT a FROM navir_mat.estado", ""},
+        // a subquery in FROM gets the alias PostgreSQL wants; a scalar subquery does not
+        Case{"SELECT * FROM (select x \"Código\" from t)\n/* Clausula WHERE */", "SELECT * FROM (select x \"Código\" from t) navir_q1\n/* Clausula WHERE */", ""},
+        Case{"SELECT a, (SELECT 1 FROM DUAL) FROM (SELECT a FROM t) X", "SELECT a, (SELECT 1 FROM DUAL) FROM (SELECT a FROM t) X", ""},
+        // DDL of the host's scripts
+        Case{"CREATE TABLE NAVIR.T (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(60), DATA DATE, FOTO BLOB, V NUMBER)",
+             "CREATE TABLE navir.T (ID NUMERIC(10) PRIMARY KEY, NOME VARCHAR(60), DATA TIMESTAMP(0), FOTO BYTEA, V NUMERIC)", ""},
+        Case{"CREATE INDEX NAVIR.IX_T ON NAVIR.T(ID)", "CREATE INDEX IX_T ON navir.T(ID)", ""},
+        Case{"ALTER TABLE NAVIR.T ADD FOREIGN KEY (X) REFERENCES NAVIR.U(X) ON DELETE CASCADE",
+             "ALTER TABLE navir.T ADD FOREIGN KEY (X) REFERENCES navir.U(X) ON DELETE CASCADE", ""},
+        Case{"CREATE SEQUENCE NAVIR.SQ_T START WITH 100 NOCACHE", "CREATE SEQUENCE navir.SQ_T START WITH 100", ""},
+        Case{"SET ROLE navir_user IDENTIFIED BY \"Ab'c\"", "SELECT navir.set_role('NAVIR_USER', 'Ab''c')", ""}));
+
+TEST(PgDialect, BlockOfCallsAndDmlBecomesStatementsOfOneUnit) {
+    const auto t = pgDialect().translate(QStringLiteral(
+        "BEGIN  NAVIR_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NAVIR_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
+    ASSERT_TRUE(t.block);
+    ASSERT_EQ(t.statements.size(), 2u);
+    EXPECT_EQ(t.statements[0].sql, QStringLiteral("SELECT navir_fis.pkg_inconsistencia_contabil$zera_inconsistencia()"));
+    EXPECT_EQ(t.statements[1].sql, QStringLiteral("DELETE FROM navir_fis.INCONSISTENCIA_CONTABILIZACAO"));
+    const auto s = pgDialect().translate(QStringLiteral("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(:empresa); END;"));
+    ASSERT_EQ(s.statements.size(), 1u);
+    EXPECT_EQ(s.statements[0].sql, QStringLiteral("SELECT navir.pkg_navir$set_empresa($1)"));
+    EXPECT_THROW(pgDialect().translate(QStringLiteral("SELECT 1 FROM DUAL; DELETE NAVIR.CLAUSULA_IN")), data::DatabaseError);
+}
+
+TEST(PgDialect, QuotedNamesWithLowerCaseLettersKeepTheirCaseInResults) {
+    const auto t = pgDialect().translate(QStringLiteral("SELECT a \"Código\", b \"NOME\", c FROM t"));
+    EXPECT_EQ(t.keptNames, QSet<QString>{QStringLiteral("Código")});
+}
+
+} // namespace

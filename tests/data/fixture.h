@@ -2,28 +2,20 @@
 #include "data/Database.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
-#include "data/SqliteConnection.h"
+#include "backend.h"
 #include "host/HostDatabase.h"
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
-// A fresh host database (without demo data) and an own table per test.
-class DbTest : public ::testing::Test {
+// A fresh host database (without demo data) and an own table per test, on each backend: cases are
+// TEST_P(DbTest, ...).
+class DbTest : public ::testing::TestWithParam<std::string> {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new QTemporaryDir;
-        template_ = dir_->filePath(QStringLiteral("template.db"));
-        host::createHostDatabase(template_, {false, QStringLiteral("ROLEPASSWORD0123456789ABCDEFG")});
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
     void SetUp() override {
-        path_ = dir_->filePath(QStringLiteral("t%1.db").arg(++counter_));
-        QFile::copy(template_, path_);
-        conn_ = std::make_unique<data::SqliteConnection>(path_, QStringLiteral("NAVIR"));
+        backend_ = GetParam();
+        NAVIR_REQUIRE_BACKEND(backend_);
+        path_ = testdb::freshHostDatabase(backend_, false);
+        conn_ = testdb::connect(backend_, path_);
         db_ = std::make_unique<data::Database>();
         db_->setDatabaseName(QStringLiteral("Data_Base"));
         db_->setHandle(conn_.get());
@@ -36,7 +28,9 @@ protected:
     void TearDown() override {
         db_.reset();
         conn_.reset();
+        if (!path_.isEmpty()) testdb::dropHostDatabase(backend_, path_);
     }
+    bool postgres() const { return backend_ == testdb::kPostgres; }
     int exec(const QString& sql, data::ParamValues p = {}) { return conn_->execute(sql, p); }
     QVariant scalar(const QString& sql) {
         data::Query q;
@@ -78,10 +72,8 @@ protected:
         return out.join(u',');
     }
 
-    static inline QTemporaryDir* dir_ = nullptr;
-    static inline QString template_;
-    static inline int counter_ = 0;
-    QString path_;
-    std::unique_ptr<data::SqliteConnection> conn_;
+    std::string backend_;
+    QString path_;  // the server name of this test's host database
+    std::unique_ptr<data::Connection> conn_;
     std::unique_ptr<data::Database> db_;
 };

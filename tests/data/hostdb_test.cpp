@@ -10,20 +10,35 @@ TEST(Csv, QuotedCellsAndLineEnds) {
     EXPECT_EQ(rows[2][0], QStringLiteral("02"));
 }
 
+// The demo host database, built by the one call, on each backend.
+class HostDatabase : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        backend_ = GetParam();
+        NAVIR_REQUIRE_BACKEND(backend_);
+        path_ = testdb::freshHostDatabase(backend_, true);
+        conn_ = testdb::connect(backend_, path_);
+        db_.setDatabaseName(QStringLiteral("Data_Base"));
+        db_.setHandle(conn_.get());
+    }
+    void TearDown() override {
+        db_.setHandle(nullptr);
+        conn_.reset();
+        if (!path_.isEmpty()) testdb::dropHostDatabase(backend_, path_);
+    }
+    std::string backend_;
+    QString path_;
+    std::unique_ptr<data::Connection> conn_;
+    data::Database db_;
+};
+
 // Every statement the module sends runs once, unchanged, against the demo database.
-TEST(HostDatabase, EveryQuotedStatementRunsOnTheDemoDatabase) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("demo.db"));
-    host::createHostDatabase(path);
+TEST_P(HostDatabase, EveryQuotedStatementRunsOnTheDemoDatabase) {
     QFile f(QStringLiteral(NAVIR_TEST_DATA "/quoted_statements.sql"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const auto blocks = host::parseStatementFile(QString::fromUtf8(f.readAll()));
     ASSERT_GT(blocks.size(), 30u);
-    data::SqliteConnection conn(path, QStringLiteral("NAVIR"));
-    data::Database db;
-    db.setDatabaseName(QStringLiteral("Data_Base"));
-    db.setHandle(&conn);
-    conn.execute(QStringLiteral("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(1); END;"), {});
+    conn_->execute(QStringLiteral("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(1); END;"), {});
     // the module's own statement files run as well
     std::vector<host::StatementBlock> all = blocks;
     for (const QFileInfo& fi : QDir(QStringLiteral(NAVIR_SOURCE_DIR "/resources/sql")).entryInfoList({QStringLiteral("*.sql")})) {
@@ -53,14 +68,7 @@ TEST(HostDatabase, EveryQuotedStatementRunsOnTheDemoDatabase) {
     }
 }
 
-TEST(HostDatabase, DemoDataCoversTheScreens) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("demo.db"));
-    host::createHostDatabase(path);
-    data::SqliteConnection conn(path, QStringLiteral("NAVIR"));
-    data::Database db;
-    db.setDatabaseName(QStringLiteral("Data_Base"));
-    db.setHandle(&conn);
+TEST_P(HostDatabase, DemoDataCoversTheScreens) {
     auto count = [&](const QString& sql) {
         data::Query q;
         q.setDatabaseName(QStringLiteral("Data_Base"));
@@ -79,4 +87,92 @@ TEST(HostDatabase, DemoDataCoversTheScreens) {
                               "navir_mat.categoria_ajustes_efd", "navir_mat.categoria_excecao_uf_cfop",
                               "navir_mat.categoria_entrada_nat_frete", "navir_mat.categoria_entrada_usuario"})
         EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(child))), 0) << child;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, HostDatabase, ::testing::ValuesIn(testdb::backends()), testdb::paramName);
+
+// Grids and lookups title their columns by the names a statement returns: every statement the
+// module opens gives the same names, types and number of rows on every backend. (SQLite types a
+// computed column by its first value; the users of SYS.USER$ are the whole server's roles on
+// PostgreSQL, so their number is not compared.)
+TEST(HostDatabaseBackends, EveryQuotedStatementReturnsTheSameColumnsEverywhere) {
+    NAVIR_REQUIRE_BACKEND(testdb::kPostgres);
+    QFile f(QStringLiteral(NAVIR_TEST_DATA "/quoted_statements.sql"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto blocks = host::parseStatementFile(QString::fromUtf8(f.readAll()));
+    struct Side {
+        std::string backend;
+        QString server;
+        std::unique_ptr<data::Connection> conn;
+        std::unique_ptr<data::Database> db;
+    };
+    Side sides[2];
+    for (int i = 0; i < 2; ++i) {
+        Side& s = sides[i];
+        s.backend = testdb::backends()[size_t(i)];
+        s.server = testdb::freshHostDatabase(s.backend, true);
+        s.conn = testdb::connect(s.backend, s.server);
+        s.db = std::make_unique<data::Database>();
+        s.db->setDatabaseName(QStringLiteral("Base_%1").arg(i));
+        s.db->setHandle(s.conn.get());
+        s.conn->execute(QStringLiteral("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(1); END;"), {});
+    }
+    for (const auto& b : blocks) {
+        QStringList seen[2];
+        for (int i = 0; i < 2; ++i) {
+            data::Query q;
+            q.setObjectName(b.name);
+            q.setDatabaseName(QStringLiteral("Base_%1").arg(i));
+            q.SQL().setLines(b.lines);
+            try {
+                for (const auto& p : b.params) q.ParamByName(p.name).setValue(host::blockParamValue(p));
+                if (!b.open) {
+                    q.ExecSQL();
+                    continue;
+                }
+                q.Open();
+                QStringList cols;
+                for (int c = 0; c < q.FieldCount(); ++c) {
+                    // a type read from a first value that is null is a guess on SQLite
+                    const bool guessed = q.IsEmpty() || q.Fields(c).IsNull();
+                    cols << q.Fields(c).FieldName() + u':' + (guessed ? QStringLiteral("?") : QString::number(int(q.Fields(c).DataType())));
+                }
+                if (!q.SQL().Text().contains(QLatin1String("sys.user$"), Qt::CaseInsensitive)) seen[i] << QString::number(q.RecordCount());
+                seen[i] << cols;
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << sides[i].backend << " " << b.name.toStdString() << ": " << e.what();
+            }
+        }
+        EXPECT_EQ(seen[0].join(u' ').toStdString(), seen[1].join(u' ').toStdString()) << b.name.toStdString();
+    }
+    for (Side& s : sides) {
+        s.db.reset();
+        s.conn.reset();
+        testdb::dropHostDatabase(s.backend, s.server);
+    }
+}
+
+// The users list offers the server's login roles that hold NAVIR_USER, read through SYS.USER$ and
+// SYS.SYSAUTH$, less those the category already has.
+TEST_P(HostDatabase, TheUsersListOffersTheServersRolesHoldingNavirUser) {
+    if (backend_ != testdb::kPostgres) GTEST_SKIP() << "a PostgreSQL server's roles";
+    testdb::pgEnsureUser(QStringLiteral("MARIA"));
+    testdb::pgAdmin(QStringLiteral("DO $$ BEGIN CREATE ROLE \"ZE_SEM_PAPEL\" LOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$;"));
+    QFile f(QStringLiteral(NAVIR_TEST_DATA "/quoted_statements.sql"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    for (const auto& b : host::parseStatementFile(QString::fromUtf8(f.readAll()))) {
+        if (b.name != QLatin1String("usuarios_pesquisa")) continue;
+        data::Query q;
+        q.setDatabaseName(QStringLiteral("Data_Base"));
+        q.SQL().setLines(b.lines);
+        for (const auto& p : b.params) q.ParamByName(p.name).setValue(host::blockParamValue(p));
+        q.Open();
+        QStringList users;
+        for (; !q.Eof(); q.Next()) users << q.FieldByName(QStringLiteral("Usuário")).AsString();
+        for (const char* in : {"MARIA", "PCOSTA", "ALIMA", "RFERREIRA"}) EXPECT_TRUE(users.contains(QLatin1String(in))) << in;
+        for (const char* out : {"ZE_SEM_PAPEL", "BACKUP_OPER", "RELATORIOS", "JSILVA", "NAVIR_USER"})
+            EXPECT_FALSE(users.contains(QLatin1String(out))) << out;  // JSILVA is already in category 1
+        return;
+    }
+    FAIL() << "usuarios_pesquisa not found";
 }

@@ -1,0 +1,608 @@
+#include "PgConnection.h"
+#include "Errors.h"
+#include <QDateTime>
+#include <QRegularExpression>
+#include <charconv>
+#include <cmath>
+#include <deque>
+#include <libpq-fe.h>
+#include <string>
+
+namespace data {
+
+namespace {
+
+// type oids of the server's catalogue
+enum : Oid {
+    kBool = 16, kBytea = 17, kChar = 18, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
+    kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTimestamp = 1114,
+    kTimestamptz = 1184, kNumeric = 1700
+};
+
+bool numericOid(Oid t) {
+    return t == kNumeric || t == kInt2 || t == kInt4 || t == kInt8 || t == kFloat4 || t == kFloat8 || t == kOid;
+}
+bool integerOid(Oid t) { return t == kInt2 || t == kInt4 || t == kInt8; }
+
+FieldType fieldType(Oid t) {
+    if (numericOid(t) || t == kBool) return FieldType::Float;
+    if (t == kDate || t == kTimestamp || t == kTimestamptz) return FieldType::DateTime;
+    if (t == kBytea) return FieldType::Blob;
+    return FieldType::String;
+}
+
+QString field(const PGresult* r, int code) {
+    const char* s = PQresultErrorField(r, code);
+    return s ? QString::fromUtf8(s) : QString();
+}
+
+// The server's error as the host's Oracle database would number it; stored code raises texts that
+// already begin with ORA-.
+QString oracleMessage(const QString& state, const QString& primary, const QString& detail) {
+    if (primary.startsWith(QLatin1String("ORA-"))) return primary;
+    static const QRegularExpression quotedName(QStringLiteral("\"([^\"]+)\""));
+    auto name = [&]() {
+        const auto m = quotedName.match(primary);
+        if (m.hasMatch()) return m.captured(1).toUpper();
+        static const QRegularExpression bare(QStringLiteral("column (\\S+) does not exist"));
+        const auto b = bare.match(primary);
+        return b.hasMatch() ? b.captured(1).toUpper() : QString();
+    };
+    QString code;
+    QString text = primary;
+    if (state == QLatin1String("23505")) code = QStringLiteral("00001");
+    else if (state == QLatin1String("23502")) code = QStringLiteral("01400");
+    else if (state == QLatin1String("23503"))
+        code = primary.startsWith(QLatin1String("update or delete")) ? QStringLiteral("02292") : QStringLiteral("02291");
+    else if (state == QLatin1String("23514")) code = QStringLiteral("02290");
+    else if (state == QLatin1String("42P01")) code = QStringLiteral("00942"), text = QStringLiteral("table or view does not exist (%1)").arg(name());
+    else if (state == QLatin1String("42703")) code = QStringLiteral("00904"), text = QStringLiteral("\"%1\": invalid identifier").arg(name());
+    else if (state == QLatin1String("42883")) code = QStringLiteral("00904");
+    else if (state == QLatin1String("42601") || state == QLatin1String("42P18")) code = QStringLiteral("00900");
+    else if (state == QLatin1String("42501")) code = QStringLiteral("01031");
+    else if (state == QLatin1String("22P02")) code = QStringLiteral("01722");
+    else if (state == QLatin1String("22007") || state == QLatin1String("22008")) code = QStringLiteral("01858");
+    else if (state == QLatin1String("22003")) code = QStringLiteral("01438");
+    else if (state == QLatin1String("22001")) code = QStringLiteral("12899");
+    else if (state == QLatin1String("22012")) code = QStringLiteral("01476");
+    else if (state == QLatin1String("40001")) code = QStringLiteral("08177");
+    else if (state == QLatin1String("40P01")) code = QStringLiteral("00060");
+    else if (state == QLatin1String("55P03")) code = QStringLiteral("00054");
+    else if (state == QLatin1String("57014")) code = QStringLiteral("01013");
+    else if (state.startsWith(QLatin1String("08"))) code = QStringLiteral("03113");
+    else code = QStringLiteral("20999");
+    QString msg = QStringLiteral("ORA-") + code + QStringLiteral(": ") + text;
+    if (!detail.isEmpty()) msg += QStringLiteral(" (") + detail + u')';
+    return msg;
+}
+
+QByteArray numberText(double d) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return QByteArray(buf, int(r.ptr - buf));
+}
+
+// A text typed where a number goes, read with the session's decimal comma as Oracle's NLS would.
+QByteArray nlsNumber(const QString& s) {
+    const QString t = s.trimmed();
+    bool ok = false;
+    t.toDouble(&ok);
+    if (ok) return t.toUtf8();
+    QString c = t;
+    c.remove(u'.');
+    c.replace(u',', u'.');
+    c.toDouble(&ok);
+    return ok ? c.toUtf8() : t.toUtf8();
+}
+
+void ignoreNotice(void*, const char*) {}
+
+} // namespace
+
+class PgCursor : public Cursor {
+public:
+    PgCursor(PgConnection* conn, PGresult* first, const QSet<QString>& kept) : conn_(conn) {
+        queue_.push_back(first);
+        n_ = PQnfields(first);
+        cols_.resize(n_);
+        oids_.resize(n_);
+        for (int i = 0; i < n_; ++i) {
+            const QString name = QString::fromUtf8(PQfname(first, i));
+            cols_[i].name = kept.contains(name) ? name : name.toUpper();
+            oids_[i] = PQftype(first, i);
+            cols_[i].type = fieldType(oids_[i]);
+        }
+    }
+    ~PgCursor() override { close(); }
+
+    int columnCount() const override { return n_; }
+    ColumnInfo column(int i) const override { return cols_.at(size_t(i)); }
+    bool streaming() const { return streaming_; }
+
+    bool fetch(RowSink& sink) override {
+        if (done_) return false;
+        PGresult* r = nullptr;
+        if (!queue_.empty()) {
+            r = queue_.front();
+            queue_.pop_front();
+        } else if (streaming_) {
+            r = PQgetResult(conn_->raw());
+        }
+        if (!r) {
+            endStream(false);
+            done_ = true;
+            return false;
+        }
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_SINGLE_TUPLE || (st == PGRES_TUPLES_OK && PQntuples(r) > 0)) {
+            row(r, sink);
+            PQclear(r);
+            return true;
+        }
+        if (st == PGRES_TUPLES_OK) {
+            PQclear(r);
+            endStream(false);
+            done_ = true;
+            return false;
+        }
+        endStream(true);
+        done_ = true;
+        conn_->fail(r);
+    }
+
+    void close() override {
+        if (streaming_) {
+            // read a short rest; cancel a long one
+            int left = 100;
+            bool failed = false;
+            while (PGresult* r = PQgetResult(conn_->raw())) {
+                const ExecStatusType st = PQresultStatus(r);
+                failed = failed || (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK);
+                PQclear(r);
+                if (--left == 0) {
+                    if (PGcancel* c = PQgetCancel(conn_->raw())) {
+                        char err[256];
+                        PQcancel(c, err, sizeof err);
+                        PQfreeCancel(c);
+                    }
+                }
+            }
+            streaming_ = false;
+            conn_->cursorFinished(this, failed);
+        }
+        for (PGresult* r : queue_) PQclear(r);
+        queue_.clear();
+        done_ = true;
+    }
+
+    // Keeps the rest of the result here, so that the connection can run something else.
+    void buffer() {
+        bool failed = false;
+        while (streaming_) {
+            PGresult* r = PQgetResult(conn_->raw());
+            if (!r) break;
+            failed = failed || (PQresultStatus(r) != PGRES_SINGLE_TUPLE && PQresultStatus(r) != PGRES_TUPLES_OK);
+            queue_.push_back(r);
+        }
+        if (streaming_) {
+            streaming_ = false;
+            conn_->cursorFinished(this, failed);
+        }
+    }
+
+private:
+    void endStream(bool failed) {
+        if (!streaming_) return;
+        while (PGresult* r = PQgetResult(conn_->raw())) PQclear(r);
+        streaming_ = false;
+        conn_->cursorFinished(this, failed);
+    }
+
+    void row(PGresult* r, RowSink& sink) {
+        for (int i = 0; i < n_; ++i) {
+            if (PQgetisnull(r, 0, i)) {
+                sink.null(i);
+                continue;
+            }
+            const char* p = PQgetvalue(r, 0, i);
+            const int len = PQgetlength(r, 0, i);
+            switch (cols_[i].type) {
+            case FieldType::Float: {
+                double d = 0;
+                if (oids_[i] == kBool) d = (p[0] == 't') ? 1 : 0;
+                else if (std::from_chars(p, p + len, d).ec != std::errc()) d = std::nan("");
+                sink.number(i, d);
+                break;
+            }
+            case FieldType::DateTime: {
+                // yyyy-mm-dd hh:mm:ss, without fractions or zone
+                char buf[20];
+                if (len >= 19 && p[10] == ' ') {
+                    std::memcpy(buf, p, 19);
+                } else {
+                    std::memcpy(buf, p, std::min(len, 10));
+                    std::memcpy(buf + 10, " 00:00:00", 9);
+                }
+                sink.text(i, buf, 19);
+                break;
+            }
+            case FieldType::Blob: {
+                // hex output: \x0a1b...
+                blob_.clear();
+                if (len >= 2 && p[0] == '\\' && p[1] == 'x') {
+                    blob_.resize(size_t(len - 2) / 2);
+                    auto hex = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+                    for (size_t k = 0; k < blob_.size(); ++k)
+                        blob_[k] = char((hex(p[2 + 2 * k]) << 4) | hex(p[3 + 2 * k]));
+                } else {
+                    blob_.assign(p, size_t(len));
+                }
+                sink.blob(i, blob_.data(), int(blob_.size()));
+                break;
+            }
+            default: sink.text(i, p, len);
+            }
+        }
+    }
+
+    friend class PgConnection;
+    PgConnection* conn_;
+    std::deque<PGresult*> queue_;
+    bool streaming_ = true;
+    bool done_ = false;
+    int n_ = 0;
+    std::vector<ColumnInfo> cols_;
+    std::vector<Oid> oids_;
+    std::string blob_;
+};
+
+QString PgConnection::databaseOf(const QString& conninfo) {
+    char* err = nullptr;
+    PQconninfoOption* opts = PQconninfoParse(conninfo.toUtf8().constData(), &err);
+    if (err) PQfreemem(err);
+    QString db;
+    for (PQconninfoOption* o = opts; o && o->keyword; ++o)
+        if (qstrcmp(o->keyword, "dbname") == 0 && o->val) db = QString::fromUtf8(o->val);
+    if (opts) PQconninfoFree(opts);
+    return db;
+}
+
+bool PgConnection::carriesPassword(const QString& conninfo) {
+    char* err = nullptr;
+    PQconninfoOption* opts = PQconninfoParse(conninfo.toUtf8().constData(), &err);
+    if (err) PQfreemem(err);
+    bool has = false;
+    for (PQconninfoOption* o = opts; o && o->keyword; ++o)
+        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val) has = true;
+    if (opts) PQconninfoFree(opts);
+    return has;
+}
+
+PgConnection::PgConnection(const QString& conninfo, const QString& user, const QString& password, const QString& database) {
+    const QByteArray info = conninfo.toUtf8(), u = user.toUtf8(), pw = password.toUtf8(), db = database.toUtf8();
+    std::vector<const char*> keys{"dbname", "client_encoding", "application_name"};
+    std::vector<const char*> vals{info.constData(), "UTF8", "navir"};
+    if (!user.isEmpty()) keys.push_back("user"), vals.push_back(u.constData());
+    if (!password.isEmpty()) keys.push_back("password"), vals.push_back(pw.constData());
+    if (!database.isEmpty()) keys.push_back("dbname"), vals.push_back(db.constData());  // only the first is expanded
+    keys.push_back(nullptr);
+    vals.push_back(nullptr);
+    conn_ = PQconnectdbParams(keys.data(), vals.data(), 1);
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        const QString msg = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QStringLiteral("out of memory");
+        if (conn_) PQfinish(conn_);
+        conn_ = nullptr;
+        QString code = QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified");
+        if (msg.contains(QLatin1String("password")) || (msg.contains(QLatin1String("role")) && msg.contains(QLatin1String("does not exist"))))
+            code = QStringLiteral("ORA-01017: invalid username/password; logon denied");
+        else if (msg.contains(QLatin1String("Connection refused")) || msg.contains(QLatin1String("No such file")))
+            code = QStringLiteral("ORA-12541: TNS:no listener");
+        throw DatabaseError(code + QStringLiteral(" (") + msg + u')');
+    }
+    PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
+    user_ = QString::fromUtf8(PQuser(conn_)).toUpper();
+    // dates in and out as the host's session has them: ISO out, day before month in; no JIT, whose
+    // compilation costs a browse list far more than it saves
+    simple("SET datestyle TO 'ISO, DMY'; SET search_path TO public; SET intervalstyle TO postgres; SET jit TO off");
+    reloadRoutines();
+}
+
+PgConnection::~PgConnection() {
+    if (streaming_) streaming_->close();
+    if (conn_) PQfinish(conn_);
+}
+
+void PgConnection::reloadRoutines() {
+    ready();
+    QStringList schemas;
+    for (const QString& s : PgDialect::schemas()) schemas << u'\'' + s.toLower() + u'\'';
+    const QByteArray q = QStringLiteral(
+        "SELECT upper(n.nspname) || '.' || upper(replace(p.proname, '$', '.')) FROM pg_catalog.pg_proc p "
+        "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname IN (%1)").arg(schemas.join(u',')).toUtf8();
+    PGresult* r = PQexec(conn_, q.constData());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) fail(r);
+    QSet<QString> names;
+    for (int i = 0; i < PQntuples(r); ++i) names.insert(QString::fromUtf8(PQgetvalue(r, i, 0)));
+    PQclear(r);
+    dialect_ = PgDialect(names);
+    cache_.clear();
+}
+
+void PgConnection::fail(PGresult* r) {
+    if (!r) throw DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (%1)")
+                                    .arg(QString::fromUtf8(PQerrorMessage(conn_)).trimmed()));
+    const QString state = field(r, PG_DIAG_SQLSTATE);
+    QString primary = field(r, PG_DIAG_MESSAGE_PRIMARY);
+    if (primary.isEmpty()) primary = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    const QString detail = field(r, PG_DIAG_MESSAGE_DETAIL);
+    PQclear(r);
+    const QString msg = oracleMessage(state, primary, primary.startsWith(QLatin1String("ORA-")) ? QString() : detail);
+    throw DatabaseError(msg, state == QLatin1String("40001") ? 8177 : 0);
+}
+
+void PgConnection::simple(const char* sql) {
+    PGresult* r = PQexec(conn_, sql);
+    const ExecStatusType st = PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) fail(r);
+    PQclear(r);
+}
+
+void PgConnection::ready() {
+    if (!streaming_) return;
+    PgCursor* c = streaming_;
+    try {
+        c->drain();
+    } catch (const DatabaseError&) {
+        // the list's own error ended its read; it is not this statement's
+    }
+    if (streaming_ == c) c->buffer();
+}
+
+void PgConnection::cursorFinished(PgCursor* c, bool failed) {
+    if (streaming_ == c) streaming_ = nullptr;
+    if (failed) undoStatement();
+}
+
+void PgConnection::statementSavepoint() {
+    if (!txn_) return;
+    simple(savepoint_ ? "RELEASE SAVEPOINT navir_stmt; SAVEPOINT navir_stmt" : "SAVEPOINT navir_stmt");
+    savepoint_ = true;
+}
+
+void PgConnection::undoStatement() {
+    if (!txn_ || !savepoint_) return;
+    PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT navir_stmt"));
+}
+
+const PgTranslation& PgConnection::translated(const QString& sql) {
+    auto it = cache_.constFind(sql);
+    if (it != cache_.constEnd()) return *it;
+    if (cache_.size() > 2000) cache_.clear();
+    return *cache_.insert(sql, dialect_.translate(sql));
+}
+
+PgConnection::Prepared& PgConnection::prepared(const BackendStatement& st, const ParamValues& params) {
+    auto it = prepared_.find(st.sql);
+    if (it != prepared_.end()) return *it;
+    if (prepared_.size() > 500) {
+        simple("DEALLOCATE ALL");
+        prepared_.clear();
+    }
+    Prepared p;
+    p.name = "navir_" + QByteArray::number(++nextStatement_);
+    const QByteArray sql = st.sql.toUtf8();
+    PGresult* r = PQprepare(conn_, p.name.constData(), sql.constData(), int(st.names.size()), nullptr);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK && field(r, PG_DIAG_SQLSTATE) == QLatin1String("42P18")) {
+        // a placeholder the server cannot type from its place: type it by the value bound
+        PQclear(r);
+        if (txn_) undoStatement();
+        std::vector<Oid> types;
+        for (const QString& n : st.names) {
+            Oid t = kText;
+            for (const ParamValue& v : params) {
+                if (v.name.compare(n, Qt::CaseInsensitive) != 0) continue;
+                switch (v.value.typeId()) {
+                case QMetaType::Double: case QMetaType::Float: case QMetaType::Int: case QMetaType::LongLong:
+                case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::Bool: t = kNumeric; break;
+                case QMetaType::QDateTime: case QMetaType::QDate: t = kTimestamp; break;
+                case QMetaType::QByteArray: t = v.type == FieldType::Blob ? kBytea : kText; break;
+                default: break;
+                }
+            }
+            types.push_back(t);
+        }
+        r = PQprepare(conn_, p.name.constData(), sql.constData(), int(types.size()), types.data());
+    }
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r);
+    PQclear(r);
+    r = PQdescribePrepared(conn_, p.name.constData());
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r);
+    for (int i = 0; i < PQnparams(r); ++i) p.types.push_back(PQparamtype(r, i));
+    PQclear(r);
+    return *prepared_.insert(st.sql, p);
+}
+
+PgConnection::Bound PgConnection::bind(const Prepared& p, const BackendStatement& st, const ParamValues& params) {
+    Bound b;
+    const int n = int(st.names.size());
+    b.data.resize(size_t(n));
+    b.values.assign(size_t(n), nullptr);
+    b.lengths.assign(size_t(n), 0);
+    b.formats.assign(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        const ParamValue* pv = nullptr;
+        for (const ParamValue& v : params)
+            if (v.name.compare(st.names[i], Qt::CaseInsensitive) == 0) { pv = &v; break; }
+        if (!pv) throw DatabaseError(QStringLiteral("ORA-01008: not all variables bound (%1)").arg(st.names[i]));
+        const QVariant& v = pv->value;
+        const Oid t = i < int(p.types.size()) ? p.types[size_t(i)] : 0;
+        if (v.isNull() || !v.isValid()) continue;
+        QByteArray& d = b.data[size_t(i)];
+        switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double x = v.toDouble();
+            if (integerOid(t) && std::isfinite(x) && x == std::floor(x)) d = QByteArray::number(qint64(x));
+            else d = numberText(x);
+            break;
+        }
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+        case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::UChar:
+            d = QByteArray::number(v.toLongLong());
+            break;
+        case QMetaType::Bool: d = t == kBool ? QByteArray(v.toBool() ? "t" : "f") : QByteArray(v.toBool() ? "1" : "0"); break;
+        case QMetaType::QDateTime: d = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8(); break;
+        case QMetaType::QDate: d = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8(); break;
+        case QMetaType::QByteArray:
+            d = v.toByteArray();
+            if (t == kBytea) b.formats[size_t(i)] = 1;
+            break;
+        default: {
+            const QString s = v.toString();
+            if (s.isEmpty()) continue;  // '' is NULL in Oracle
+            d = numericOid(t) ? nlsNumber(s) : s.toUtf8();
+            if (t == kBytea) b.formats[size_t(i)] = 1;
+        }
+        }
+        b.values[size_t(i)] = d.constData();
+        b.lengths[size_t(i)] = int(d.size());
+    }
+    return b;
+}
+
+int PgConnection::runOne(const BackendStatement& st, const ParamValues& params) {
+    for (int attempt = 0;; ++attempt) {
+        Prepared& p = prepared(st, params);
+        const Bound b = bind(p, st, params);
+        PGresult* r = PQexecPrepared(conn_, p.name.constData(), int(b.values.size()), b.values.data(), b.lengths.data(),
+                                     b.formats.data(), 0);
+        const ExecStatusType s = PQresultStatus(r);
+        if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) {
+            const int n = QByteArray(PQcmdTuples(r)).toInt();
+            PQclear(r);
+            return n;
+        }
+        if (attempt == 0 && field(r, PG_DIAG_SQLSTATE) == QLatin1String("0A000")) {
+            // a table changed under a prepared statement: prepare it again
+            PQclear(r);
+            undoStatement();
+            simple(("DEALLOCATE " + p.name).constData());
+            prepared_.remove(st.sql);
+            continue;
+        }
+        fail(r);
+    }
+}
+
+std::unique_ptr<Cursor> PgConnection::openCursor(const QString& oracleSql, const ParamValues& params) {
+    ready();
+    const PgTranslation tr = translated(oracleSql);
+    if (tr.block || tr.statements.size() != 1)
+        throw DatabaseError(QStringLiteral("ORA-24374: a PL/SQL block returns no rows; use ExecSQL"));
+    const BackendStatement& st = tr.statements.front();
+    statementSavepoint();
+    try {
+        for (int attempt = 0;; ++attempt) {
+            Prepared& p = prepared(st, params);
+            PGresult* d = PQdescribePrepared(conn_, p.name.constData());
+            const int fields = PQresultStatus(d) == PGRES_COMMAND_OK ? PQnfields(d) : -1;
+            PQclear(d);
+            if (fields == 0) throw DatabaseError(QStringLiteral("ORA-24374: the statement returns no rows; use ExecSQL"));
+            const Bound b = bind(p, st, params);
+            if (!PQsendQueryPrepared(conn_, p.name.constData(), int(b.values.size()), b.values.data(), b.lengths.data(),
+                                     b.formats.data(), 0))
+                fail(nullptr);
+            PQsetSingleRowMode(conn_);
+            PGresult* first = PQgetResult(conn_);
+            const ExecStatusType s = PQresultStatus(first);
+            if (s == PGRES_SINGLE_TUPLE || s == PGRES_TUPLES_OK) {
+                auto c = std::make_unique<PgCursor>(this, first, tr.keptNames);
+                streaming_ = c.get();
+                return c;
+            }
+            while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);
+            if (attempt == 0 && field(first, PG_DIAG_SQLSTATE) == QLatin1String("0A000")) {
+                PQclear(first);
+                undoStatement();
+                simple(("DEALLOCATE " + p.name).constData());
+                prepared_.remove(st.sql);
+                continue;
+            }
+            fail(first);
+        }
+    } catch (...) {
+        undoStatement();
+        throw;
+    }
+}
+
+int PgConnection::execute(const QString& oracleSql, const ParamValues& params) {
+    ready();
+    const PgTranslation tr = translated(oracleSql);
+    if (!tr.block || txn_) {
+        // inside a transaction a statement (or a whole block) is undone alone when it fails
+        statementSavepoint();
+        try {
+            int n = 0;
+            for (const BackendStatement& st : tr.statements) n = runOne(st, params);
+            return n;
+        } catch (...) {
+            undoStatement();
+            throw;
+        }
+    }
+    // A block runs as one unit: all of it or nothing.
+    simple("BEGIN");
+    try {
+        int n = 0;
+        for (const BackendStatement& st : tr.statements) n = runOne(st, params);
+        simple("COMMIT");
+        return n;
+    } catch (...) {
+        PQclear(PQexec(conn_, "ROLLBACK"));
+        throw;
+    }
+}
+
+void PgConnection::executeNative(const QString& sql) {
+    ready();
+    statementSavepoint();
+    try {
+        const QByteArray s = sql.toUtf8();
+        simple(s.constData());
+    } catch (...) {
+        undoStatement();
+        throw;
+    }
+}
+
+void PgConnection::startTransaction() {
+    if (txn_) throw DatabaseError(QStringLiteral("A transaction is already active"));
+    ready();
+    // a second workstation that changed the same rows meanwhile makes this one fail, not overwrite
+    simple("BEGIN ISOLATION LEVEL REPEATABLE READ");
+    txn_ = true;
+    savepoint_ = false;
+}
+
+void PgConnection::commit() {
+    if (!txn_) throw DatabaseError(QStringLiteral("Cannot commit: no transaction is active"));
+    ready();
+    PGresult* r = PQexec(conn_, "COMMIT");
+    txn_ = false;
+    savepoint_ = false;
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r);
+    const bool rolledBack = QByteArray(PQcmdStatus(r)) == "ROLLBACK";
+    PQclear(r);
+    if (rolledBack) throw DatabaseError(QStringLiteral("ORA-02091: transaction rolled back"));
+}
+
+void PgConnection::rollback() {
+    if (!txn_) throw DatabaseError(QStringLiteral("Cannot roll back: no transaction is active"));
+    ready();
+    txn_ = false;
+    savepoint_ = false;
+    simple("ROLLBACK");
+}
+
+} // namespace data

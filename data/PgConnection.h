@@ -1,0 +1,88 @@
+#pragma once
+#include "Connection.h"
+#include "PgDialect.h"
+#include <QByteArray>
+#include <QHash>
+#include <memory>
+#include <vector>
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+
+namespace data {
+
+class PgCursor;
+
+// The host database on a PostgreSQL server, through libpq. Statements are translated from the
+// host's Oracle dialect, prepared once per connection and bound by value. A result is read row by
+// row as the dataset asks for it; since one connection runs one statement at a time, a result
+// still being read is first read to its end (into its dataset, or kept by the cursor) before the
+// connection runs anything else. Inside a transaction each statement runs under a savepoint, so a
+// failing statement is undone alone and the transaction goes on, as on Oracle.
+class PgConnection : public Connection {
+public:
+    // `conninfo`: a libpq connection string ("host=... dbname=...") or URI ("postgresql://...").
+    // `user` (a role; upper case as Oracle names users) and `password` override the string's; an
+    // empty password leaves libpq to read PGPASSWORD or the password file. `database`, when given,
+    // replaces the string's database (the server's maintenance database, to create another one).
+    explicit PgConnection(const QString& conninfo, const QString& user = {}, const QString& password = {},
+                          const QString& database = {});
+    // The database that a connection string or URI names (empty when it names none).
+    static QString databaseOf(const QString& conninfo);
+    // Whether a connection string or URI carries a password (which belongs in the environment or
+    // the password file, never in a server name).
+    static bool carriesPassword(const QString& conninfo);
+    ~PgConnection() override;
+
+    QString driverName() const override { return QStringLiteral("POSTGRESQL"); }
+    std::unique_ptr<Cursor> openCursor(const QString& oracleSql, const ParamValues& params) override;
+    int execute(const QString& oracleSql, const ParamValues& params) override;
+    void startTransaction() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override { return txn_; }
+    QString userName() const override { return user_; }
+
+    // Runs PostgreSQL's own SQL unchanged (stored code in PL/pgSQL); several statements allowed.
+    void executeNative(const QString& sql);
+    // Re-reads the stored routines of the host database (after creating them).
+    void reloadRoutines();
+    PgTranslation translate(const QString& oracleSql) { return translated(oracleSql); }
+    PGconn* raw() const { return conn_; }
+
+    // used by cursors
+    void cursorFinished(PgCursor* c, bool failed);
+    [[noreturn]] void fail(PGresult* r);
+
+private:
+    struct Prepared {
+        QByteArray name;
+        std::vector<unsigned> types;
+    };
+    struct Bound {
+        std::vector<QByteArray> data;
+        std::vector<const char*> values;
+        std::vector<int> lengths, formats;
+    };
+
+    const PgTranslation& translated(const QString& sql);
+    void ready();  // the connection is free for a new statement
+    Prepared& prepared(const BackendStatement& st, const ParamValues& params);
+    Bound bind(const Prepared& p, const BackendStatement& st, const ParamValues& params);
+    int runOne(const BackendStatement& st, const ParamValues& params);
+    void simple(const char* sql);
+    void statementSavepoint();
+    void undoStatement();
+
+    PGconn* conn_ = nullptr;
+    QString user_;
+    PgDialect dialect_;
+    QHash<QString, PgTranslation> cache_;
+    QHash<QString, Prepared> prepared_;
+    int nextStatement_ = 0;
+    PgCursor* streaming_ = nullptr;  // the cursor whose result is still coming in
+    bool txn_ = false;
+    bool savepoint_ = false;  // a statement savepoint is held in the transaction
+};
+
+} // namespace data

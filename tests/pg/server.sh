@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# A throw-away PostgreSQL server for the tests: a fresh cluster in a temporary folder, reachable only
+# through a Unix socket inside that folder (no TCP), run by an unprivileged user (initdb refuses
+# root; as root the cluster belongs to "nobody"). Its superuser role is NAVIR.
+#
+#   server.sh start <dir>   creates and starts the cluster in <dir>; prints its connection string
+#   server.sh stop <dir>    stops it and removes <dir>
+set -euo pipefail
+
+cmd=${1:-}
+dir=${2:-}
+[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop <dir>" >&2; exit 2; }
+
+bindir=""
+for d in $(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V -r); do
+  if [ -x "$d/initdb" ] && [ -x "$d/pg_ctl" ]; then bindir=$d; break; fi
+done
+if [ -z "$bindir" ] && command -v initdb >/dev/null 2>&1; then bindir=$(dirname "$(command -v initdb)"); fi
+[ -n "$bindir" ] || { echo "server.sh: no PostgreSQL server programs (initdb, pg_ctl) installed" >&2; exit 3; }
+
+as_owner() {
+  if [ "$(id -u)" -eq 0 ]; then
+    runuser -u nobody -- "$@"
+  else
+    "$@"
+  fi
+}
+
+case "$cmd" in
+start)
+  mkdir -p "$dir"
+  [ "$(id -u)" -eq 0 ] && chown nobody: "$dir"
+  chmod 700 "$dir"
+  port=$((50000 + RANDOM % 10000))
+  as_owner "$bindir/initdb" -D "$dir/data" -U NAVIR --auth=trust --encoding=UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 ||
+    { cat "$dir/initdb.log" >&2; exit 1; }
+  # durability is worthless for a cluster that lives for one test run
+  as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+    -o "-k $dir -p $port -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=60" \
+    start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+  echo "$port" >"$dir/port"
+  echo "host=$dir port=$port user=NAVIR"
+  ;;
+stop)
+  if [ -d "$dir/data" ]; then
+    as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
+  fi
+  rm -rf "$dir"
+  ;;
+*)
+  echo "usage: $0 start|stop <dir>" >&2
+  exit 2
+  ;;
+esac

@@ -91,18 +91,19 @@ void BM_DatasetOpenFetchAll(benchmark::State& state) {
     Env env(int(state.range(0)));
     const QString sql = browseSql();
     size_t bytes = 0;
-    int rows = 0;
+    int rows = 0, cols = 0;
     for (auto _ : state) {
         data::Query q;
         q.setDatabaseName(QStringLiteral("Data_Base"));
         q.SQL().setText(sql);
         q.Open();
         rows = q.RecordCount();
+        cols = q.FieldCount();
         bytes = q.memoryBytes();
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = rows;
-    state.counters["cols"] = 0;
+    state.counters["cols"] = cols;
     state.counters["dataset_MB"] = double(bytes) / (1024.0 * 1024.0);
     state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;
 }

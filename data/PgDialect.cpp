@@ -20,9 +20,6 @@ QString PgDialect::routineName(const QString& oracleName) {
 
 namespace {
 
-bool isKeyword(const Token& t, const char* w) {
-    return t.kind == Tok::Ident && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
-}
 
 QString quoted(const QString& name) {
     QString q = name;
@@ -427,20 +424,11 @@ PgTranslation PgDialect::translate(const QString& oracleSql) const {
     PgTranslation tr;
     int aliases = 0;
     if (!isBlock(toks)) {
-        // SET ROLE <role> IDENTIFIED BY <password>: checked by the host's stored code.
-        std::vector<int> sig;
-        for (int i = 0; i < int(toks.size()); ++i)
-            if (isSignificant(toks[i])) sig.push_back(i);
-        if (sig.size() >= 2 && isKeyword(toks[sig[0]], "SET") && isKeyword(toks[sig[1]], "ROLE")) {
-            if (sig.size() != 6 || !isKeyword(toks[sig[3]], "IDENTIFIED") || !isKeyword(toks[sig[4]], "BY"))
-                throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"));
-            auto lit = [&](const Token& t) {
-                QString v = t.kind == Tok::QuotedIdent || t.kind == Tok::String ? t.text.mid(1, t.text.size() - 2) : t.text;
-                v.replace(u'\'', QStringLiteral("''"));
-                return u'\'' + v + u'\'';
-            };
+        QString role, password;
+        if (setRoleLiterals(toks, role, password)) {
+            // checked by the host's stored code
             BackendStatement st;
-            st.sql = QStringLiteral("SELECT navir.set_role(%1, %2)").arg(lit(toks[sig[2]]).toUpper(), lit(toks[sig[5]]));
+            st.sql = QStringLiteral("SELECT navir.set_role(%1, %2)").arg(role, password);
             tr.statements.push_back(st);
             return tr;
         }
@@ -449,33 +437,9 @@ PgTranslation PgDialect::translate(const QString& oracleSql) const {
     }
     // PL/SQL block of calls and DML: BEGIN s1; s2; ... END;
     tr.block = true;
-    int begin = -1, end = -1;
-    for (int i = 0; i < int(toks.size()); ++i) {
-        if (!isSignificant(toks[i])) continue;
-        if (begin < 0) {
-            if (isKeyword(toks[i], "DECLARE"))
-                throw DatabaseError(QStringLiteral("ORA-06550: declarations in anonymous blocks are not supported by this host database"));
-            begin = i;
-        }
-        if (isKeyword(toks[i], "END")) end = i;
-    }
-    int start = begin + 1;
-    for (int i = begin + 1; i <= end; ++i) {
-        if (i < end && toks[i].kind != Tok::Semicolon) continue;
-        int a = start;
-        while (a < i && !isSignificant(toks[a])) ++a;
-        start = i + 1;
-        if (a >= i) continue;
-        const Token& first = toks[a];
-        if (isKeyword(first, "NULL")) continue;
-        static const char* dml[] = {"INSERT", "UPDATE", "DELETE", "SELECT", "MERGE", "WITH"};
-        bool isDml = false;
-        for (const char* k : dml) isDml = isDml || isKeyword(first, k);
-        if (isKeyword(first, "IF") || isKeyword(first, "FOR") || isKeyword(first, "LOOP") || isKeyword(first, "WHILE") ||
-            isKeyword(first, "BEGIN") || isKeyword(first, "COMMIT") || isKeyword(first, "ROLLBACK"))
-            throw DatabaseError(QStringLiteral("ORA-06550: only calls and DML are supported inside a block by this host database"));
-        BackendStatement st = Writer(toks, a, i, routines_, tr.keptNames, aliases).run();
-        if (!isDml) st.sql = QStringLiteral("SELECT ") + st.sql;  // a procedure call
+    for (const BlockPart& part : blockParts(toks)) {
+        BackendStatement st = Writer(toks, part.first, part.end, routines_, tr.keptNames, aliases).run();
+        if (part.call) st.sql = QStringLiteral("SELECT ") + st.sql;  // a procedure call
         tr.statements.push_back(st);
     }
     return tr;

@@ -179,4 +179,56 @@ std::vector<Token> singleStatement(const QString& text) {
     return toks;
 }
 
+bool isKeyword(const Token& t, const char* word) {
+    return t.kind == Tok::Ident && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+std::vector<BlockPart> blockParts(const std::vector<Token>& toks) {
+    int begin = -1, end = -1;
+    for (int i = 0; i < int(toks.size()); ++i) {
+        if (!isSignificant(toks[i])) continue;
+        if (begin < 0) {
+            if (isKeyword(toks[i], "DECLARE"))
+                throw DatabaseError(QStringLiteral("ORA-06550: declarations in anonymous blocks are not supported by this host database"));
+            begin = i;
+        }
+        if (isKeyword(toks[i], "END")) end = i;
+    }
+    std::vector<BlockPart> parts;
+    int start = begin + 1;
+    for (int i = begin + 1; i <= end; ++i) {
+        if (i < end && toks[i].kind != Tok::Semicolon) continue;
+        int a = start;
+        while (a < i && !isSignificant(toks[a])) ++a;
+        start = i + 1;
+        if (a >= i) continue;
+        const Token& first = toks[a];
+        if (isKeyword(first, "NULL")) continue;
+        for (const char* k : {"IF", "FOR", "LOOP", "WHILE", "BEGIN", "COMMIT", "ROLLBACK"})
+            if (isKeyword(first, k))
+                throw DatabaseError(QStringLiteral("ORA-06550: only calls and DML are supported inside a block by this host database"));
+        bool dml = false;
+        for (const char* k : {"INSERT", "UPDATE", "DELETE", "SELECT", "MERGE", "WITH"}) dml = dml || isKeyword(first, k);
+        parts.push_back({a, i, !dml});
+    }
+    return parts;
+}
+
+bool setRoleLiterals(const std::vector<Token>& toks, QString& role, QString& password) {
+    std::vector<int> sig;
+    for (int i = 0; i < int(toks.size()); ++i)
+        if (isSignificant(toks[i])) sig.push_back(i);
+    if (sig.size() < 2 || !isKeyword(toks[sig[0]], "SET") || !isKeyword(toks[sig[1]], "ROLE")) return false;
+    if (sig.size() != 6 || !isKeyword(toks[sig[3]], "IDENTIFIED") || !isKeyword(toks[sig[4]], "BY"))
+        throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"));
+    auto literal = [](const Token& t) {
+        QString v = t.kind == Tok::QuotedIdent || t.kind == Tok::String ? t.text.mid(1, t.text.size() - 2) : t.text;
+        v.replace(u'\'', QStringLiteral("''"));
+        return u'\'' + v + u'\'';
+    };
+    role = literal(toks[size_t(sig[2])]).toUpper();
+    password = literal(toks[size_t(sig[5])]);  // passwords keep their case
+    return true;
+}
+
 } // namespace data::sql

@@ -31,4 +31,21 @@ std::vector<Token> singleStatement(const QString& sql);
 
 inline bool isSignificant(const Token& t) { return t.kind != Tok::Space && t.kind != Tok::Comment; }
 
+bool isKeyword(const Token& t, const char* word);
+
+// The statements of a PL/SQL block of calls and DML (BEGIN s1; s2; ... END;): token ranges
+// [first, end) and whether each is a procedure call. Raises for what the host databases do not
+// run inside a block (declarations, control flow, transaction control).
+struct BlockPart {
+    int first;
+    int end;
+    bool call;
+};
+std::vector<BlockPart> blockParts(const std::vector<Token>& toks);
+
+// SET ROLE <role> IDENTIFIED BY <password>: false when the statement is something else; otherwise
+// the role (upper case) and the password (its case kept) as SQL string literals. Raises for a
+// malformed one.
+bool setRoleLiterals(const std::vector<Token>& toks, QString& role, QString& password);
+
 } // namespace data::sql

@@ -244,70 +244,25 @@ private:
     QStringList names_;
 };
 
-bool isKeyword(const Token& t, const char* w) {
-    return t.kind == Tok::Ident && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 Translation SqliteDialect::translate(const QString& oracleSql) const {
     const std::vector<Token> toks = singleStatement(oracleSql);
     Translation tr;
     if (!isBlock(toks)) {
-        // SET ROLE <role> IDENTIFIED BY <password>: checked by the host's stored code.
-        std::vector<int> sig;
-        for (int i = 0; i < int(toks.size()); ++i)
-            if (isSignificant(toks[i])) sig.push_back(i);
-        if (sig.size() >= 2 && isKeyword(toks[sig[0]], "SET") && isKeyword(toks[sig[1]], "ROLE")) {
-            if (sig.size() != 6 || !isKeyword(toks[sig[3]], "IDENTIFIED") || !isKeyword(toks[sig[4]], "BY"))
-                throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"));
-            auto lit = [&](const Token& t) {
-                QString v = t.kind == Tok::QuotedIdent || t.kind == Tok::String ? t.text.mid(1, t.text.size() - 2) : t.text;
-                v.replace(u'\'', QStringLiteral("''"));
-                return u'\'' + v + u'\'';
-            };
-            BackendStatement st;
-            st.sql = QStringLiteral("SELECT \"NAVIR.SET_ROLE\"(%1, %2)")
-                         .arg(lit(toks[sig[2]]).toUpper(), lit(toks[sig[5]]));  // passwords keep their case
-            tr.statements.push_back(st);
+        QString role, password;
+        if (setRoleLiterals(toks, role, password)) {
+            // checked by the host's stored code
+            tr.statements.push_back({QStringLiteral("SELECT \"NAVIR.SET_ROLE\"(%1, %2)").arg(role, password), {}});
             return tr;
         }
         tr.statements.push_back(Writer(toks, 0, int(toks.size()), routines_).run());
         return tr;
     }
-    // PL/SQL block of calls and DML: BEGIN s1; s2; ... END;
     tr.block = true;
-    int begin = -1, end = -1;
-    for (int i = 0; i < int(toks.size()); ++i) {
-        if (!isSignificant(toks[i])) continue;
-        if (begin < 0) {
-            if (isKeyword(toks[i], "DECLARE"))
-                throw DatabaseError(QStringLiteral("ORA-06550: declarations in anonymous blocks are not supported by this host database"));
-            begin = i;
-        }
-        if (isKeyword(toks[i], "END")) end = i;
-    }
-    int start = begin + 1;
-    for (int i = begin + 1; i <= end; ++i) {
-        if (i < end && toks[i].kind != Tok::Semicolon) continue;
-        int a = start;
-        while (a < i && !isSignificant(toks[a])) ++a;
-        start = i + 1;
-        if (a >= i) continue;
-        const Token& first = toks[a];
-        if (isKeyword(first, "NULL")) continue;
-        static const char* dml[] = {"INSERT", "UPDATE", "DELETE", "SELECT", "MERGE", "WITH"};
-        bool isDml = false;
-        for (const char* k : dml) isDml = isDml || isKeyword(first, k);
-        if (isKeyword(first, "IF") || isKeyword(first, "FOR") || isKeyword(first, "LOOP") ||
-            isKeyword(first, "WHILE") || isKeyword(first, "BEGIN") || isKeyword(first, "COMMIT") ||
-            isKeyword(first, "ROLLBACK"))
-            throw DatabaseError(QStringLiteral("ORA-06550: only calls and DML are supported inside a block by this host database"));
-        BackendStatement st = Writer(toks, a, i, routines_).run();
-        if (!isDml) {
-            // a procedure call becomes a SELECT of the routine; a bare name gets its ()
-            st.sql = QStringLiteral("SELECT ") + st.sql;
-        }
+    for (const BlockPart& part : blockParts(toks)) {
+        BackendStatement st = Writer(toks, part.first, part.end, routines_).run();
+        if (part.call) st.sql = QStringLiteral("SELECT ") + st.sql;  // a procedure call becomes a SELECT of the routine
         tr.statements.push_back(st);
     }
     return tr;

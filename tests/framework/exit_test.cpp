@@ -44,6 +44,8 @@ TEST_F(EditorTest, SaveTakesTheTypedTextAndRunsTheEditsExitCheckOnce) {
         ed->nome->setFocus();
         ed->nome->selectAll();
         QTest::keyClicks(ed->nome, QStringLiteral("NOVO NOME"));
+        if (!qEnvironmentVariableIsEmpty("NAVIR_SCREENSHOT_DIR"))
+            ed->grab().save(qEnvironmentVariable("NAVIR_SCREENSHOT_DIR") + QStringLiteral("/editor.png"));
         ed->B_Grava->Click();
     });
     ed->AlteraRegistro(Q);

@@ -152,6 +152,9 @@ static void loadDemoAndRole(data::Connection& c, const CreateOptions& options) {
     }
 }
 
+// The key of the server-wide lock of role changes: a fixed number of this system.
+QString pgRoleLockStatement() { return QStringLiteral("SELECT pg_catalog.pg_advisory_lock(78657368825269)"); }
+
 #ifdef NAVIR_HAVE_POSTGRESQL
 static QString quotedName(const QString& n) {
     QString q = n;
@@ -174,6 +177,10 @@ static void ensurePgDatabase(const QString& server) {
 // roles (host/sql/pg/host.sql), so the Oracle base tables of schema.sql are left out.
 static void createPgHostDatabase(const QString& server, const CreateOptions& options) {
     ensurePgDatabase(server);
+    // Held until this builder has committed or rolled back: a concurrent builder waits here, then
+    // finds the roles made and granted (the lock's connection closes after `c`).
+    data::PgConnection roleLock(server, {}, {}, QStringLiteral("postgres"));
+    roleLock.executeNative(pgRoleLockStatement());
     data::PgConnection c(server);
     c.startTransaction();
     try {

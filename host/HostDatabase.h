@@ -17,6 +17,13 @@ struct CreateOptions {
 // connecting role must be able to create roles (NAVIR_USER, and the demo's users).
 void createHostDatabase(const QString& path, const CreateOptions& options = {});
 
+// Roles and their grants belong to the whole PostgreSQL server, and the server refuses two
+// transactions changing the same role at once ("tuple concurrently updated"). Whoever changes them
+// (a host database builder, an administrator's script) first runs this statement in the server's
+// "postgres" database: a session advisory lock there is one lock for the whole server, where one
+// taken in the target database would only guard that database.
+QString pgRoleLockStatement();
+
 // Whether a server name is a PostgreSQL connection string rather than a database file.
 bool isServerName(const QString& serverName);
 // Whether the host database exists there (the file, or the host schemas on the server).

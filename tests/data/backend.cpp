@@ -60,11 +60,12 @@ void pgAdmin(const QString& sql) {
 }
 
 void pgEnsureUser(const QString& name) {
-    pgAdmin(QStringLiteral("DO $$ BEGIN\n"
+    // under the server-wide lock of role changes, as the host database builder takes it
+    pgAdmin(host::pgRoleLockStatement() + QStringLiteral(";\nDO $$ BEGIN\n"
                            "  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN\n"
                            "    BEGIN CREATE ROLE %2 LOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END;\n"
                            "  END IF;\n"
-                           "  BEGIN GRANT \"NAVIR_USER\" TO %2; EXCEPTION WHEN unique_violation OR internal_error THEN NULL; END;\n"
+                           "  BEGIN GRANT \"NAVIR_USER\" TO %2; EXCEPTION WHEN unique_violation THEN NULL; END;\n"
                            "END $$;")
                 .arg(name, quoted(name)));
 }

@@ -157,7 +157,7 @@ TEST(HostDatabaseBackends, EveryQuotedStatementReturnsTheSameColumnsEverywhere) 
 TEST_P(HostDatabase, TheUsersListOffersTheServersRolesHoldingNavirUser) {
     if (backend_ != testdb::kPostgres) GTEST_SKIP() << "a PostgreSQL server's roles";
     testdb::pgEnsureUser(QStringLiteral("MARIA"));
-    testdb::pgAdmin(QStringLiteral("DO $$ BEGIN CREATE ROLE \"ZE_SEM_PAPEL\" LOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$;"));
+    testdb::pgAdmin(host::pgRoleLockStatement() + QStringLiteral(";DO $$ BEGIN CREATE ROLE \"ZE_SEM_PAPEL\" LOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$;"));
     QFile f(QStringLiteral(NAVIR_TEST_DATA "/quoted_statements.sql"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     for (const auto& b : host::parseStatementFile(QString::fromUtf8(f.readAll()))) {

@@ -210,6 +210,28 @@ CREATE FUNCTION sys.nome_usuario(p_numero numeric) RETURNS text LANGUAGE sql STA
   SELECT COALESCE((SELECT n.name FROM sys.numero_usuario n WHERE n."user#" = p_numero),
                   (SELECT p.name FROM sys.papel p WHERE p."user#" = p_numero)) $$;
 
+-- Runs a change of a role. Roles are the whole server's: a transaction that changed the same role
+-- and committed while this one waited makes the server refuse this change ("tuple concurrently
+-- updated"); the change is then made again on the committed role. A grant made meanwhile is already
+-- there. Any other error goes to the caller.
+CREATE FUNCTION sys.altera_papel(p_comando text) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  FOR tentativa IN 1..5 LOOP
+    BEGIN
+      EXECUTE p_comando;
+      RETURN;
+    EXCEPTION
+      WHEN unique_violation THEN
+        RETURN;
+      WHEN internal_error THEN
+        IF SQLERRM <> 'tuple concurrently updated' OR tentativa = 5 THEN
+          RAISE;
+        END IF;
+        PERFORM pg_catalog.pg_sleep(0.02 * tentativa);
+    END;
+  END LOOP;
+END $$;
+
 CREATE FUNCTION sys.concede() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
   v_grantee text;
@@ -222,17 +244,14 @@ BEGIN
     RAISE EXCEPTION 'ORA-01917: user or role % does not exist', NEW."grantee#";
   END IF;
   IF NEW."privilege#" = -5 THEN
-    EXECUTE format('ALTER ROLE %I LOGIN', v_grantee);
+    PERFORM sys.altera_papel(format('ALTER ROLE %I LOGIN', v_grantee));
   ELSIF NEW."privilege#" > 0 THEN
     v_papel := sys.nome_usuario(NEW."privilege#");
     IF v_papel IS NULL THEN
       RAISE EXCEPTION 'ORA-01919: role % does not exist', NEW."privilege#";
     END IF;
-    BEGIN
-      EXECUTE format('GRANT %I TO %I%s', v_papel, v_grantee, CASE WHEN NEW."option$" = 1 THEN ' WITH ADMIN OPTION' ELSE '' END);
-    EXCEPTION WHEN unique_violation OR internal_error THEN
-      NULL;  -- granted meanwhile by another host database of this server
-    END;
+    PERFORM sys.altera_papel(format('GRANT %I TO %I%s', v_papel, v_grantee,
+                                    CASE WHEN NEW."option$" = 1 THEN ' WITH ADMIN OPTION' ELSE '' END));
   END IF;
   RETURN NEW;
 END $$;

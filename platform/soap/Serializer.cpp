@@ -501,6 +501,7 @@ class Reader {
 public:
     Reader(const QByteArray& data, bool rpc) : r(data), rpc(rpc), plans(names) {
         if (data.size() > Serializer::MaxMessage) throw SoapError(bad(QStringLiteral("mensagem grande demais.")));
+        if (data.trimmed().isEmpty()) throw SoapError(bad(QStringLiteral("mensagem vazia.")));
         r.setNamespaceProcessing(true);
     }
 

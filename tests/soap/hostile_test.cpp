@@ -98,4 +98,30 @@ TEST_F(Soap, HostileRequestsAreRefusedToo) {
     const QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE s:Envelope [<!ENTITY a \"a\">]>"
                             R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body><InsereSMP xmlns="http://tempuri.org/"><token>&a;</token></InsereSMP></s:Body></s:Envelope>)";
     EXPECT_THROW(Serializer::readRequest(i, op(i, "InsereSMP"), bomb), SoapError);
+
+    // wrong types inside an object tree already partly built: drivers read, then a bad date
+    const QByteArray head = R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body><InsereSMP xmlns="http://tempuri.org/">)"
+                            R"(<token>1</token><smp xmlns:a="http://schemas.datacontract.org/2004/07/ApisulLog.Integracao.Modelo">)"
+                            R"(<a:Motoristas><a:MotoristaModeloIntegracao/><a:MotoristaModeloIntegracao/></a:Motoristas>)";
+    const QByteArray tail = "</smp></InsereSMP></s:Body></s:Envelope>";
+    const struct { const char* name; QByteArray body; const char* says; } rows[] = {
+        {"date", "<a:DataInicioViagem>ontem</a:DataInicioViagem>", "Data e hora inválida"},
+        {"16-bit integer", "<a:AnoSMP>70000</a:AnoSMP>", "não é do tipo short"},
+        {"64-bit integer", "<a:IdSMP>1e3</a:IdSMP>", "não é do tipo long"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QByteArray message = head + r.body + tail;
+        EXPECT_THROW(Serializer::readRequest(i, op(i, "InsereSMP"), message), SoapError);
+        const long before = LiveAllocations();
+        try {
+            Serializer::readRequest(i, op(i, "InsereSMP"), message);
+            ADD_FAILURE() << "accepted";
+        } catch (const SoapError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(r.says))) << e.what();
+        }
+        EXPECT_EQ(LiveAllocations(), before);
+    }
+    // the same tree with sound values reads
+    EXPECT_NO_THROW(Serializer::readRequest(i, op(i, "InsereSMP"), head + "<a:AnoSMP>2026</a:AnoSMP>" + tail));
 }

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibrary>
+#include <QProcess>
 
 using namespace soap;
 
@@ -210,4 +211,21 @@ TEST_F(Soap, ModuleRegistersTheUnitsWhileItLoads) {
     libExit();
     EXPECT_TRUE(lib.unload());
     EXPECT_TRUE(Registry::instance().units().isEmpty());
+}
+
+// The host program lists what the module registers.
+TEST(HostProgram, ListsTheServicesTheModuleRegisters) {
+    QProcess p;
+    p.start(QStringLiteral(NAVIR_HOST), {QStringLiteral("--list-services"), QStringLiteral("--module"), QStringLiteral(NAVIR_PLUGIN)});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    for (const char* expected : {"WSCargas: 468 classes, 17 arrays, 3 enumerations, 9 item names",
+                                 "  ICargas {84AE44A1-D31A-3469-0250-07F89224BC94} document, 101 operations",
+                                 "ApisulLogProd: 88 classes, 5 arrays, 0 enumerations, 7 item names",
+                                 "  SiviraFullWebServiceHttpPost {6C49A10C-1583-6431-6EDC-3E776CC236E0} rpc, 11 operations",
+                                 "WS_CEP: 1 classes, 1 arrays, 0 enumerations, 0 item names",
+                                 "  ISDM {6607CE3B-B9F4-6F4A-23F9-A2B5F01AC181} rpc, 9 operations"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected << "\n" << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.first(), QStringLiteral("WSCargas: 468 classes, 17 arrays, 3 enumerations, 9 item names"));
 }

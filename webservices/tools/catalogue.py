@@ -14,7 +14,9 @@ def _flat(v):
 
 def _dump(v, indent):
     if _flat(v):
-        return json.dumps(v, ensure_ascii=False, separators=(', ', ': '))
+        line = json.dumps(v, ensure_ascii=False, separators=(', ', ': '))
+        if not (isinstance(v, list) and len(line) > 120):  # long lists of notes: one item a line
+            return line
     pad = '  ' * (indent + 1)
     if isinstance(v, dict):
         items = ['%s%s: %s' % (pad, json.dumps(k, ensure_ascii=False), _dump(x, indent + 1)) for k, x in v.items()]

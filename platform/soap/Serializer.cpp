@@ -980,26 +980,41 @@ QByteArray Serializer::writeResponse(const InterfaceInfo& itf, const OperationIn
 }
 
 Value Serializer::readResponse(const InterfaceInfo& itf, const OperationInfo& op, const QByteArray& message) {
+    return std::move(readResponseWithOutputs(itf, op, message).result);
+}
+
+Response Serializer::readResponseWithOutputs(const InterfaceInfo& itf, const OperationInfo& op, const QByteArray& message) {
     const bool rpc = itf.style == Style::Rpc;
     Reader rd(message, rpc);
     rd.openBody();
     const QString expected = QLatin1String(op.name) + QStringLiteral("Response");
     if (rd.r.name() != expected) throw SoapError(bad(QStringLiteral("esperava <%1> e veio <%2>.").arg(expected, rd.r.name().toString())));
-    Value result;
-    const QString element = op.resultElement ? QString::fromUtf8(op.resultElement) : QString();
+    Response out;
+    out.params.resize(std::size_t(op.paramCount));
+    const QString element = op.resultElement ? QString::fromUtf8(op.resultElement) : QStringLiteral("return");
     while (rd.nextChild()) {
-        const bool isResult = !result.present && op.result.kind != Kind::None &&
-                              (rpc ? (element.isEmpty() || rd.r.name() == element || rd.r.name() == QLatin1String("return"))
-                                   : rd.r.name() == element);
+        int param = -1;
+        for (int i = 0; i < op.paramCount; ++i)
+            if (op.params[i].mode != ParamMode::In && !out.params[std::size_t(i)].present &&
+                rd.r.name() == QLatin1String(op.params[i].name)) {
+                param = i;
+                break;
+            }
+        if (param >= 0) {
+            out.params[std::size_t(param)] = rd.value(op.params[param], QString::fromUtf8(op.params[param].name));
+            continue;
+        }
+        // an encoded result may come under another name: the first element that is no argument
+        const bool isResult = !out.result.present && op.result.kind != Kind::None && (rpc || rd.r.name() == element);
         if (!isResult) {
             rd.skip();
             continue;
         }
-        result = rd.value(op.result, rd.r.name().toString());
+        out.result = rd.value(op.result, rd.r.name().toString());
     }
     rd.skip();  // Body
     rd.finish();
-    return result;
+    return out;
 }
 
 std::vector<Value> Serializer::readRequest(const InterfaceInfo& itf, const OperationInfo& op, const QByteArray& message) {

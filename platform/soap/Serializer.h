@@ -41,6 +41,12 @@ struct Value {
     bool present = false;
 };
 
+// A response: the result and the in-out and out arguments (by declaration index; others absent).
+struct Response {
+    Value result;
+    std::vector<Value> params;
+};
+
 struct WriteOptions {
     bool maskCredentials = false;  // a dump meant for people: credential arguments become "****"
     bool indent = false;
@@ -60,6 +66,8 @@ public:
     // The result of op from a response; a fault raises SoapFault, anything malformed SoapError,
     // and nothing read so far survives the error.
     static Value readResponse(const InterfaceInfo& itf, const OperationInfo& op, const QByteArray& message);
+    // The same, with the in-out and out arguments the response carries.
+    static Response readResponseWithOutputs(const InterfaceInfo& itf, const OperationInfo& op, const QByteArray& message);
     // The arguments of op from a request, in declaration order.
     static std::vector<Value> readRequest(const InterfaceInfo& itf, const OperationInfo& op, const QByteArray& message);
 

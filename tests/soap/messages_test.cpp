@@ -255,3 +255,25 @@ TEST_F(Soap, WrongArgumentsAreRefusedWithAClearMessage) {
         EXPECT_EQ(e.message(), QStringLiteral("Argumento token com valor inválido."));
     }
 }
+
+TEST_F(Soap, EncodedResponseCarriesInOutAndOutArguments) {
+    const InterfaceInfo& i = itf("WS_MDE", "ISDM");
+    const QByteArray response = R"(<SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/"
+    xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+  <SOAP-ENV:Body><NS1:AS_ApplyUpdatesResponse xmlns:NS1="urn:U_SDM-ISDM">
+    <return xsi:type="xsd:base64Binary">AQID</return>
+    <OwnerData xsi:type="xsd:string">lote 7</OwnerData>
+    <ErrorCount xsi:type="xsd:int">2</ErrorCount>
+  </NS1:AS_ApplyUpdatesResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>)";
+    const Response r = Serializer::readResponseWithOutputs(i, op(i, "AS_ApplyUpdates"), response);
+    EXPECT_EQ(r.result.value.toByteArray(), QByteArray("\x01\x02\x03"));
+    ASSERT_EQ(r.params.size(), 5u);
+    EXPECT_FALSE(r.params[0].present);  // ProviderName goes in only
+    EXPECT_EQ(r.params[3].value.toString(), QStringLiteral("lote 7"));
+    EXPECT_EQ(r.params[4].value.toInt(), 2);
+    // the request leaves the out argument out and sends the in-out one
+    const QByteArray request = Serializer::writeRequest(i, op(i, "AS_ApplyUpdates"),
+                                                        {Arg("dspNotas"), Arg(QVariant()), Arg(-1), Arg("lote 7")});
+    EXPECT_EQ(childrenOf(request, QStringLiteral("AS_ApplyUpdates")),
+              (QStringList{"ProviderName", "Delta", "MaxErrors", "OwnerData"}));
+}

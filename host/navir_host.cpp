@@ -14,12 +14,40 @@
 #include <QLibrary>
 #include <QStandardPaths>
 #include <cstdio>
+#include <cstring>
+#include "soap/Registry.h"
 
 using DBSyncFn = void (*)(void*, data::Connection*, void*);
 using ExFn = void (*)(void*, unsigned char);
 using LibExitFn = void (*)();
 
+// Loads the module, prints the web-service units it registered and unloads it.
+static int listServices(const QString& modulePath) {
+    QLibrary lib(modulePath);
+    if (!lib.load()) {
+        std::fprintf(stderr, "navir-host: cannot load the module: %s\n", qPrintable(lib.errorString()));
+        return 1;
+    }
+    for (const soap::UnitEntry* u : soap::Registry::instance().units()) {
+        std::printf("%s: %d classes, %d arrays, %d enumerations, %d item names\n", qPrintable(u->name), u->classes, u->arrays,
+                    u->enumerations, u->itemNames);
+        if (u->arrays != u->stated.arrays || u->enumerations != u->stated.enumerations || u->itemNames != u->stated.itemNames)
+            std::printf("  (its description states %d arrays, %d enumerations, %d item names)\n", u->stated.arrays,
+                        u->stated.enumerations, u->stated.itemNames);
+        for (const soap::InterfaceInfo* i : u->interfaces)
+            std::printf("  %s %s %s, %d operations\n", i->name, i->guid, i->style == soap::Style::Document ? "document" : "rpc",
+                        i->opCount);
+    }
+    if (auto libExit = reinterpret_cast<LibExitFn>(lib.resolve("LibExit"))) libExit();
+    lib.unload();
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    bool listing = false;
+    for (int i = 1; i < argc; ++i) listing = listing || std::strcmp(argv[i], "--list-services") == 0;
+    // the listing shows no window
+    if (listing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         std::fprintf(stderr,
@@ -46,9 +74,12 @@ int main(int argc, char** argv) {
     p.addOption({QStringLiteral("user"), QStringLiteral("User name (default NAVIR; on a server, the connection's own role)."),
                  QStringLiteral("name")});
     p.addOption({QStringLiteral("modeless"), QStringLiteral("Open the screen without waiting for it.")});
+    p.addOption({QStringLiteral("list-services"),
+                 QStringLiteral("Load the module, list the web-service units it registers with their interfaces and counts, and exit.")});
     p.addOption({QStringLiteral("module"), QStringLiteral("The module's library."), QStringLiteral("path"),
                  QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/libnavir_categoria_nota_entrada.so")});
     p.process(app);
+    if (p.isSet(QStringLiteral("list-services"))) return listServices(p.value(QStringLiteral("module")));
 
     bool ok = false;
     const double company = p.value(QStringLiteral("company")).toDouble(&ok);

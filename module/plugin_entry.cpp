@@ -1,12 +1,25 @@
 // The library the host loads: the three exports and the work done at load and unload.
 #include "Module.h"
+#ifdef NAVIR_WITH_WEBSERVICES
+#include "WebServices.h"
+#endif
 
 namespace {
 // Runs when the host loads the library (it has created its QApplication before) and when it
 // unloads it.
 struct Lifetime {
-    Lifetime() { ModuleLoad(); }
-    ~Lifetime() { ModuleUnload(); }
+    Lifetime() {
+#ifdef NAVIR_WITH_WEBSERVICES
+        webservices::RegisterAll();  // the web-service units register first, before DBSync
+#endif
+        ModuleLoad();
+    }
+    ~Lifetime() {
+        ModuleUnload();
+#ifdef NAVIR_WITH_WEBSERVICES
+        webservices::UnregisterAll();  // the registries must not keep pointers into an unloaded library
+#endif
+    }
 } lifetime;
 } // namespace
 

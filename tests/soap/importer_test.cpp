@@ -1,0 +1,39 @@
+// The WSDL/XSD importer on the project's own descriptions: its output is the catalogue file.
+#include "SoapFixture.h"
+#include <QFile>
+#include <QProcess>
+
+TEST(Importer, DescriptionsImportToTheirCatalogueFiles) {
+    const struct { const char* unit; const char* guid; } rows[] = {
+        {"WS_CEP", "ISDMCep={FBC15975-7967-BAC4-3087-4AD43087F34B}"},
+        {"WS_MDE", "ISDM={6607CE3B-B9F4-6F4A-23F9-A2B5F01AC181}"},
+        {"WS_PamCard", "WSTransacional={A6A849BF-5D18-B19D-674A-39B261FB9539}"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.unit);
+        QProcess p;
+        p.start(QStringLiteral(NAVIR_PYTHON),
+                {QStringLiteral(NAVIR_SOURCE_DIR "/webservices/tools/import_wsdl.py"), QLatin1String(r.unit),
+                 QStringLiteral(NAVIR_SOURCE_DIR "/tests/soap/descriptions/%1.wsdl").arg(QLatin1String(r.unit)),
+                 QStringLiteral("--guid"), QLatin1String(r.guid)});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        QFile f(QStringLiteral(NAVIR_SOURCE_DIR "/webservices/%1.json").arg(QLatin1String(r.unit)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(p.readAllStandardOutput().toStdString(), f.readAll().toStdString());
+    }
+}
+
+TEST(Importer, WithoutAGuidTheIdentifierIsDerivedAndStable) {
+    auto run = [] {
+        QProcess p;
+        p.start(QStringLiteral(NAVIR_PYTHON), {QStringLiteral(NAVIR_SOURCE_DIR "/webservices/tools/import_wsdl.py"),
+                                               QStringLiteral("WS_CEP"), QStringLiteral(NAVIR_SOURCE_DIR "/tests/soap/descriptions/WS_CEP.wsdl")});
+        p.waitForFinished(60000);
+        return p.readAllStandardOutput();
+    };
+    const QByteArray a = run();
+    EXPECT_FALSE(a.isEmpty());
+    EXPECT_EQ(a, run());
+    EXPECT_FALSE(a.contains("{FBC15975-7967-BAC4-3087-4AD43087F34B}"));
+}

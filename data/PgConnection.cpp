@@ -121,6 +121,7 @@ public:
 
     bool fetch(RowSink& sink) override {
         if (done_) return false;
+        if (server_) return fetchFromServer(sink);
         PGresult* r = nullptr;
         if (!queue_.empty()) {
             r = queue_.front();
@@ -135,7 +136,7 @@ public:
         }
         const ExecStatusType st = PQresultStatus(r);
         if (st == PGRES_SINGLE_TUPLE || (st == PGRES_TUPLES_OK && PQntuples(r) > 0)) {
-            row(r, sink);
+            row(r, 0, sink);
             PQclear(r);
             return true;
         }
@@ -151,6 +152,15 @@ public:
     }
 
     void close() override {
+        if (server_) {
+            if (cur_) PQclear(cur_);
+            cur_ = nullptr;
+            for (PGresult* r : queue_) PQclear(r);
+            queue_.clear();
+            finishServer(false);
+            done_ = true;
+            return;
+        }
         if (streaming_) {
             // read a short rest; cancel a long one
             int left = 100;
@@ -177,6 +187,18 @@ public:
 
     // Keeps the rest of the result here, so that the connection can run something else.
     void buffer() {
+        if (server_) {
+            if (open_) {
+                PGresult* r = conn_->fetchServer(kAll);
+                if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+                    finishServer(true);
+                    conn_->fail(r);
+                }
+                queue_.push_back(r);
+                finishServer(false);
+            }
+            return;
+        }
         bool failed = false;
         while (streaming_) {
             PGresult* r = PQgetResult(conn_->raw());
@@ -190,7 +212,57 @@ public:
         }
     }
 
+    // A cursor declared on the server: rows come in batches, the first small so the first screen
+    // shows at once, later ones larger so a whole read costs few round trips.
+    static constexpr int kAll = 0;
+    void serverCursor(PGresult* first, int batch) {
+        queue_.clear();
+        cur_ = first;
+        server_ = true;
+        open_ = PQntuples(first) >= batch;
+        batch_ = batch;
+        streaming_ = true;  // holds the connection's read transaction until finished
+        if (!open_) finishServer(false);
+    }
+
 private:
+    bool fetchFromServer(RowSink& sink) {
+        for (;;) {
+            if (cur_ && pos_ < PQntuples(cur_)) {
+                row(cur_, pos_++, sink);
+                return true;
+            }
+            if (cur_) PQclear(cur_);
+            cur_ = nullptr;
+            pos_ = 0;
+            if (!queue_.empty()) {
+                cur_ = queue_.front();
+                queue_.pop_front();
+                continue;
+            }
+            if (!open_) {
+                done_ = true;
+                return false;
+            }
+            batch_ = std::min(batch_ * 4, 4096);
+            PGresult* r = conn_->fetchServer(batch_);
+            if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+                finishServer(true);
+                done_ = true;
+                conn_->fail(r);
+            }
+            if (PQntuples(r) < batch_) finishServer(false);
+            cur_ = r;
+        }
+    }
+
+    void finishServer(bool failed) {
+        const bool wasOpen = open_ || streaming_;
+        open_ = false;
+        streaming_ = false;
+        if (wasOpen) conn_->cursorFinished(this, failed);
+    }
+
     void endStream(bool failed) {
         if (!streaming_) return;
         while (PGresult* r = PQgetResult(conn_->raw())) PQclear(r);
@@ -198,14 +270,14 @@ private:
         conn_->cursorFinished(this, failed);
     }
 
-    void row(PGresult* r, RowSink& sink) {
+    void row(PGresult* r, int k, RowSink& sink) {
         for (int i = 0; i < n_; ++i) {
-            if (PQgetisnull(r, 0, i)) {
+            if (PQgetisnull(r, k, i)) {
                 sink.null(i);
                 continue;
             }
-            const char* p = PQgetvalue(r, 0, i);
-            const int len = PQgetlength(r, 0, i);
+            const char* p = PQgetvalue(r, k, i);
+            const int len = PQgetlength(r, k, i);
             switch (cols_[i].type) {
             case FieldType::Float: {
                 double d = 0;
@@ -248,6 +320,11 @@ private:
     friend class PgConnection;
     PgConnection* conn_;
     std::deque<PGresult*> queue_;
+    PGresult* cur_ = nullptr;  // the batch being read (server cursor)
+    int pos_ = 0;
+    int batch_ = 0;
+    bool server_ = false;      // rows come from a cursor declared on the server
+    bool open_ = false;        // that cursor still has rows on the server
     bool streaming_ = true;
     bool done_ = false;
     int n_ = 0;
@@ -360,7 +437,19 @@ void PgConnection::ready() {
 
 void PgConnection::cursorFinished(PgCursor* c, bool failed) {
     if (streaming_ == c) streaming_ = nullptr;
+    if (readTxn_) {
+        // the read is over: its transaction (and with it the server's cursor) ends
+        readTxn_ = false;
+        PQclear(PQexec(conn_, failed ? "ROLLBACK" : "COMMIT"));
+        return;
+    }
     if (failed) undoStatement();
+}
+
+PGresult* PgConnection::fetchServer(int rows) {
+    const QByteArray sql = rows > 0 ? "FETCH FORWARD " + QByteArray::number(rows) + " FROM navir_lista"
+                                    : QByteArray("FETCH ALL FROM navir_lista");
+    return PQexec(conn_, sql.constData());
 }
 
 void PgConnection::statementSavepoint() {
@@ -500,6 +589,7 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& oracleSql, const
     if (tr.block || tr.statements.size() != 1)
         throw DatabaseError(QStringLiteral("ORA-24374: a PL/SQL block returns no rows; use ExecSQL"));
     const BackendStatement& st = tr.statements.front();
+    if (!txn_) return openServerCursor(st, tr.keptNames, params);
     statementSavepoint();
     try {
         for (int attempt = 0;; ++attempt) {
@@ -532,6 +622,60 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& oracleSql, const
         }
     } catch (...) {
         undoStatement();
+        throw;
+    }
+}
+
+// Outside a transaction a list is read through a cursor declared on the server, in a read
+// transaction of its own: the planner then plans for the first rows (a fast start) instead of the
+// whole result, and rows come in batches as the grid asks for them. The read ends (read to the end,
+// or buffered here by ready()) before this connection runs anything else, so the lists keep the
+// rows they had when opened.
+std::unique_ptr<Cursor> PgConnection::openServerCursor(const BackendStatement& st, const QSet<QString>& keptNames,
+                                                       const ParamValues& params) {
+    constexpr int kFirstBatch = 64;
+    try {
+        for (int attempt = 0;; ++attempt) {
+            // prepared before the read transaction begins: a failed preparation there would end it
+            Prepared& p = prepared(st, params);
+            PGresult* d = PQdescribePrepared(conn_, p.name.constData());
+            const int fields = PQresultStatus(d) == PGRES_COMMAND_OK ? PQnfields(d) : -1;
+            PQclear(d);
+            if (fields == 0) throw DatabaseError(QStringLiteral("ORA-24374: the statement returns no rows; use ExecSQL"));
+            const Bound b = bind(p, st, params);
+            std::vector<Oid> types(p.types.begin(), p.types.end());
+            types.resize(b.values.size(), 0);
+            simple("BEGIN");
+            readTxn_ = true;
+            const QByteArray declare = "DECLARE navir_lista NO SCROLL CURSOR FOR " + st.sql.toUtf8();
+            PGresult* r = PQexecParams(conn_, declare.constData(), int(b.values.size()), types.data(), b.values.data(),
+                                       b.lengths.data(), b.formats.data(), 0);
+            if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+                if (attempt == 0 && field(r, PG_DIAG_SQLSTATE) == QLatin1String("0A000")) {
+                    // a table changed under the prepared statement: prepare it again
+                    PQclear(r);
+                    readTxn_ = false;
+                    simple("ROLLBACK");
+                    simple(("DEALLOCATE " + p.name).constData());
+                    prepared_.remove(st.sql);
+                    continue;
+                }
+                fail(r);
+            }
+            PQclear(r);
+            PGresult* first = fetchServer(kFirstBatch);
+            if (PQresultStatus(first) != PGRES_TUPLES_OK) fail(first);
+            auto c = std::make_unique<PgCursor>(this, first, keptNames);
+            streaming_ = c.get();
+            c->serverCursor(first, kFirstBatch);
+            return c;
+        }
+    } catch (...) {
+        if (readTxn_) {
+            readTxn_ = false;
+            streaming_ = nullptr;
+            PQclear(PQexec(conn_, "ROLLBACK"));
+        }
         throw;
     }
 }

@@ -52,6 +52,8 @@ public:
 
     // used by cursors
     void cursorFinished(PgCursor* c, bool failed);
+    // The next `rows` rows (0: all the rest) of the cursor declared on the server.
+    PGresult* fetchServer(int rows);
     [[noreturn]] void fail(PGresult* r);
 
 private:
@@ -70,6 +72,7 @@ private:
     Prepared& prepared(const BackendStatement& st, const ParamValues& params);
     Bound bind(const Prepared& p, const BackendStatement& st, const ParamValues& params);
     int runOne(const BackendStatement& st, const ParamValues& params);
+    std::unique_ptr<Cursor> openServerCursor(const BackendStatement& st, const QSet<QString>& keptNames, const ParamValues& params);
     void simple(const char* sql);
     void statementSavepoint();
     void undoStatement();
@@ -82,6 +85,7 @@ private:
     int nextStatement_ = 0;
     PgCursor* streaming_ = nullptr;  // the cursor whose result is still coming in
     bool txn_ = false;
+    bool readTxn_ = false;  // the transaction that holds a list's server cursor
     bool savepoint_ = false;  // a statement savepoint is held in the transaction
 };
 

@@ -515,3 +515,47 @@ TEST(PesquisaGlobal5ReportModule, CreatedAtLoadAndFreedWithTheApplicationObject)
     EXPECT_TRUE(DialogService::failures().isEmpty());
     DialogService::reset();
 }
+
+TEST_F(PesquisaGlobal5Report, OkOnAnEmptyListChoosesNothingInSinglePick) {
+    struct Case {
+        const char* name;
+        bool multi;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"single pick: no list", false, {"<no list>"}},
+        {"multi-selection: no row marked", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f->parametrosPesquisa.Sql = c.multi ? kGruposSel : kGrupos;
+        f->parametrosPesquisa.utilizaMultiplasSelecao = c.multi;
+        f->Word_Search->setText(QStringLiteral("nenhum grupo"));
+        const auto list = open([&] {
+            EXPECT_EQ(f->Query->RecordCount(), 0);
+            QTest::mouseDClick(f->cxGrid1DBTableView1->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+            EXPECT_TRUE(f->isVisible()) << "a double click on no row does nothing";
+            QTest::mouseClick(f->b_SelecionarTodos, Qt::LeftButton);
+            f->cxGrid1DBTableView1->setFocus();
+            key(Qt::Key_Return);
+        });
+        EXPECT_EQ(orNull(list), c.expected);
+    }
+}
+
+TEST_F(PesquisaGlobal5Report, AFailingFirstSearchShowsTheErrorAndLeavesTheDialogOpen) {
+    // "INATIVO" in a literal asks for the situation filter, but there is no such column
+    f->parametrosPesquisa.Sql = QStringLiteral("SELECT UF AS \"UF\", NOME AS \"Nome\" FROM NAVIR_MAT.ESTADO WHERE NOME <> 'INATIVO'");
+    DialogService::script({DialogAnswer(mrOk)});
+    const auto list = open([&] {
+        ASSERT_EQ(DialogService::shown().size(), 1);
+        EXPECT_EQ(DialogService::shown()[0].icon, DialogIcon::Error);
+        EXPECT_EQ(ScreenCursor::current(), Qt::ArrowCursor);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_TRUE(f->pnlAtivo->isVisible());
+        EXPECT_FALSE(f->Query->Active());
+        f->cxGrid1DBTableView1->setFocus();
+        key(Qt::Key_Return);
+    });
+    EXPECT_EQ(list, nullptr);
+}

@@ -559,3 +559,17 @@ TEST_F(PesquisaGlobal5Report, AFailingFirstSearchShowsTheErrorAndLeavesTheDialog
     });
     EXPECT_EQ(list, nullptr);
 }
+
+TEST_F(PesquisaGlobal5Report, ADefaultColumnBeyondTheListSearchesTheFirst) {
+    // the reset DefaultField (2) with one searchable column
+    f->parametrosPesquisa.Sql = QStringLiteral("SELECT DESCRICAO AS \"Descrição\", ATIVO FROM NAVIR_GER.GRUPO_EMPENHO");
+    const auto list = open([&] {
+        EXPECT_EQ(comboItems(f->ComboBox1), QStringList{"Descrição"});
+        EXPECT_EQ(f->ComboBox1->currentText(), QStringLiteral("Descrição"));
+        EXPECT_EQ(f->Query->RecordCount(), 4);
+        EXPECT_TRUE(DialogService::shown().isEmpty());
+        f->cxGrid1DBTableView1->setFocus();
+        key(Qt::Key_Return);
+    });
+    EXPECT_EQ(orNull(list), (QStringList{"DESPESAS OPERACIONAIS", "1"}));
+}

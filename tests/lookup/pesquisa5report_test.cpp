@@ -336,7 +336,15 @@ TEST_F(PesquisaGlobal5Report, MarksAreSetClearedAndInvertedInMemoryOnly) {
         clickMark(v, 3);
         clickMark(v, 3);  // marked and cleared again
         EXPECT_EQ(marks(), (QStringList{"1", "0", "1", "0"}));
+        // the space bar marks the row the cursor is on
         f->cxGrid1DBTableView1->setFocus();
+        f->Query->setRecNo(2);
+        key(Qt::Key_Space);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(marks(), (QStringList{"1", "1", "1", "0"}));
+        key(Qt::Key_Space);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(marks(), (QStringList{"1", "0", "1", "0"}));
         shot(f, QStringLiteral("F_PesquisaGlobal5Report_multi"));
         expectTidy(f);
         key(Qt::Key_Return);
@@ -568,8 +576,9 @@ TEST_F(PesquisaGlobal5Report, ADefaultColumnBeyondTheListSearchesTheFirst) {
         EXPECT_EQ(f->ComboBox1->currentText(), QStringLiteral("Descrição"));
         EXPECT_EQ(f->Query->RecordCount(), 4);
         EXPECT_TRUE(DialogService::shown().isEmpty());
+        f->Word_Search->setText(QStringLiteral("custos"));
         f->cxGrid1DBTableView1->setFocus();
-        key(Qt::Key_Return);
+        key(Qt::Key_F3);  // one hit: confirmed
     });
-    EXPECT_EQ(orNull(list), (QStringList{"DESPESAS OPERACIONAIS", "1"}));
+    EXPECT_EQ(orNull(list), (QStringList{"CUSTOS DE PRODUÇÃO", "1"}));
 }

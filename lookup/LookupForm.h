@@ -143,13 +143,19 @@ void MontaMenu(Form* f, QWidget* alvo, const QString& pesquisarCaption, SpeedBut
 // the grid. A search that ends silently (several hits in F_PesquisaGlobal5) leaves the focus
 // where it was.
 template <class Form>
-MenuItem* MontaMenuBusca(Form* f, QWidget* alvo, const QString& name, const QString& caption, SpeedButton* busca) {
+MenuItem* MontaMenuBusca(Form* f, QWidget* alvo, const QString& name, const QString& caption, SpeedButton* busca,
+                         QWidget* grade) {
     f->PopupMenu2 = new PopupMenu(QStringLiteral("PopupMenu2"), f);
     f->PopupMenu2->attachTo(alvo);
-    return f->PopupMenu2->addItem(name, caption, QKeySequence(Qt::Key_Return), [f, busca] {
+    return f->PopupMenu2->addItem(name, caption, QKeySequence(Qt::Key_Return), [busca, grade] {
         busca->Click();
-        f->DBGrid1->setFocus();
+        grade->setFocus();
     });
+}
+
+template <class Form>
+MenuItem* MontaMenuBusca(Form* f, QWidget* alvo, const QString& name, const QString& caption, SpeedButton* busca) {
+    return MontaMenuBusca(f, alvo, name, caption, busca, f->DBGrid1);
 }
 
 // Opens `Query` on the caller's statement as a sub-query between the markers (plus any
@@ -169,14 +175,19 @@ bool AbreConsulta(Form* f, const QString& sql, const QStringList& extra, SpeedBu
 
 // Searches by the selected column, operator, case mode and word: the condition between the
 // markers is replaced and `Query` opened again, under the hourglass.
+// The condition line for the panel's column, case mode, operator and word.
 template <class Form>
-void PesquisaColuna(Form* f) {
-    ScreenCursor busy;
+QString CondicaoDoPainel(Form* f) {
     const CaseMode mode = f->RadioMaiuscula->isChecked()   ? CaseMode::Maiusculas
                           : f->RadioMinuscula->isChecked() ? CaseMode::Minusculas
                                                            : CaseMode::Identico;
-    TrocaCondicao(f->Query->SQL(), CondicaoPesquisa(f->ComboBox1->currentText(), mode,
-                                                    f->ComboBox2->currentText(), f->Word_Search->text()));
+    return CondicaoPesquisa(f->ComboBox1->currentText(), mode, f->ComboBox2->currentText(), f->Word_Search->text());
+}
+
+template <class Form>
+void PesquisaColuna(Form* f) {
+    ScreenCursor busy;
+    TrocaCondicao(f->Query->SQL(), CondicaoDoPainel(f));
     f->Query->Open();
 }
 

@@ -19,6 +19,7 @@ void ModuleLoad() {
     F_PesquisaGlobal = moduleApp->createForm<TF_PesquisaGlobal>();
     F_PesquisaGlobal2 = moduleApp->createForm<TF_PesquisaGlobal2>();
     F_PesquisaGlobal5 = moduleApp->createForm<TF_PesquisaGlobal5>();
+    F_PesquisaGlobal5Report = moduleApp->createForm<TF_PesquisaGlobal5Report>();  // freed at unload, not by LibExit
     F_Erro = moduleApp->createForm<TF_Erro>();
     // errors of the grid's own moves go where every handler's errors go
     grid::DBGrid::setExceptionHandler([](const std::exception& e) {

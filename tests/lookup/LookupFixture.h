@@ -28,7 +28,7 @@ inline void PrintTo(const QVariant& v, std::ostream* os) {
 }
 
 // A fresh demo host database on the alias "Data_Base", a module application object owning the
-// three lookup dialogs, and a dialog service that fails the test on any unscripted box.
+// four lookup dialogs, and a dialog service that fails the test on any unscripted box.
 class LookupTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -53,11 +53,13 @@ protected:
         F_PesquisaGlobal = app_->createForm<TF_PesquisaGlobal>();
         F_PesquisaGlobal2 = app_->createForm<TF_PesquisaGlobal2>();
         F_PesquisaGlobal5 = app_->createForm<TF_PesquisaGlobal5>();
+        F_PesquisaGlobal5Report = app_->createForm<TF_PesquisaGlobal5Report>();
     }
     void TearDown() override {
         app_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(F_PesquisaGlobal.isNull() && F_PesquisaGlobal2.isNull() && F_PesquisaGlobal5.isNull());
+        EXPECT_TRUE(F_PesquisaGlobal.isNull() && F_PesquisaGlobal2.isNull() && F_PesquisaGlobal5.isNull() &&
+                    F_PesquisaGlobal5Report.isNull());
         EXPECT_TRUE(DialogService::failures().isEmpty()) << DialogService::failures().join(u'\n').toStdString();
         DialogService::reset();
         db_.reset();

@@ -355,19 +355,8 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
 
     // Another workstation may have saved or deleted this category since it was read: saving over
     // it would silently undo that work, so the save stops with the user's values still on screen.
-    if (ds.State() == data::DataSetState::Edit) {
-        auto q = tempQuery(QStringLiteral("SELECT /*PRG #1497*/ * FROM NAVIR_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :chave"));
-        q->ParamByName(QStringLiteral("chave")).setAsFloat(field("SEQUENCIAL_CATEGORIA_ENTRADA").OldValue().toDouble());
-        q->Open();
-        bool mudou = q->IsEmpty();
-        for (int i = 0; !mudou && i < q->FieldCount(); ++i) {
-            const data::Field* f = ds.FindField(q->Fields(i).FieldName());
-            if (f && !dbctrls::sameValue(f->OldValue(), q->Fields(i).Value())) mudou = true;
-        }
-        if (mudou)
-            throw data::DatabaseError(S("Esta categoria foi alterada ou excluída por outro usuário depois de aberta. Os dados digitados "
-                                        "continuam na tela; feche-a sem gravar e abra a categoria novamente para ver os dados atuais."));
-    }
+    if (ds.State() == data::DataSetState::Edit && editor() && editor_->alteradaPorOutro())
+        throw data::DatabaseError(TF_Categoria_Nota_Entrada_Detalhe::kAlteradaPorOutro);
 }
 
 void TF_Categoria_Nota_Entrada::B_PrintClick() {

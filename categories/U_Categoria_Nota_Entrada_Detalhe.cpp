@@ -1,6 +1,7 @@
 #include "U_Categoria_Nota_Entrada_Detalhe.h"
 #include "U_Categoria_Nota_Entrada.h"
 #include "data/DataSet.h"
+#include "data/Errors.h"
 #include "dbctrls/DBControls.h"
 #include "grid/DataGrid.h"
 #include "module/Rotinas.h"
@@ -16,6 +17,10 @@
 #include <QVBoxLayout>
 
 QPointer<TF_Categoria_Nota_Entrada_Detalhe> F_Categoria_Nota_Entrada_Detalhe;
+
+const QString TF_Categoria_Nota_Entrada_Detalhe::kAlteradaPorOutro = QString::fromUtf8(
+    "Esta categoria foi alterada ou excluída por outro usuário depois de aberta. Os dados digitados continuam na tela; "
+    "feche-a sem gravar e abra a categoria novamente para ver os dados atuais.");
 
 namespace {
 
@@ -1013,6 +1018,8 @@ void TF_Categoria_Nota_Entrada_Detalhe::travaConfiguracoes(bool novo) {
 void TF_Categoria_Nota_Entrada_Detalhe::FormShow_() {
     if (!MainTable) return;
     const bool novo = !alterando();
+    if (novo) lido_.clear();
+    else guardaLido();
     // 1-2
     plano_contas_unificado = qint32(ValorConfiguracao(QStringLiteral("plano_contas_unificado")).toInt());
     calculoFaturamento_ = ValorConfiguracao(QStringLiteral("CALCULO_FATURAMENTO")).toString();
@@ -1037,6 +1044,10 @@ void TF_Categoria_Nota_Entrada_Detalhe::FormShow_() {
     }
     // 6
     checkBox(QStringLiteral("INFORMAR_EQUIPAMENTO_ITEM"))->setVisible(marcado("OBJETO_CUSTO_ITEM_NOTA_ENTRADA"));
+    // the looks that depend on a box alone, so one instance never shows the previous category's
+    regraLivroFiscal();
+    regraBoletimOcorrencia();
+    regraNotaComplemento();
     // 7. the complement grid opens read-only
     DBGrid1->setReadOnly(true);
     // 8
@@ -1109,6 +1120,42 @@ void TF_Categoria_Nota_Entrada_Detalhe::PageControl1Change() {
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::TabSheet2Show() { PageControl2->setActivePage(Tab_ParametrosFiscais); }
+
+// ------------------------------------------------------------------------------------ saving
+
+void TF_Categoria_Nota_Entrada_Detalhe::guardaLido() {
+    lido_.clear();
+    if (!MainTable || !MainTable->Active() || MainTable->IsEmpty()) return;
+    for (int i = 0; i < MainTable->FieldCount(); ++i) lido_.insert(MainTable->Fields(i).FieldName().toUpper(), MainTable->Fields(i).Value());
+}
+
+bool TF_Categoria_Nota_Entrada_Detalhe::alteradaPorOutro() const {
+    if (lido_.isEmpty()) return false;
+    data::Query q;
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setText(QStringLiteral("SELECT /*PRG #1497*/ * FROM NAVIR_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :chave"));
+    q.ParamByName(QStringLiteral("chave")).setAsFloat(lido_.value(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).toDouble());
+    q.Open();
+    if (q.IsEmpty()) return true;
+    for (int i = 0; i < q.FieldCount(); ++i) {
+        const auto it = lido_.constFind(q.Fields(i).FieldName().toUpper());
+        if (it != lido_.constEnd() && !dbctrls::sameValue(*it, q.Fields(i).Value())) return true;
+    }
+    return false;
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::Grava() {
+    try {
+        TF_DetailGrid2::Grava();
+    } catch (const data::DatabaseError& e) {
+        // the embedded database refuses a write over rows another workstation saved meanwhile
+        if (e.message().contains(QLatin1String("database is locked"), Qt::CaseInsensitive))
+            throw data::DatabaseError(kAlteradaPorOutro + QStringLiteral("\n\n") + e.message(), e.code());
+        throw;
+    }
+    // what is in the database now is what this editor wrote
+    guardaLido();
+}
 
 // ------------------------------------------------------------------------------------ unified chart
 

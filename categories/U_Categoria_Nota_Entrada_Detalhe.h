@@ -37,7 +37,12 @@ public:
     void PageControl1Change();
     void TabSheet2Show();
 
+    void Grava() override;
+
     // ---- used by the browse form's validations ----
+    // The category in the database differs from what this editor read (saved or deleted elsewhere).
+    bool alteradaPorOutro() const;
+    static const QString kAlteradaPorOutro;
     // Rules that write columns stay quiet while on; returns the previous setting.
     bool suspendRules(bool on);
     // Focuses a control unless it has the focus already or cannot take it.
@@ -157,6 +162,8 @@ private:
     QHash<QString, QWidget*> controls_;
     bool quiet_ = false;
     QString calculoFaturamento_;
+    void guardaLido();
+    QHash<QString, QVariant> lido_;  // the category as read when this opening began (or last saved)
 };
 
 extern QPointer<TF_Categoria_Nota_Entrada_Detalhe> F_Categoria_Nota_Entrada_Detalhe;

@@ -115,9 +115,9 @@ TEST_P(CategoryTest, ViewOnlyWithoutTheRightToAlterSavesNothing) {
 }
 
 TEST_P(CategoryTest, ExcluiAsksAndDeletesOnlyOnYes) {
+    host_->execute(QStringLiteral("INSERT INTO NAVIR_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO) VALUES (9001, 'SEM FILHOS')"), {});
     abreLista();
-    Q()->Last();
-    const double chave = campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat();
+    ASSERT_TRUE(Q()->Locate(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {9001.0}));
     const int antes = categorias();
     DialogService::script({mrNo});
     F->B_Exclui->Click();
@@ -127,13 +127,32 @@ TEST_P(CategoryTest, ExcluiAsksAndDeletesOnlyOnYes) {
     F->B_Exclui->Click();
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
     EXPECT_EQ(categorias(), antes - 1);
-    EXPECT_TRUE(coluna(chave, QStringLiteral("DESCRICAO")).isNull());
-    EXPECT_FALSE(Q()->Locate(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {chave}));
+    EXPECT_TRUE(coluna(9001, QStringLiteral("DESCRICAO")).isNull());
+    EXPECT_FALSE(Q()->Locate(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {9001.0}));
+}
+
+// A category that child rows still refer to cannot be deleted: the database refuses, the error
+// reaches the error dialog and the row is back in the list.
+TEST_P(CategoryTest, ExcluiRefusedByTheDatabaseKeepsTheRow) {
+    abreLista();
+    Q()->First();
+    const double chave = campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat();
+    ASSERT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR_MAT.DEPARA_NATUREZA_OPERACAO WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %1").arg(chave)).toInt(), 0);
+    const int antes = categorias();
+    DialogService::script({mrYes});
+    F->B_Exclui->Click();
+    EXPECT_EQ(errors_.size(), 1);
+    EXPECT_EQ(categorias(), antes);
+    EXPECT_TRUE(Q()->Locate(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {chave}));
+    EXPECT_EQ(Q()->State(), data::DataSetState::Browse);
 }
 
 TEST_P(CategoryTest, SequenceFailureReachesTheErrorDialogBeforeAnyDefault) {
     abreLista();
-    host_->execute(QStringLiteral("DROP SEQUENCE NAVIR_MAT.SQ_CATEGORIA_NOTA_ENTRADA"), {});
+    if (GetParam() == testdb::kSqlite)
+        host_->execute(QStringLiteral("DELETE FROM \"SYS.SEQ$\" WHERE NAME = 'NAVIR_MAT.SQ_CATEGORIA_NOTA_ENTRADA'"), {});
+    else
+        host_->execute(QStringLiteral("DROP SEQUENCE NAVIR_MAT.SQ_CATEGORIA_NOTA_ENTRADA"), {});
     const int antes = categorias();
     F->B_Novo->Click();
     ASSERT_EQ(errors_.size(), 1);

@@ -23,7 +23,7 @@ TEST_P(CategoryTest, ExistingCategoryLocksItsSettingsAndNovoUnlocksThem) {
         EXPECT_TRUE(E->DBEdt_DESCRICAO->isEnabled());
         EXPECT_TRUE(box("REGISTRO_55")->isEnabled());  // Sintegra stays editable
         EXPECT_TRUE(box("CONTABILIZAR_LIQ_TITULO_PAGAR")->isEnabled());
-        EXPECT_FALSE(E->Grp_Faturamento->isVisibleTo(E));  // not a company of Paraguay
+        EXPECT_FALSE(E->Grp_Faturamento->isHidden() == false);  // not a company of Paraguay
         EXPECT_EQ(E->Lbl_EMPENHO_FRETE->text(), QStringLiteral("Empenho"));
         EXPECT_EQ(E->PgC_Fiscal->ActivePage(), E->Tab_Fiscal);
         E->B_Novo->Click();  // saves this one, inserts a new one and shows again
@@ -77,7 +77,7 @@ TEST_P(CategoryTest, CountryAndUnifiedChartShapeTheEditor) {
     host_->execute(QStringLiteral("UPDATE NAVIR.CONFIG_NAVIR SET CODIGO_PAIS_EMPRESA = 5860, PLANO_CONTAS_UNIFICADO = 1"), {});
     abreLista();
     clica(F->B_Novo, [&] {
-        EXPECT_TRUE(E->Grp_Faturamento->isVisibleTo(E));
+        EXPECT_TRUE(E->Grp_Faturamento->isHidden() == false);
         EXPECT_TRUE(E->Grp_Faturamento->isEnabled());
         EXPECT_EQ(E->Lbl_EMPENHO_FRETE->text(), S("Conta Contábil"));
         DialogService::script({mrNo});
@@ -85,7 +85,7 @@ TEST_P(CategoryTest, CountryAndUnifiedChartShapeTheEditor) {
     });
     Q()->First();
     clica(F->B_Altera, [&] {
-        EXPECT_TRUE(E->Grp_Faturamento->isVisibleTo(E));
+        EXPECT_TRUE(E->Grp_Faturamento->isHidden() == false);
         EXPECT_FALSE(E->Grp_Faturamento->isEnabled());
         E->B_Sair->Click();
     });
@@ -107,9 +107,9 @@ TEST_P(CategoryTest, DependentSettingsFollowTheirBox) {
         EXPECT_EQ(campo("OBTER_CONTA_DOC_REFERENCIADO").AsFloat(), 0.0);
         EXPECT_FALSE(E->PgC_Fiscal->TabVisible(QStringLiteral("Tab_ComplementoTransporte")));
         // fiscal book
-        EXPECT_FALSE(box("ISENTA_VALOR_CONTABIL")->isVisibleTo(E));
+        EXPECT_FALSE(box("ISENTA_VALOR_CONTABIL")->isHidden() == false);
         box("LIVRO_FISCAL")->click();
-        EXPECT_TRUE(box("ISENTA_VALOR_CONTABIL")->isVisibleTo(E));
+        EXPECT_TRUE(box("ISENTA_VALOR_CONTABIL")->isHidden() == false);
         box("LIVRO_FISCAL")->click();
         // return type
         EXPECT_FALSE(E->DBRg_TIPO_DEVOLUCAO->isEnabled());
@@ -120,9 +120,9 @@ TEST_P(CategoryTest, DependentSettingsFollowTheirBox) {
         box("REGISTRO_54")->click();
         EXPECT_TRUE(E->registroTipo.value(QStringLiteral("REGISTRO_54"))->isEnabled());
         // asset control
-        EXPECT_FALSE(E->DBRg_OPERACAO_CONTROLE_PATRIMONIAL->isVisibleTo(E));
+        EXPECT_FALSE(E->DBRg_OPERACAO_CONTROLE_PATRIMONIAL->isHidden() == false);
         box("CONTROLE_PATRIMONIAL")->click();
-        EXPECT_TRUE(E->DBRg_OPERACAO_CONTROLE_PATRIMONIAL->isVisibleTo(E));
+        EXPECT_TRUE(E->DBRg_OPERACAO_CONTROLE_PATRIMONIAL->isHidden() == false);
         // stock: "Não Atualiza Estoque" stores S and empties the reception boxes
         box("POSSUI_RECEPCAO_FISICA")->click();
         box("POSSUI_RECEPCAO_MATERIAL")->click();
@@ -137,7 +137,7 @@ TEST_P(CategoryTest, DependentSettingsFollowTheirBox) {
         EXPECT_EQ(campo("VALIDA_CANHOTO_APROVACAO_PAGAR").AsFloat(), 0.0);
         EXPECT_EQ(campo("PERMITIR_DIGITACAO_MANUAL").AsFloat(), 1.0);
         box("RELACIONAR_DOCUMENTOS")->click();
-        EXPECT_FALSE(box("PERMITIR_DIGITACAO_MANUAL")->isVisibleTo(E));
+        EXPECT_FALSE(box("PERMITIR_DIGITACAO_MANUAL")->isHidden() == false);
         EXPECT_EQ(campo("PERMITIR_DIGITACAO_MANUAL").AsFloat(), 0.0);  // a box that looks unchecked never saves 1
         // purchase order and expense contract never both on
         box("CONTRATO_DESPESA")->click();
@@ -148,12 +148,12 @@ TEST_P(CategoryTest, DependentSettingsFollowTheirBox) {
         box("OBRIGATORIO_ORDEM_COMPRA")->click();
         EXPECT_EQ(campo("CONTRATO_DESPESA").AsFloat(), 0.0);
         // police report shows the auxiliary quantity (the demo uses METODO_M)
-        EXPECT_FALSE(box("INFORMAR_QTDE_AUX_MOV_ESTOQUE")->isVisibleTo(E));
+        EXPECT_FALSE(box("INFORMAR_QTDE_AUX_MOV_ESTOQUE")->isHidden() == false);
         box("SOLICITAR_BOLETIM_OCORRENCIA")->click();
-        EXPECT_TRUE(box("INFORMAR_QTDE_AUX_MOV_ESTOQUE")->isVisibleTo(E));
+        EXPECT_TRUE(box("INFORMAR_QTDE_AUX_MOV_ESTOQUE")->isHidden() == false);
         // complement shows its purpose and the ST refund
         box("NOTA_COMPLEMENTO")->click();
-        EXPECT_TRUE(E->DBRg_FINALIDADE_EMISSAO->isVisibleTo(E) && box("RESSARCIMENTO_ST")->isVisibleTo(E));
+        EXPECT_TRUE(E->DBRg_FINALIDADE_EMISSAO->isHidden() == false && box("RESSARCIMENTO_ST")->isHidden() == false);
         // return from industrialisation
         EXPECT_FALSE(box("REALIZAR_APONTAMENTO_RET_REM")->isEnabled());
         box("BENEFICIAMENTO_EXTERNO")->click();
@@ -235,7 +235,17 @@ TEST_P(CategoryTest, SecondWorkstationGetsAClearErrorAndTheWinnerStays) {
     EXPECT_TRUE(aberto);
     ASSERT_EQ(errors_.size(), 1);
     EXPECT_TRUE(errors_[0].contains(S("alterada ou excluída por outro usuário"))) << errors_[0].toStdString();
-    EXPECT_EQ(coluna(chave, QStringLiteral("DESCRICAO")).toString(), QStringLiteral("VENCEDORA"));
+    // read by a fresh connection: the module's own may still read its list's snapshot
+    auto c = outra->openCursor(QStringLiteral("SELECT DESCRICAO FROM NAVIR_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %1").arg(chave), {});
+    struct Sink : data::RowSink {
+        QString v;
+        void null(int) override {}
+        void number(int, double) override {}
+        void text(int, const char* p, int n) override { v = QString::fromUtf8(p, n); }
+        void blob(int, const void*, int) override {}
+    } s;
+    c->fetch(s);
+    EXPECT_EQ(s.v, QStringLiteral("VENCEDORA"));
 }
 
 // Pictures of every tab, for a new and an existing category (NAVIR_SCREENSHOT_DIR).

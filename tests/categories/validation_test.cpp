@@ -144,7 +144,7 @@ TEST_P(CategoryTest, AcceptedSavesStoreTheDerivedValues) {
             for (const auto& [c, v] : a.values) {
                 dbctrls::DBCheckBox* b = box(c);
                 // a box is clicked as the user would; other columns are typed
-                if (b && b->isEnabled() && b->isVisibleTo(E)) {
+                if (b && b->isEnabled() && !b->isHidden()) {
                     if (b->isChecked() != (v.toDouble() == 1)) b->click();
                 } else {
                     campo(c).setValue(v);

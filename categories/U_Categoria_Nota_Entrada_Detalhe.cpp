@@ -575,13 +575,13 @@ void TF_Categoria_Nota_Entrada_Detalhe::buildLayout() {
         for (const auto& c : regs) {
             const QString reg = S(c[0]);
             const QString n = reg.mid(9);
-            if (n == QLatin1String("60M") || n == QLatin1String("76")) { r = 0; col = 2; }
+            if (n == QLatin1String("70")) { r = 0; col = 2; }
             sg->addWidget(chk(TabSheet3, c[0], c[1]), r, col, Qt::AlignTop);
             if (n == QLatin1String("54") || n == QLatin1String("75") || n == QLatin1String("88") || n == QLatin1String("76") ||
                 n == QLatin1String("77")) {
                 const bool kinds = n != QLatin1String("76") && n != QLatin1String("77");
                 const QByteArray column = ("TIPO_REGISTRO_" + n).toLatin1();
-                auto* g = radio(TabSheet3, column.constData(), QString(), kinds ? item : com, kinds ? itemValues : comValues, kinds ? 4 : 2);
+                auto* g = radio(TabSheet3, column.constData(), QString(), kinds ? item : com, kinds ? itemValues : comValues, 2);
                 registroTipo.insert(reg, g);
                 sg->addWidget(g, r, col + 1);
             }

@@ -16,6 +16,7 @@
 #include "ui/SpeedButton.h"
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -112,12 +113,15 @@ protected:
         for (const ShownDialog& d : DialogService::shown()) l << d.text;
         return l;
     }
-    // Renders a widget to a PNG when NAVIR_SCREENSHOT_DIR is set.
+    // Renders a widget to a PNG when NAVIR_SCREENSHOT_DIR is set (NAVIR_SCREENSHOT_WIDTH scales it down).
     static void foto(QWidget* w, const QString& name) {
         const QString dir = qEnvironmentVariable("NAVIR_SCREENSHOT_DIR");
         if (dir.isEmpty()) return;
         QDir().mkpath(dir);
-        w->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+        QImage img = w->grab().toImage();
+        const int width = qEnvironmentVariableIntValue("NAVIR_SCREENSHOT_WIDTH");
+        if (width > 0 && img.width() > width) img = img.scaledToWidth(width, Qt::SmoothTransformation);
+        img.save(dir + u'/' + name + QStringLiteral(".png"));
     }
 
     QString server_;

@@ -251,7 +251,7 @@ TEST_P(CategoryTest, SecondWorkstationGetsAClearErrorAndTheWinnerStays) {
 // Pictures of every tab, for a new and an existing category (NAVIR_SCREENSHOT_DIR).
 TEST_P(CategoryTest, EveryTabRendersForNewAndExisting) {
     abreLista();
-    F->resize(1100, 500);
+    F->resize(1240, 420);
     foto(F, QStringLiteral("lista_%1").arg(QString::fromStdString(GetParam())));
     auto fotos = [&](const QString& kind) {
         const std::pair<QWidget*, QWidget*> pages[] = {

@@ -285,3 +285,39 @@ TEST_P(CategoryTest, EveryTabRendersForNewAndExisting) {
     });
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
+
+// The server goes away while a category is being edited: the save fails with the server's error,
+// the editor stays open with the user's values and nothing was written.
+TEST_P(CategoryTest, LostConnectionKeepsTheEditorOpen) {
+    if (GetParam() != testdb::kPostgres) GTEST_SKIP() << "an embedded database cannot lose its connection";
+    abreLista();
+    Q()->First();
+    const double chave = campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat();
+    const QString antes = coluna(chave, QStringLiteral("DESCRICAO")).toString();
+    const QString banco = server_.section(QStringLiteral("dbname="), 1).section(u' ', 0, 0);
+    bool aberto = false;
+    clica(F->B_Altera, [&] {
+        campo("DESCRICAO").setAsString(QStringLiteral("SEM CONEXAO"));
+        testdb::pgAdmin(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1' AND pid <> pg_backend_pid()")
+                            .arg(banco));
+        E->B_Grava->Click();
+        aberto = E->isVisible();
+        EXPECT_EQ(campo("DESCRICAO").AsString(), QStringLiteral("SEM CONEXAO"));
+        EXPECT_EQ(Q()->State(), data::DataSetState::Edit);
+        DialogService::script({mrNo});
+        E->B_Sair->Click();
+    });
+    EXPECT_TRUE(aberto);
+    EXPECT_FALSE(errors_.isEmpty());
+    auto nova = testdb::connect(GetParam(), server_);
+    auto c = nova->openCursor(QStringLiteral("SELECT DESCRICAO FROM NAVIR_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %1").arg(chave), {});
+    struct Sink : data::RowSink {
+        QString v;
+        void null(int) override {}
+        void number(int, double) override {}
+        void text(int, const char* p, int n) override { v = QString::fromUtf8(p, n); }
+        void blob(int, const void*, int) override {}
+    } s;
+    c->fetch(s);
+    EXPECT_EQ(s.v, antes);
+}

@@ -118,9 +118,11 @@ struct Tela {
         E = F->editor();
         // a category in the middle of the list (the list reads its rows up to it once, untimed)
         F->Q_Categoria->Locate(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {double(1000 + n / 2)});
-        // one opening untimed: the first showing of a form also builds caches of the style and fonts
-        QTimer::singleShot(0, E, [this] { E->setModalResult(mrCancel); });
-        F->B_Altera->Click();
+        // a few openings untimed: the first showings of a form also build caches of the style and fonts
+        for (int i = 0; i < 10; ++i) {
+            QTimer::singleShot(0, E, [this] { E->setModalResult(mrCancel); });
+            F->B_Altera->Click();
+        }
         size = n;
     }
 };
@@ -165,6 +167,10 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // the first load of the module in a process is slower whatever the size (measured: about 3x);
+    // load and unload it once so that both sizes are measured alike
+    tela().open(1000);
+    tela().close();
     benchmark::RunSpecifiedBenchmarks();
     tela().close();
     benchmark::Shutdown();

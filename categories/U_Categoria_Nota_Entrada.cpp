@@ -35,9 +35,9 @@ TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent) : TF_Entry
     Q_Categoria->setCachedUpdates(true);
     Upd_Categoria = new data::UpdateSQL(this);
     Upd_Categoria->setObjectName(QStringLiteral("Upd_Categoria"));
-    Upd_Categoria->InsertSQL().setText(resourceText(QStringLiteral("Upd_Categoria.InsertSQL.sql")));
-    Upd_Categoria->ModifySQL().setText(resourceText(QStringLiteral("Upd_Categoria.ModifySQL.sql")));
-    Upd_Categoria->DeleteSQL().setText(resourceText(QStringLiteral("Upd_Categoria.DeleteSQL.sql")));
+    Upd_Categoria->InsertSQL().setText(resourceText(QStringLiteral("update/Upd_Categoria.InsertSQL.sql")));
+    Upd_Categoria->ModifySQL().setText(resourceText(QStringLiteral("update/Upd_Categoria.ModifySQL.sql")));
+    Upd_Categoria->DeleteSQL().setText(resourceText(QStringLiteral("update/Upd_Categoria.DeleteSQL.sql")));
     Q_Categoria->setUpdateObject(Upd_Categoria);
     Q_Categoria->AfterInsert = [this](data::DataSet& ds) { Q_CategoriaAfterInsert(ds); };
     Q_Categoria->BeforePost = [this](data::DataSet& ds) { Q_CategoriaBeforePost(ds); };

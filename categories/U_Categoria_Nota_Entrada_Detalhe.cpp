@@ -4,6 +4,8 @@
 #include "data/Errors.h"
 #include "dbctrls/DBControls.h"
 #include "grid/DataGrid.h"
+#include "i18n/FormTranslator.h"
+#include "i18n/LanguageDispatcher.h"
 #include "module/Rotinas.h"
 #include "ui/Colors.h"
 #include "ui/PageControl.h"
@@ -17,6 +19,8 @@
 #include <QVBoxLayout>
 
 QPointer<TF_Categoria_Nota_Entrada_Detalhe> F_Categoria_Nota_Entrada_Detalhe;
+
+void traduzEditorCategoria(TF_Categoria_Nota_Entrada_Detalhe* form, FormTranslator* t);
 
 const QString TF_Categoria_Nota_Entrada_Detalhe::kAlteradaPorOutro = QString::fromUtf8(
     "Esta categoria foi alterada ou excluída por outro usuário depois de aberta. Os dados digitados continuam na tela; "
@@ -89,6 +93,9 @@ TF_Categoria_Nota_Entrada_Detalhe::TF_Categoria_Nota_Entrada_Detalhe(QWidget* pa
     Q_ContaContabil = listQuery(this, "Q_ContaContabil", none, nullptr);
 
     buildLayout();
+    siLang->setObjectName(QStringLiteral("siLang_F_Categoria_Nota_Entrada_Detalhe"));
+    traduzEditorCategoria(this, siLang);
+    siLang->setActiveLanguage(siLang->dispatcher() ? siLang->dispatcher()->ActiveLanguage() : 1);
     // the showing sequence is the form's show handler; the base's own runs inside it (step 4)
     OnShow = [this] { FormShow_(); };
 }

@@ -9,6 +9,7 @@
 #include "host/HandOver.h"
 #include "module/Module.h"
 #include "module/U_Datamodule_Library.h"
+#include "i18n/LanguageDispatcher.h"
 #include "ui/DialogService.h"
 #include "ui/ModalResult.h"
 #include "ui/ModuleApplication.h"

@@ -321,3 +321,27 @@ TEST_P(CategoryTest, LostConnectionKeepsTheEditorOpen) {
     c->fetch(s);
     EXPECT_EQ(s.v, antes);
 }
+
+// The editor speaks the host's language: Spanish and English captions, Portuguese by default.
+TEST_P(CategoryTest, EditorFollowsTheLanguage) {
+    abreLista();
+    EXPECT_EQ(E->windowTitle(), QStringLiteral("Detalhes Categoria Nota Entrada"));
+    const struct { int language; const char* title; const char* tab; const char* box; } cases[] = {
+        {3, "Incoming Invoice Category Details", "General", "Service Invoices"},
+        {2, "Detalles Categoría Nota Entrada", "General", "Notas de Servicios"},
+        {1, "Detalhes Categoria Nota Entrada", "Geral", "Notas de Serviços"}};
+    for (const auto& c : cases) {
+        DataModule_Library->siLangDispatcher_Main->setActiveLanguage(c.language);
+        EXPECT_EQ(E->windowTitle(), S(c.title));
+        EXPECT_EQ(E->PageControl1->tabText(0), S(c.tab));
+        EXPECT_EQ(box("SERVICOS")->text(), S(c.box));
+        if (c.language == 3) {
+            Q()->First();
+            clica(F->B_Altera, [&] {
+                foto(E, QStringLiteral("editor_ingles_%1").arg(QString::fromStdString(GetParam())));
+                E->B_Sair->Click();
+            });
+        }
+    }
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}

@@ -180,3 +180,61 @@ TEST_P(CategoryTest, ExistingCategoryWithoutDocumentModelSaves) {
     EXPECT_EQ(coluna(chave, QStringLiteral("TIPO_DEVOLUCAO")).toString(), QStringLiteral("V"));
     EXPECT_EQ(coluna(chave, QStringLiteral("CODIGO_MOTIVO_DESONERACAO_ICMS")).toDouble(), 0.0);
 }
+
+// Under a unified chart of accounts the freight commitment is an account: its cost object must be
+// one linked to that account, and the account must be a visible leaf.
+TEST_P(CategoryTest, UnifiedChartChecksTheFreightAccount) {
+    host_->execute(QStringLiteral("UPDATE NAVIR.CONFIG_NAVIR SET PLANO_CONTAS_UNIFICADO = 1"), {});
+    abreLista();
+    const QString naoPermitido = S("Objeto de Custo do Frete não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ");
+    const QString invalida = S("Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro de Plano de Contas! ");
+    const struct {
+        const char* name;
+        double empenho;
+        QVariant objeto;
+        QString message;   // empty: saved
+        QVariant guardado; // the freight cost object stored
+    } cases[] = {
+        {"ObjetoNaoLigadoAConta", 3101, 1.0, naoPermitido, {}},
+        {"ObjetoLigadoAConta", 3101, 4.0, {}, 4.0},
+        {"ContaComFilhas", 31, 1.0, invalida, {}},
+        {"ContaSemCentroDeCustoLimpaObjeto", 4101, 2.0, {}, QVariant()},
+        {"EmpenhoInativo", 3104, QVariant(), invalida, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogService::script({});
+        errors_.clear();
+        const int antes = categorias();
+        double chave = 0;
+        clica(F->B_Novo, [&] {
+            chave = campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat();
+            campo("DESCRICAO").setAsString(QString::fromUtf8(c.name).toUpper());
+            campo("DESC_MEIO_PAGAMENTO_SEFAZ").setAsString(QStringLiteral("BOLETO"));
+            campo("EMPENHO_FRETE").setAsFloat(c.empenho);
+            campo("OBJETO_CUSTO_FRETE").setValue(c.objeto);
+            if (!c.message.isEmpty()) DialogService::answer(mrOk);
+            E->B_Grava->Click();
+            if (E->isVisible()) {
+                EXPECT_EQ(campo("EMPENHO_FRETE").AsFloat(), c.empenho);
+                DialogService::answer(mrNo);
+                E->B_Sair->Click();
+            }
+        });
+        EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(DialogService::shown().isEmpty());
+            EXPECT_EQ(categorias(), antes + 1);
+            EXPECT_TRUE(dbctrls::sameValue(coluna(chave, QStringLiteral("OBJETO_CUSTO_FRETE")), c.guardado));
+        } else {
+            ASSERT_FALSE(DialogService::shown().isEmpty());
+            EXPECT_EQ(DialogService::shown()[0].text, c.message);
+            EXPECT_EQ(DialogService::shown()[0].icon, DialogIcon::Error);
+            EXPECT_EQ(categorias(), antes);
+        }
+    }
+    // the scratch list holds the account of the last commitment whose save went through (a refused
+    // save rolls its own list back): 4101 is account 19
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 0")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MIN(NUMERO) FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 0")).toInt(), 19);
+}

@@ -75,7 +75,7 @@ TEST(CategoryDurability, SavesReportedDoneSurviveSigkill) {
         const QStringList linhas = out.split(u'\n');
         for (int i = 0; i + 1 < linhas.size(); ++i) feitas.insert(linhas[i].trimmed());
     }
-    ASSERT_GT(feitas.size(), 5);
+    ASSERT_GE(feitas.size(), 5);  // at least one reported save per round
     EXPECT_EQ(sqliteScalar(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
     for (const QString& chave : feitas) {
         const QByteArray sql = "SELECT COUNT(*) FROM \"NAVIR_MAT.CATEGORIA_NOTA_ENTRADA\" WHERE SEQUENCIAL_CATEGORIA_ENTRADA = " + chave.toLatin1();

@@ -1,7 +1,14 @@
 #include "U_Categoria_Nota_Entrada.h"
+#include "U_Categoria_Nota_Entrada_Detalhe.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
+#include "dbctrls/DBControls.h"
 #include "grid/DataGrid.h"
+#include "module/Rotinas.h"
+#include "ui/Abort.h"
+#include "ui/DialogService.h"
+#include "ui/ModuleApplication.h"
+#include "ui/PageControl.h"
 #include "ui/MenuItem.h"
 #include "ui/PopupMenu.h"
 #include "ui/SpeedButton.h"
@@ -28,7 +35,12 @@ TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent) : TF_Entry
     Q_Categoria->setCachedUpdates(true);
     Upd_Categoria = new data::UpdateSQL(this);
     Upd_Categoria->setObjectName(QStringLiteral("Upd_Categoria"));
+    Upd_Categoria->InsertSQL().setText(resourceText(QStringLiteral("update/Upd_Categoria.InsertSQL.sql")));
+    Upd_Categoria->ModifySQL().setText(resourceText(QStringLiteral("update/Upd_Categoria.ModifySQL.sql")));
+    Upd_Categoria->DeleteSQL().setText(resourceText(QStringLiteral("update/Upd_Categoria.DeleteSQL.sql")));
     Q_Categoria->setUpdateObject(Upd_Categoria);
+    Q_Categoria->AfterInsert = [this](data::DataSet& ds) { Q_CategoriaAfterInsert(ds); };
+    Q_Categoria->BeforePost = [this](data::DataSet& ds) { Q_CategoriaBeforePost(ds); };
     DSQ_Categoria = new data::DataSource(this);
     DSQ_Categoria->setObjectName(QStringLiteral("DSQ_Categoria"));
     DSQ_Categoria->setDataSet(Q_Categoria);
@@ -64,7 +76,8 @@ TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent) : TF_Entry
     }
     DBGrid1->setDataSource(DSQ_Categoria);
     DBGrid1->OnTitleClick = [this](int column) { OnCliqueTitulo(DBGrid1, column); };
-    DBGrid1->OnDblClick = [this] { B_Altera->Click(); };
+    DBGrid1->OnDblClick = [this] { DBGrid1DblClick(); };
+    B_Novo->OnClick = [this] { B_NovoClick(); };
     layout()->addWidget(DBGrid1);
 }
 
@@ -73,6 +86,277 @@ void TF_Categoria_Nota_Entrada::FormCreate() {
     MainTable = Q_Categoria;
     B_Print->setEnabled(true);
     Imprime1->setEnabled(true);
+    F_Categoria_Nota_Entrada_Detalhe = new TF_Categoria_Nota_Entrada_Detalhe(this);
+    F_Categoria_Nota_Entrada_Detalhe->DoCreate();
+    editor_ = F_Categoria_Nota_Entrada_Detalhe;
+    editorRef_ = editor_;
+}
+
+TF_Categoria_Nota_Entrada_Detalhe* TF_Categoria_Nota_Entrada::editor() const { return editorRef_ ? editor_ : nullptr; }
+
+void TF_Categoria_Nota_Entrada::FormDestroy() {
+    TF_EntryGrid2::FormDestroy();
+    if (TF_Categoria_Nota_Entrada_Detalhe* e = editor()) {
+        if (F_Categoria_Nota_Entrada_Detalhe == e) F_Categoria_Nota_Entrada_Detalhe = nullptr;
+        e->Release();  // freed once the pending events have run
+    }
+    editor_ = nullptr;
+}
+
+void TF_Categoria_Nota_Entrada::B_NovoClick() {
+    try {
+        editor_->NovoRegistro(Q_Categoria);
+    } catch (...) {
+        // an insert that failed half-way (the key could not be read) leaves no blank row behind
+        if (Q_Categoria->State() == data::DataSetState::Insert) Q_Categoria->Cancel();
+        throw;
+    }
+}
+
+void TF_Categoria_Nota_Entrada::B_AlteraClick() {
+    TF_EntryGrid2::B_AlteraClick();
+    if (Q_Categoria->IsEmpty()) return;  // nothing to alter in an empty list
+    editor_->AlteraRegistro(Q_Categoria);
+}
+
+void TF_Categoria_Nota_Entrada::B_ExcluiClick() {
+    TF_EntryGrid2::B_ExcluiClick();
+    if (Q_Categoria->IsEmpty()) return;
+    editor_->ExcluiRegistro(Q_Categoria);
+}
+
+void TF_Categoria_Nota_Entrada::DBGrid1DblClick() { B_Altera->Click(); }
+
+namespace {
+
+const char* const kZero[] = {
+    "OBRIGATORIO_TITULO_PAGAR", "SERVICOS", "FRETE", "LIVRO_FISCAL", "ISENTA_VALOR_CONTABIL", "ESTOQUE", "CONTA_DEBITO",
+    "OBRIGATORIO_ORDEM_COMPRA", "DEVOLUCAO", "OBJETO_CUSTO_ITEM_NOTA_ENTRADA", "VALIDAR_EMISSAO_ORDEM_COMPRA",
+    "IMPRIME_NOTA_DEVOLUCAO", "CREDITA_IPI", "CREDITA_ICMS", "UTILIZA_QUANTIDADE_CAIXA", "CALCULA_IRRF", "CALCULA_CSLL",
+    "INFORMAR_EQUIPAMENTO_ITEM", "EMPRESTIMO", "REGISTRO_54", "REGISTRO_55", "REGISTRO_60M", "REGISTRO_60A", "REGISTRO_60I",
+    "REGISTRO_61", "REGISTRO_70", "REGISTRO_71", "REGISTRO_74", "REGISTRO_75", "REGISTRO_76", "REGISTRO_77", "REGISTRO_88",
+    "REGISTRO_88ST", "TIPO_REGISTRO_76", "TIPO_REGISTRO_77", "CONTROLE_PATRIMONIAL", "NOTA_COMPLEMENTO", "UTILIZA_INVOICE",
+    "UTILIZA_DESPESA_VIAGEM", "ENTREGA_FUTURA", "SOLICITAR_BOLETIM_OCORRENCIA", "INCLUIR_ESC_PIS_COFINS",
+    "SOLICITA_NUMERO_RECEPCAO", "CREDITO_ICMS_ATIVO_PERMANENTE", "VALIDA_COMISSAO", "REGISTRO_88_GRF", "IMPORTACAO",
+    "EXIGE_ORDEM_COMPRA_ANIMAIS", "RELACIONAR_DOCUMENTOS", "POSSUI_RECEPCAO_FISICA", "PERMITE_RELACIONAR_ROMANEIO",
+    "VALIDA_CANHOTO_APROVACAO_PAGAR", "CREDITO_CIAP", "EXIGE_ORDEM_ABASTECIMENTO", "POSSUI_RECEPCAO_MATERIAL",
+    "CREDITA_DIFERENCIAL_ALIQUOTA", "BENEFICIAMENTO_EXTERNO", "NOTA_COMPRA_GADO", "CONTRATO_DESPESA",
+    "UTILIZA_PERMISSAO_USUARIO", "EXIGE_OS_MNT_APLICACAO_DIRETA", "VALIDA_COMISSAO_COMPRA", "INFORMAR_QTDE_AUX_MOV_ESTOQUE",
+    "VALIDA_FECHAMENTO_FRETE_COMPRA", "PORTARIA_CAT108_2013", "REALIZAR_APONTAMENTO_RET_REM", "RESSARCIMENTO_ST",
+    "NFE_PRODUTOR_RURAL", "NOTA_TRANSFERENCIA_ICMS", "NFE_ESTORNO", "POSSUI_REGIME_ESPECIAL", "PERMITIR_TRANSP_INTERESTADUAL",
+    "OBTER_CONTA_DOC_REFERENCIADO", "NOTA_ENERGIA_ELETRICA", "CONTABILIZAR_LIQ_TITULO_PAGAR", "CONCAT_DESC_SERV_APROV_TITULO",
+    "NFE_TRANSMITIDA_FORA_SISTEMA"};
+const char* const kOne[] = {"CONTABILIZAR", "REGISTRO_50", "REGISTRO_51", "REGISTRO_53", "ATIVA", "PERMITIR_DIGITACAO_MANUAL"};
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+bool flag(const data::DataSet& q, const char* column) {
+    const data::Field& f = q.FieldByName(S(column));
+    return !f.IsNull() && f.AsFloat() == 1;
+}
+
+// A temporary query on the module's connection with the program marker, freed on every path.
+std::unique_ptr<data::Query> tempQuery(const QString& sql) {
+    auto q = std::make_unique<data::Query>();
+    q->setDatabaseName(QStringLiteral("Data_Base"));
+    q->SQL().setText(sql);
+    return q;
+}
+
+} // namespace
+
+void TF_Categoria_Nota_Entrada::Q_CategoriaAfterInsert(data::DataSet& ds) {
+    // the key first: when the sequence cannot be read no default is set
+    const double chave = ProximoValorSequencia(QStringLiteral("Navir_Mat.SQ_CATEGORIA_NOTA_ENTRADA"));
+    // the editor's rules that write columns stay quiet while the starting values arrive
+    const bool quiet = editor() ? editor_->suspendRules(true) : false;
+    try {
+        ds.FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).setAsFloat(chave);
+        for (const char* c : kZero) ds.FieldByName(S(c)).setAsFloat(0);
+        for (const char* c : kOne) ds.FieldByName(S(c)).setAsFloat(1);
+        ds.FieldByName(QStringLiteral("CODIGO_MOTIVO_DESONERACAO_ICMS")).setAsFloat(9);
+        ds.FieldByName(QStringLiteral("ATUALIZA_ESTOQUE_ENTRADA")).setAsString(QStringLiteral("N"));
+        for (const char* c : {"TIPO_REGISTRO_54", "TIPO_REGISTRO_75", "TIPO_REGISTRO_88"}) ds.FieldByName(S(c)).setAsString(QStringLiteral("I"));
+        ds.FieldByName(QStringLiteral("OPERACAO_CONTROLE_PATRIMONIAL")).setAsString(QStringLiteral("A"));
+        ds.FieldByName(QStringLiteral("FORMA_PGTO_SEFAZ")).setAsString(QStringLiteral("99"));
+        ds.FieldByName(QStringLiteral("TIPO_DEVOLUCAO")).setAsString(QStringLiteral("V"));
+    } catch (...) {
+        if (editor()) editor_->suspendRules(quiet);
+        throw;
+    }
+    if (editor()) editor_->suspendRules(quiet);
+}
+
+void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
+    auto field = [&ds](const char* c) -> data::Field& { return ds.FieldByName(S(c)); };
+    auto stop = [] { throw Abort(); };
+
+    // 1. NF-e for reversal
+    if (flag(ds, "NFE_ESTORNO") && (!flag(ds, "DEVOLUCAO") || !flag(ds, "SOLICITAR_BOLETIM_OCORRENCIA"))) {
+        DialogService::warning(S("ATENÇÃO! Para NFe de Estorno as opções \"Nota de Devolução\" e \"Solicitar Número de Boletim de "
+                                 "Ocorrência\", devem estar marcadas!"));
+        stop();
+    }
+
+    // 2. yes/no texts, so the grid shows what was saved
+    const char* const simNao[][2] = {{"DESCRICAO_SERVICO", "SERVICOS"},
+                                     {"DESCRICAO_LIVRO_FISCAL", "LIVRO_FISCAL"},
+                                     {"DESCRICAO_CONTA_DEBITO", "CONTA_DEBITO"},
+                                     {"DESCRICAO_FRETE", "FRETE"},
+                                     {"DESCRICAO_ESTOQUE", "ESTOQUE"},
+                                     {"DESCRICAO_OBRIGATORIO_ORDEM", "OBRIGATORIO_ORDEM_COMPRA"},
+                                     {"DESCRICAO_OBRIGATORIO_TITULO", "OBRIGATORIO_TITULO_PAGAR"},
+                                     {"DESCRICAO_DEVOLUCAO", "DEVOLUCAO"},
+                                     {"DESC_IMPRIME_NOTA_DEVOLUCAO", "IMPRIME_NOTA_DEVOLUCAO"},
+                                     {"DESC_EMPRESTIMO", "EMPRESTIMO"}};
+    for (const auto& p : simNao) field(p[0]).setAsString(flag(ds, p[1]) ? QStringLiteral("Sim") : S("Não"));
+
+    // 3. reversal movement type
+    if (flag(ds, "IMPRIME_NOTA_DEVOLUCAO") && field("ATUALIZA_ESTOQUE_ENTRADA").AsString() == QLatin1String("N") &&
+        field("TIPO_MOVIMENTACAO_CANCELAMENTO").IsNull()) {
+        DialogService::messageBox(S("Atenção! Tipo de Movimentação Estorno (Saída) não informado.\r"
+                                    "Esse tipo de movimentação será utilizado para gerar o estorno do estoque, caso alguma Nota de "
+                                    "Entrada com essa categoria seja cancelada.\r"
+                                    "Aba Geral"),
+                                  S("Atenção"), DialogIcon::Warning, DialogButton::Ok);
+        stop();
+    }
+
+    // 4. SEFAZ means of payment
+    data::Field& forma = field("FORMA_PGTO_SEFAZ");
+    bool ok = false;
+    const int meio = forma.AsString().trimmed().toInt(&ok);
+    if (ok && meio == 99) {
+        const QString desc = field("DESC_MEIO_PAGAMENTO_SEFAZ").AsString();
+        if (desc.isEmpty()) {
+            DialogService::warning(S("Atenção! Quando selecionado o Meio de Pagamento Sefaz igual a 99 - Outros, é necessário informar a "
+                                     "Descrição do Meio de Pagamento na aba NF-e! Por favor, verifique!"));
+            stop();
+        } else if (desc.size() < 2) {
+            DialogService::warning(S("Atenção! A Descrição do Meio de Pagamento deverá ter no mínimo 2 posições e deverá ser diferente de "
+                                     "\"OUTROS\"! Por favor, verifique!"));
+            stop();
+        } else if (desc.toUpper() == QLatin1String("OUTROS") || desc.toUpper() == QLatin1String("OUTRAS")) {
+            DialogService::warning(S("Atenção! A Descrição do Meio de Pagamento deverá ser diferente de \"OUTROS\"! Por favor, verifique!"));
+            stop();
+        }
+    } else {
+        field("DESC_MEIO_PAGAMENTO_SEFAZ").Clear();
+    }
+
+    // 5. account key from the number typed
+    {
+        auto q = tempQuery(QStringLiteral("SELECT /*PRG #1497*/ codigo_conta_contabil FROM NAVIR_FIS.Conta_Contabil WHERE conta = :numero_conta"));
+        data::Field& numero = field("NUMERO_CONTA_CONTABIL");
+        if (numero.IsNull()) q->ParamByName(QStringLiteral("numero_conta")).setDataType(data::FieldType::Float);
+        else q->ParamByName(QStringLiteral("numero_conta")).setAsFloat(numero.AsFloat());
+        q->Open();
+        if (!q->IsEmpty()) field("CODIGO_CONTA_CONTABIL").setValue(q->Fields(0).Value());
+        else field("CODIGO_CONTA_CONTABIL").Clear();
+    }
+
+    // 6. cost object
+    if (!field("CODIGO_OBJETO_CUSTO").IsNull()) {
+        auto q = tempQuery(QStringLiteral("SELECT /*PRG #1497*/ CODIGO_OBJETO_CUSTO FROM NAVIR_GER.OBJETO_CUSTO WHERE CODIGO_OBJETO_CUSTO = :codigo"));
+        q->ParamByName(QStringLiteral("codigo")).setAsFloat(field("CODIGO_OBJETO_CUSTO").AsFloat());
+        q->Open();
+        if (q->IsEmpty()) {
+            DialogService::error(S("Objeto de Custo da Categoria informado não existe, verifique se foi preenchido corretamente!"));
+            stop();
+        }
+    }
+
+    // 7. unified chart of accounts
+    if (editor() && editor_->plano_contas_unificado == 1) {
+        const double empenho = field("EMPENHO_FRETE").IsNull() ? 0 : field("EMPENHO_FRETE").AsFloat();
+        editor_->verifica_conta_contabil(empenho);
+        data::DataSet* cc = editor_->Q_ContaContabil;
+        const bool temLinha = !cc->IsEmpty();
+        if (temLinha && cc->FieldByName(QStringLiteral("possui_objeto_custo")).AsFloat() >= 1) {
+            auto q = tempQuery(QStringLiteral("SELECT /*PRG #1497*/ OC.CODIGO_OBJETO_CUSTO FROM NAVIR_GER.OBJETO_CUSTO OC\n"
+                                              " WHERE OC.ATIVO = 1 AND OC.CODIGO_OBJETO_CUSTO = :codigo\n"
+                                              "   AND EXISTS (SELECT 1 FROM navir_fis.conta_contabil_objeto_custo CO\n"
+                                              "                WHERE CO.CODIGO_OBJETO_CUSTO = OC.CODIGO_OBJETO_CUSTO\n"
+                                              "                  AND CO.CODIGO_CONTA_CONTABIL IN (SELECT NUMERO FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 0))"));
+            q->ParamByName(QStringLiteral("codigo")).setAsFloat(field("OBJETO_CUSTO_FRETE").IsNull() ? 0 : field("OBJETO_CUSTO_FRETE").AsFloat());
+            q->Open();
+            if (q->IsEmpty()) {
+                DialogService::error(S("Objeto de Custo do Frete não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
+                stop();
+            }
+        }
+        if ((!temLinha || cc->FieldByName(QStringLiteral("possui_centro_custo")).AsFloat() == 0) && !field("OBJETO_CUSTO_FRETE").IsNull())
+            field("OBJETO_CUSTO_FRETE").Clear();
+        if (!field("EMPENHO_FRETE").IsNull()) {
+            auto q = tempQuery(QStringLiteral("SELECT /*PRG #1497*/ E.CODIGO_EMPENHO FROM NAVIR_GER.EMPENHO E, NAVIR_FIS.CONTA_CONTABIL CC\n"
+                                              " WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND E.CODIGO_EMPENHO = :codigo\n"
+                                              "   AND CC.CONTA = E.CODIGO_EMPENHO\n"
+                                              "   AND NAVIR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0"));
+            q->ParamByName(QStringLiteral("codigo")).setAsFloat(field("EMPENHO_FRETE").AsFloat());
+            q->Open();
+            if (q->IsEmpty()) {
+                DialogService::error(S("Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro "
+                                       "de Plano de Contas! "));
+                stop();
+            }
+        }
+    }
+
+    // 8. document model, for a new category
+    if (ds.State() == data::DataSetState::Insert && flag(ds, "LIVRO_FISCAL") && field("CODIGO_MODELO_DOCUMENTO").IsNull()) {
+        DialogService::error(S("É necessário informar o Modelo do Documento na Guia EFD! "));
+        stop();
+    }
+
+    // 9. title species
+    const QString especie = field("CODIGO_ESPECIE").AsString();
+    if (!especie.isEmpty()) {
+        auto q = tempQuery(QStringLiteral("SELECT /*PRG #1497*/ CODIGO_ESPECIE FROM NAVIR_FIN.ESPECIE_TITULO WHERE CODIGO_ESPECIE = :codigo"));
+        q->ParamByName(QStringLiteral("codigo")).setAsString(especie);
+        q->Open();
+        if (q->IsEmpty()) {
+            if (editor()) editor_->focaCampo(editor_->DBEdt_CODIGO_ESPECIE);
+            stop();
+        }
+    }
+
+    // 10. closing validations exclude one another
+    if (flag(ds, "VALIDA_COMISSAO_COMPRA")) {
+        field("VALIDA_COMISSAO").setAsFloat(0);
+        field("VALIDA_FECHAMENTO_FRETE_COMPRA").setAsFloat(0);
+    }
+    if (flag(ds, "VALIDA_COMISSAO")) {
+        field("VALIDA_COMISSAO_COMPRA").setAsFloat(0);
+        field("VALIDA_FECHAMENTO_FRETE_COMPRA").setAsFloat(0);
+    }
+    if (flag(ds, "VALIDA_FECHAMENTO_FRETE_COMPRA")) {
+        field("VALIDA_COMISSAO_COMPRA").setAsFloat(0);
+        field("VALIDA_COMISSAO").setAsFloat(0);
+    }
+
+    // 11, 12
+    if (!flag(ds, "SOLICITAR_BOLETIM_OCORRENCIA")) field("INFORMAR_QTDE_AUX_MOV_ESTOQUE").setAsFloat(0);
+    if (field("BENEFICIAMENTO_EXTERNO").IsNull() || field("BENEFICIAMENTO_EXTERNO").AsFloat() == 0)
+        field("REALIZAR_APONTAMENTO_RET_REM").setAsFloat(0);
+
+    // 13. special regime
+    if (flag(ds, "POSSUI_REGIME_ESPECIAL")) {
+        if (field("REGIME_ESPECIAL").AsString().trimmed().isEmpty()) {
+            DialogService::error(S("É necessário informar o Regime Especial! "));
+            if (editor()) editor_->mostraOutras(editor_->DBEdt_REGIME_ESPECIAL);
+            stop();
+        }
+        if (field("CODIGO_MOTIVO_DESONERACAO_ICMS").AsString().trimmed().isEmpty()) {
+            DialogService::error(S("É necessário informar o Motivo do Regime Especial! "));
+            if (editor()) editor_->mostraOutras(editor_->DBLkp_CODIGO_MOTIVO_DESONERACAO_ICMS);
+            stop();
+        }
+    }
+
+    // Another workstation may have saved or deleted this category since it was read: saving over
+    // it would silently undo that work, so the save stops with the user's values still on screen.
+    if (ds.State() == data::DataSetState::Edit && editor() && editor_->alteradaPorOutro())
+        throw data::DatabaseError(TF_Categoria_Nota_Entrada_Detalhe::kAlteradaPorOutro);
 }
 
 void TF_Categoria_Nota_Entrada::B_PrintClick() {

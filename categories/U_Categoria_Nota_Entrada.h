@@ -5,6 +5,7 @@
 namespace data { class DataSet; class DataSource; class UpdateSQL; }
 namespace grid { class DBGrid; }
 class PopupMenu;
+class TF_Categoria_Nota_Entrada_Detalhe;
 
 // The list of incoming-invoice categories that the module's entry point opens.
 class TF_Categoria_Nota_Entrada : public TF_EntryGrid2 {
@@ -21,10 +22,23 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void FormClose(CloseAction& action) override;
+    void FormDestroy() override;
+    void B_NovoClick();
+    void B_AlteraClick() override;
+    void B_ExcluiClick() override;
+    void DBGrid1DblClick();
     void B_PrintClick() override;
+    void Q_CategoriaAfterInsert(data::DataSet& DataSet);
+    void Q_CategoriaBeforePost(data::DataSet& DataSet);
+
+    TF_Categoria_Nota_Entrada_Detalhe* editor() const;
 
     // SQL texts of the screen, kept as resources of the module.
     static QString resourceText(const QString& name);
+
+private:
+    QPointer<QObject> editorRef_;
+    TF_Categoria_Nota_Entrada_Detalhe* editor_ = nullptr;
 };
 
 extern QPointer<TF_Categoria_Nota_Entrada> F_Categoria_Nota_Entrada;

@@ -158,7 +158,8 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& user, boo
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(db_, 10000);
     simple("PRAGMA journal_mode=WAL");
-    simple("PRAGMA synchronous=NORMAL");
+    // a commit reported done must survive a crash or a power cut: sync the WAL at every commit
+    simple("PRAGMA synchronous=FULL");
     simple("PRAGMA foreign_keys=ON");
     simple("PRAGMA case_sensitive_like=ON");
     session_.user = user.toUpper();

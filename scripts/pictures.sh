@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Makes the README's pictures again: renders the category list and the category editor headless
+# (the screen test saves them) and keeps a small copy of three of them under docs/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
+cmake --build build -j2 --target categories_tests
+shots=$(mktemp -d)
+trap 'rm -rf "$shots"' EXIT
+QT_QPA_PLATFORM=offscreen NAVIR_SCREENSHOT_DIR="$shots" NAVIR_SCREENSHOT_WIDTH=900 \
+  ./build/bin/categories_tests --gtest_filter='*EveryTabRendersForNewAndExisting/sqlite' >/dev/null
+mkdir -p docs
+cp "$shots/lista_sqlite.png" docs/categorias-lista.png
+cp "$shots/editor_novo_1_sqlite.png" docs/categoria-editor-geral.png
+cp "$shots/editor_existente_2_sqlite.png" docs/categoria-editor-opcoes.png
+ls -l docs/*.png

@@ -69,6 +69,17 @@ struct ItemCase {
     const char *cfop, *icmsGroup, *cst, *csosn, *ipiGroup, *cstIpi, *pisGroup, *cstPis, *cofinsGroup, *cstCofins;
 };
 
+TEST(NfeReader, ReadsAnIssuerWithCpfAndBlanksAroundTexts) {
+    QByteArray xml = fileBytes("nfe310.xml");
+    xml.replace("<CNPJ>12345678000195</CNPJ>", "<CPF>12345678909</CPF>");
+    xml.replace("<CFOP>5102</CFOP>", "<CFOP>\n  5102  </CFOP>");
+    const nfe::Invoice inv = nfe::read(xml);
+    EXPECT_EQ(inv.emitCpf, QStringLiteral("12345678909"));
+    EXPECT_TRUE(inv.emitCnpj.isEmpty());
+    EXPECT_EQ(inv.items.at(0).cfop, QStringLiteral("5102"));
+    EXPECT_TRUE(inv.items.at(0).ok());
+}
+
 TEST(NfeReader, ReadsTheCodesOfEachItemWithEveryIpiAndPisCofinsGroup) {
     const ItemCase cases[] = {
         {1, "5102", "ICMS00", "00", "", "IPITrib", "50", "PISAliq", "01", "COFINSAliq", "01"},

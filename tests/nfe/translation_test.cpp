@@ -213,6 +213,7 @@ TEST_P(NfeDb, ReseedingAddsMissingCodesAndKeepsRows) {
     exec(QStringLiteral("UPDATE NAVIR_FIS.SITUACAO_TRIBUTARIA SET DESCRICAO = 'TEXTO DA CASA' WHERE CODIGO_SITUACAO_TRIBUTARIA = '00'"));
     exec(QStringLiteral("INSERT INTO NAVIR_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO) VALUES ('ZZ', 'PROPRIO')"));
     exec(QStringLiteral("DELETE NAVIR_MAT.ESTADO WHERE UF = 'SP'"));
+    exec(QStringLiteral("DROP TABLE REFDATA.CSOSN"));  // built before the CSOSN file existed
     const QString before = scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR_FIS.SITUACAO_TRIBUTARIA"));
     const QString cfops = scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR_MAT.NATUREZA_OPERACAO"));
 

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QBuffer>
 #include <functional>
+#include <memory>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -61,6 +62,8 @@ static void stageCsv(data::Connection& c, const QString& table, const QString& t
     if (rows.empty()) return;
     QStringList cols;
     for (const QString& h : rows.front()) cols << h.trimmed().toUpper() + QStringLiteral(" VARCHAR2(4000)");
+    // staged afresh each time, so that a later seeding of the same database reads today's files
+    c.execute(QStringLiteral("DROP TABLE IF EXISTS REFDATA.%1").arg(table), {});
     c.execute(QStringLiteral("CREATE TABLE REFDATA.%1 (%2)").arg(table, cols.join(QStringLiteral(", "))), {});
     QStringList marks;
     for (int i = 0; i < rows.front().size(); ++i) marks << QStringLiteral(":P%1").arg(i);
@@ -121,22 +124,25 @@ static QStringList scriptStatements(const QString& script) {
     return out;
 }
 
-static void runScript(data::Connection& c, const QString& script, const std::function<bool(const QString&)>& skip = {}) {
+// Returns the rows the statements affected.
+static int runScript(data::Connection& c, const QString& script, const std::function<bool(const QString&)>& skip = {}) {
+    int affected = 0;
     for (const QString& stmt : scriptStatements(script)) {
         if (skip && skip(stmt)) continue;
         try {
-            c.execute(stmt, {});
+            affected += c.execute(stmt, {});
         } catch (const data::DatabaseError& e) {
             throw data::DatabaseError(e.message() + QStringLiteral("\n--- in statement:\n") + stmt.trimmed(), e.code());
         }
     }
+    return affected;
 }
 
-static void loadReferenceData(data::Connection& c) {
+static int loadReferenceData(data::Connection& c) {
     const QDir ref(QStringLiteral(":/host/refdata"));
     for (const QString& f : ref.entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name))
         stageCsv(c, QFileInfo(f).baseName().toUpper(), readResource(ref.filePath(f)));
-    runScript(c, readResource(QStringLiteral(":/host/sql/refdata.sql")));
+    return runScript(c, readResource(QStringLiteral(":/host/sql/refdata.sql")));
 }
 
 static void loadDemoAndRole(data::Connection& c, const CreateOptions& options) {
@@ -262,6 +268,29 @@ void createHostDatabase(const QString& path, const CreateOptions& options) {
         c.commit();
     } catch (...) {
         if (c.inTransaction()) c.rollback();
+        throw;
+    }
+}
+
+int refreshReferenceData(const QString& serverName) {
+    std::unique_ptr<data::Connection> c;
+    if (isServerName(serverName)) {
+#ifdef NAVIR_HAVE_POSTGRESQL
+        c = std::make_unique<data::PgConnection>(serverName.trimmed());
+#else
+        throw data::DatabaseError(QStringLiteral("ORA-12154: this build has no PostgreSQL backend (%1)").arg(serverName));
+#endif
+    } else {
+        if (!QFileInfo::exists(serverName)) throw data::DatabaseError(QStringLiteral("ORA-12154: no host database at %1").arg(serverName));
+        c = std::make_unique<data::SqliteConnection>(serverName, QStringLiteral("NAVIR"));
+    }
+    c->startTransaction();
+    try {
+        const int added = loadReferenceData(*c);
+        c->commit();
+        return added;
+    } catch (...) {
+        if (c->inTransaction()) c->rollback();
         throw;
     }
 }

@@ -24,6 +24,10 @@ void createHostDatabase(const QString& path, const CreateOptions& options = {});
 // taken in the target database would only guard that database.
 QString pgRoleLockStatement();
 
+// Seeds an existing host database with the reference codes it lacks (the same seeding that a new
+// database gets), in one transaction; rows already there are kept as they are. Returns the rows added.
+int refreshReferenceData(const QString& serverName);
+
 // Whether a server name is a PostgreSQL connection string rather than a database file.
 bool isServerName(const QString& serverName);
 // Whether the host database exists there (the file, or the host schemas on the server).

@@ -3,9 +3,64 @@
 #include "data/Database.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
+#include "nfe/Translation.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
+
+// The XML files named on the command line, a folder standing for its *.xml files in name order.
+static QStringList nfeFiles(const QStringList& args) {
+    QStringList out;
+    for (const QString& a : args) {
+        const QFileInfo fi(a);
+        if (!fi.isDir()) { out << a; continue; }
+        const QDir dir(a);
+        for (const QString& f : dir.entryList({QStringLiteral("*.xml"), QStringLiteral("*.XML")}, QDir::Files, QDir::Name))
+            out << dir.filePath(f);
+    }
+    out.removeDuplicates();
+    return out;
+}
+
+// Prints what a category's FROM-TO lists do to each item of each NF-e, as JSON lines. Exit status 1
+// when an item keeps a code without translation or a file is refused.
+static int translateNfe(const QString& server, const QString& categoria, const QStringList& args) {
+    bool ok = false;
+    const double key = categoria.toDouble(&ok);
+    if (!ok) { std::fprintf(stderr, "erro: categoria \"%s\" não é um número\n", qPrintable(categoria)); return 2; }
+    data::Database db;
+    db.setDatabaseName(QStringLiteral("Data_Base"));
+    db.setParams({QStringLiteral("SERVER NAME=") + server,
+                  QStringLiteral("USER NAME=") + (host::isServerName(server) ? QString() : QStringLiteral("NAVIR"))});
+    nfe::CategoryLists lists;
+    try {
+        lists = nfe::loadCategoryLists(key);
+    } catch (const nfe::CategoryError& e) {
+        std::fprintf(stderr, "erro: %s\n", e.message().toUtf8().constData());
+        return 2;
+    }
+    const QStringList files = nfeFiles(args);
+    if (files.isEmpty()) { std::fprintf(stderr, "erro: nenhum arquivo XML informado\n"); return 2; }
+    bool failed = false;
+    for (const QString& f : files) {
+        QByteArrayList lines;
+        try {
+            const nfe::Preview p = nfe::translate(nfe::readFile(f), lists);
+            failed = failed || p.anyUntranslated();
+            lines = nfe::jsonLines(p, f);
+        } catch (const nfe::ReadError& e) {
+            failed = true;
+            lines << nfe::jsonErrorLine(f, e.message());
+        }
+        for (const QByteArray& l : lines) {
+            std::fwrite(l.constData(), 1, size_t(l.size()), stdout);
+            std::fputc('\n', stdout);
+        }
+    }
+    return failed ? 1 : 0;
+}
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -13,6 +68,8 @@ int main(int argc, char** argv) {
     auto usage = [] {
         std::fprintf(stderr, "usage: navir-dbtool create <file.db | server> [--empty]\n"
                              "       navir-dbtool run <file.db | server> <statements.sql>\n"
+                             "       navir-dbtool refdata <file.db | server>   (adds missing reference codes)\n"
+                             "       navir-dbtool nfe <file.db | server> <category> <nfe.xml | folder>...\n"
                              "A server is a PostgreSQL connection string (\"host=... dbname=...\" or postgresql://...);\n"
                              "its password comes from PGPASSWORD or the password file.\n");
         return 2;
@@ -27,6 +84,12 @@ int main(int argc, char** argv) {
             std::printf("created %s\n", qPrintable(args[2]));
             return 0;
         }
+        if (args[1] == QLatin1String("refdata")) {
+            const int added = host::refreshReferenceData(args[2]);
+            std::printf("%d reference rows added to %s\n", added, qPrintable(args[2]));
+            return 0;
+        }
+        if (args[1] == QLatin1String("nfe") && args.size() >= 5) return translateNfe(args[2], args[3], args.mid(4));
         if (args[1] == QLatin1String("run") && args.size() >= 4) {
             QFile f(args[3]);
             if (!f.open(QIODevice::ReadOnly)) { std::fprintf(stderr, "cannot read %s\n", qPrintable(args[3])); return 2; }

@@ -1,0 +1,130 @@
+// Reading and translating a supplier's NF-e against a bare QXmlStreamReader pass over the same
+// bytes, and a folder of NF-e files through `navir-dbtool nfe` (files per second).
+#include "data/Database.h"
+#include "host/HostDatabase.h"
+#include "nfe/Translation.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+QTemporaryDir& tempDir() {
+    static QTemporaryDir d;
+    return d;
+}
+
+QByteArray testFile(const char* name) {
+    QFile f(QStringLiteral(NAVIR_SOURCE_DIR "/tests/nfe/files/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly)) std::abort();
+    return f.readAll();
+}
+
+// The mixed test NF-e with its four items repeated to `items`, numbered 1..items.
+QByteArray nfeWithItems(int items) {
+    const QByteArray base = testFile("nfe400_proc_misto.xml");
+    const int start = base.indexOf("<det ");
+    const int end = base.indexOf("<total>");
+    QList<QByteArray> dets;
+    for (int at = start; at < end;) {
+        const int close = base.indexOf("</det>", at) + 6;
+        dets << base.mid(at, close - at);
+        at = close;
+    }
+    static const QRegularExpression nItem(QStringLiteral("nItem=\"\\d+\""));
+    QByteArray out = base.left(start);
+    for (int i = 0; i < items; ++i)
+        out += QString::fromUtf8(dets[i % dets.size()]).replace(nItem, QStringLiteral("nItem=\"%1\"").arg(i + 1)).toUtf8();
+    return out + base.mid(end);
+}
+
+// The demo host database, built once, behind the alias "Data_Base".
+const QString& hostDb() {
+    static QString path;
+    static data::Database db;
+    if (path.isEmpty()) {
+        path = tempDir().filePath(QStringLiteral("host.db"));
+        host::createHostDatabase(path);
+        db.setDatabaseName(QStringLiteral("Data_Base"));
+        db.setParams({QStringLiteral("SERVER NAME=") + path, QStringLiteral("USER NAME=NAVIR")});
+    }
+    return path;
+}
+
+void BM_BareStreamReaderPass(benchmark::State& state) {
+    const QByteArray xml = nfeWithItems(int(state.range(0)));
+    for (auto _ : state) {
+        QXmlStreamReader r(xml);
+        int elements = 0;
+        while (!r.atEnd())
+            if (r.readNext() == QXmlStreamReader::StartElement) ++elements;
+        if (r.hasError()) state.SkipWithError("bad XML");
+        benchmark::DoNotOptimize(elements);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
+}
+
+// Reading and the list lookups; the category's lists are read once, as a batch does.
+void BM_ReadAndTranslate(benchmark::State& state) {
+    const QByteArray xml = nfeWithItems(int(state.range(0)));
+    hostDb();
+    const nfe::CategoryLists lists = nfe::loadCategoryLists(1);
+    for (auto _ : state) {
+        const nfe::Preview p = nfe::translate(nfe::read(xml), lists);
+        benchmark::DoNotOptimize(p.items.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
+}
+
+// The same with the category's four lists read from the database each time, as one preview does.
+void BM_ReadLoadListsAndTranslate(benchmark::State& state) {
+    const QByteArray xml = nfeWithItems(int(state.range(0)));
+    hostDb();
+    for (auto _ : state) {
+        const nfe::Preview p = nfe::translate(nfe::read(xml), nfe::loadCategoryLists(1));
+        benchmark::DoNotOptimize(p.items.data());
+    }
+}
+
+// 1,000 NF-e files of 1 to 8 items in a folder, through the command line.
+void BM_CommandLineFolder(benchmark::State& state) {
+    const int files = int(state.range(0));
+    const QString folder = tempDir().filePath(QStringLiteral("pasta%1").arg(files));
+    if (!QDir(folder).exists()) {
+        QDir().mkpath(folder);
+        for (int i = 0; i < files; ++i) {
+            QFile f(QDir(folder).filePath(QStringLiteral("nfe%1.xml").arg(i, 5, 10, QLatin1Char('0'))));
+            if (!f.open(QIODevice::WriteOnly)) std::abort();
+            f.write(nfeWithItems(1 + i % 8));
+        }
+    }
+    const QString db = hostDb();
+    for (auto _ : state) {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("nfe"), db, QStringLiteral("1"), folder});
+        if (!p.waitForFinished(600000) || p.exitCode() != 1) state.SkipWithError("navir-dbtool failed");
+    }
+    state.counters["files_per_s"] = benchmark::Counter(double(files) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_BareStreamReaderPass)->Arg(990)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndTranslate)->Arg(990)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLoadListsAndTranslate)->Arg(990)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommandLineFolder)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

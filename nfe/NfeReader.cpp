@@ -1,0 +1,297 @@
+#include "NfeReader.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QXmlStreamReader>
+
+namespace nfe {
+
+namespace {
+
+const int kMaxItems = 990;
+
+// Every token passes through next(), which keeps the depth and refuses what an NF-e never holds:
+// a DTD (and with it any entity declaration), an entity reference left unresolved, a nesting deeper
+// than the limit, and whatever the stream reader finds not well-formed.
+class Parser {
+public:
+    Parser(const QByteArray& xml, const Limits& limits) : r_(xml), limits_(limits) {
+        r_.setNamespaceProcessing(true);
+    }
+
+    QXmlStreamReader::TokenType next() {
+        const auto t = r_.readNext();
+        switch (t) {
+        case QXmlStreamReader::StartElement:
+            if (++depth_ > limits_.maxDepth)
+                throw ReadError(QStringLiteral("O XML tem elementos aninhados em mais de %1 níveis; o arquivo foi recusado.")
+                                    .arg(limits_.maxDepth));
+            break;
+        case QXmlStreamReader::EndElement: --depth_; break;
+        case QXmlStreamReader::DTD:
+            throw ReadError(QStringLiteral("O XML traz uma declaração DTD (<!DOCTYPE>); uma NF-e não tem DTD e o arquivo foi recusado."));
+        case QXmlStreamReader::EntityReference:
+            throw ReadError(QStringLiteral("O XML usa a entidade \"&%1;\", que não faz parte de uma NF-e; o arquivo foi recusado.")
+                                .arg(r_.name().toString()));
+        case QXmlStreamReader::Invalid: notXml();
+        default: break;
+        }
+        return t;
+    }
+
+    [[noreturn]] void notXml() {
+        throw ReadError(QStringLiteral("O arquivo não é um XML válido (linha %1, coluna %2: %3).")
+                            .arg(r_.lineNumber()).arg(r_.columnNumber()).arg(r_.errorString()));
+    }
+
+    // Moves to the next child element of the element last started; false at its end. A child
+    // left unread is skipped with everything inside it.
+    bool child(int parentDepth) {
+        for (;;) {
+            const auto t = next();
+            if (t == QXmlStreamReader::StartElement && depth_ == parentDepth + 1) return true;
+            if (t == QXmlStreamReader::EndElement && depth_ < parentDepth) return false;
+            if (t == QXmlStreamReader::EndDocument) return false;
+        }
+    }
+
+    // The text of the element just started, trimmed; leaves the reader on its end.
+    QString text() {
+        const int d = depth_;
+        QString s;
+        for (;;) {
+            const auto t = next();
+            if (t == QXmlStreamReader::Characters && depth_ == d) s += r_.text();
+            else if (t == QXmlStreamReader::EndElement && depth_ < d) return s.trimmed();
+            else if (t == QXmlStreamReader::EndDocument) return s.trimmed();
+        }
+    }
+
+    int depth() const { return depth_; }
+    bool ended() const { return r_.tokenType() == QXmlStreamReader::EndDocument; }
+    QStringView name() const { return r_.name(); }
+    QStringView namespaceUri() const { return r_.namespaceUri(); }
+    QString attribute(QLatin1StringView n) const { return r_.attributes().value(n).toString().trimmed(); }
+
+private:
+    QXmlStreamReader r_;
+    const Limits& limits_;
+    int depth_ = 0;
+};
+
+bool isGroup(QStringView name, QStringView prefix) { return name.startsWith(prefix) && name.size() > prefix.size(); }
+
+void readIde(Parser& p, Invoice& inv) {
+    const int d = p.depth();
+    while (p.child(d)) {
+        const QStringView n = p.name();
+        if (n == u"nNF") inv.nNF = p.text();
+        else if (n == u"serie") inv.serie = p.text();
+        else if (n == u"dhEmi" || (n == u"dEmi" && inv.dhEmi.isEmpty())) inv.dhEmi = p.text();
+        else if (n == u"natOp") inv.natOp = p.text();
+        else if (n == u"tpNF") inv.tpNF = p.text();
+        else if (n == u"finNFe") inv.finNFe = p.text();
+    }
+}
+
+void readEmit(Parser& p, Invoice& inv) {
+    const int d = p.depth();
+    while (p.child(d)) {
+        const QStringView n = p.name();
+        if (n == u"CNPJ") inv.emitCnpj = p.text();
+        else if (n == u"CPF") inv.emitCpf = p.text();
+        else if (n == u"xNome") inv.emitNome = p.text();
+        else if (n == u"CRT") inv.crt = p.text();
+    }
+}
+
+void readProd(Parser& p, Item& it) {
+    const int d = p.depth();
+    while (p.child(d)) {
+        const QStringView n = p.name();
+        if (n == u"cProd") it.cProd = p.text();
+        else if (n == u"xProd") it.xProd = p.text();
+        else if (n == u"NCM") it.ncm = p.text();
+        else if (n == u"CFOP") it.cfop = p.text();
+    }
+}
+
+void readIcms(Parser& p, Item& it) {
+    const int d = p.depth();
+    while (p.child(d)) {
+        if (!isGroup(p.name(), u"ICMS")) continue;
+        it.icmsGroup = p.name().toString();
+        const int g = p.depth();
+        while (p.child(g)) {
+            const QStringView n = p.name();
+            if (n == u"orig") it.orig = p.text();
+            else if (n == u"CST") it.cstIcms = p.text();
+            else if (n == u"CSOSN") it.csosn = p.text();
+        }
+    }
+}
+
+// IPI, PIS and COFINS: the group inside (IPITrib, PISAliq, ...) and its CST.
+void readTaxGroup(Parser& p, QStringView tax, QString& group, QString& cst) {
+    const int d = p.depth();
+    while (p.child(d)) {
+        if (!isGroup(p.name(), tax)) continue;
+        group = p.name().toString();
+        const int g = p.depth();
+        while (p.child(g))
+            if (p.name() == u"CST") cst = p.text();
+    }
+}
+
+void readImposto(Parser& p, Item& it) {
+    const int d = p.depth();
+    while (p.child(d)) {
+        const QStringView n = p.name();
+        if (n == u"ICMS") readIcms(p, it);
+        else if (n == u"IPI") readTaxGroup(p, u"IPI", it.ipiGroup, it.cstIpi);
+        else if (n == u"PIS") readTaxGroup(p, u"PIS", it.pisGroup, it.cstPis);
+        else if (n == u"COFINS") readTaxGroup(p, u"COFINS", it.cofinsGroup, it.cstCofins);
+    }
+}
+
+bool digits(const QString& s, int len) {
+    if (s.size() != len) return false;
+    for (QChar c : s)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+void checkItem(Item& it, const QString& nItemText, QSet<int>& seen) {
+    bool ok = false;
+    it.nItem = nItemText.toInt(&ok);
+    const QString label = ok ? QString::number(it.nItem) : QStringLiteral("\"%1\"").arg(nItemText);
+    if (!ok || it.nItem < 1 || it.nItem > kMaxItems)
+        it.problems << QStringLiteral("Número de item (nItem) inválido: \"%1\".").arg(nItemText);
+    else if (seen.contains(it.nItem))
+        it.problems << QStringLiteral("Item %1 repetido na NF-e.").arg(label);
+    seen.insert(it.nItem);
+    if (it.cfop.isEmpty()) it.problems << QStringLiteral("Item %1 sem CFOP.").arg(label);
+    else if (!digits(it.cfop, 4)) it.problems << QStringLiteral("Item %1: CFOP \"%2\" inválido.").arg(label, it.cfop);
+    if (it.icmsGroup.isEmpty()) it.problems << QStringLiteral("Item %1 sem grupo de ICMS.").arg(label);
+    else if (it.icmsCode().isEmpty())
+        it.problems << QStringLiteral("Item %1: grupo %2 sem CST nem CSOSN.").arg(label, it.icmsGroup);
+}
+
+void readDet(Parser& p, Invoice& inv, QSet<int>& seen) {
+    Item it;
+    const QString nItem = p.attribute(QLatin1StringView("nItem"));
+    const int d = p.depth();
+    while (p.child(d)) {
+        const QStringView n = p.name();
+        if (n == u"prod") readProd(p, it);
+        else if (n == u"imposto") readImposto(p, it);
+    }
+    checkItem(it, nItem, seen);
+    inv.items.push_back(std::move(it));
+}
+
+void readPag(Parser& p, Invoice& inv) {
+    const int d = p.depth();
+    while (p.child(d)) {
+        const QStringView n = p.name();
+        if (n == u"tPag") inv.tPag << p.text();  // 3.10
+        else if (n == u"detPag") {
+            const int g = p.depth();
+            while (p.child(g))
+                if (p.name() == u"tPag") inv.tPag << p.text();
+        }
+    }
+}
+
+void readTransp(Parser& p, Invoice& inv) {
+    const int d = p.depth();
+    while (p.child(d))
+        if (p.name() == u"modFrete") inv.modFrete = p.text();
+}
+
+void readInfNFe(Parser& p, Invoice& inv) {
+    inv.versao = p.attribute(QLatin1StringView("versao"));
+    if (inv.versao != u"4.00" && inv.versao != u"3.10")
+        throw ReadError(inv.versao.isEmpty()
+                            ? QStringLiteral("A NF-e não informa a versão do leiaute (infNFe/@versao); aceitas: 3.10 e 4.00.")
+                            : QStringLiteral("Versão de leiaute da NF-e não suportada: \"%1\" (aceitas: 3.10 e 4.00).").arg(inv.versao));
+    inv.chave = p.attribute(QLatin1StringView("Id"));
+    if (inv.chave.startsWith(QLatin1String("NFe"))) inv.chave.remove(0, 3);
+    QSet<int> seen;
+    const int d = p.depth();
+    while (p.child(d)) {
+        const QStringView n = p.name();
+        if (n == u"ide") readIde(p, inv);
+        else if (n == u"emit") readEmit(p, inv);
+        else if (n == u"det") {
+            if (int(inv.items.size()) == kMaxItems)
+                throw ReadError(QStringLiteral("A NF-e tem mais de %1 itens, o máximo do leiaute.").arg(kMaxItems));
+            readDet(p, inv, seen);
+        } else if (n == u"transp") readTransp(p, inv);
+        else if (n == u"pag") readPag(p, inv);
+    }
+}
+
+void checkNamespace(Parser& p) {
+    if (p.namespaceUri() != QLatin1String(kNamespace))
+        throw ReadError(QStringLiteral("O elemento <%1> não está no namespace da NF-e (%2); encontrado: \"%3\".")
+                            .arg(p.name().toString(), QLatin1String(kNamespace), p.namespaceUri().toString()));
+}
+
+// Reads the NFe element just started.
+void readNFe(Parser& p, Invoice& inv) {
+    checkNamespace(p);
+    bool found = false;
+    const int d = p.depth();
+    while (p.child(d)) {
+        if (p.name() == u"infNFe" && !found) {
+            found = true;
+            readInfNFe(p, inv);
+        }
+    }
+    if (!found) throw ReadError(QStringLiteral("O arquivo não é uma NF-e: falta o elemento infNFe."));
+}
+
+} // namespace
+
+Invoice read(const QByteArray& xml, const Limits& limits) {
+    if (xml.size() > limits.maxBytes)
+        throw ReadError(QStringLiteral("O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.").arg(xml.size()).arg(limits.maxBytes));
+    if (xml.trimmed().isEmpty()) throw ReadError(QStringLiteral("O arquivo está vazio; não é uma NF-e."));
+    Parser p(xml, limits);
+    Invoice inv;
+    if (!p.child(0)) throw ReadError(QStringLiteral("O arquivo não é um XML válido."));
+    const QStringView root = p.name();
+    if (root == u"nfeProc") {
+        checkNamespace(p);
+        inv.comProtocolo = true;
+        bool found = false;
+        while (p.child(1)) {
+            if (p.name() == u"NFe" && !found) {
+                found = true;
+                readNFe(p, inv);
+            }
+        }
+        if (!found) throw ReadError(QStringLiteral("O arquivo não é uma NF-e: o nfeProc não traz o elemento NFe."));
+    } else if (root == u"NFe") {
+        readNFe(p, inv);
+        while (p.child(1)) {}
+    } else {
+        throw ReadError(QStringLiteral("O arquivo não é uma NF-e (elemento raiz <%1>).").arg(root.toString()));
+    }
+    // the rest of the document must be well-formed too
+    while (!p.ended()) p.next();
+    if (inv.items.empty()) throw ReadError(QStringLiteral("A NF-e não tem itens (det)."));
+    return inv;
+}
+
+Invoice readFile(const QString& path, const Limits& limits) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ReadError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(path, f.errorString()));
+    if (f.size() > limits.maxBytes)
+        throw ReadError(QStringLiteral("O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.").arg(f.size()).arg(limits.maxBytes));
+    return read(f.read(limits.maxBytes + 1), limits);
+}
+
+} // namespace nfe

@@ -1,0 +1,111 @@
+#pragma once
+// What a category's FROM-TO lists do to the codes of an NF-e, item by item, with the reason for
+// each code, and the checks of the invoice's header against the category. Reads the host database
+// through the data layer and changes nothing in it.
+#include "NfeReader.h"
+#include <QByteArrayList>
+#include <QHash>
+#include <QJsonObject>
+#include <array>
+#include <stdexcept>
+
+namespace nfe {
+
+// The category cannot be read (unknown key); the message is for the user.
+class CategoryError : public std::runtime_error {
+public:
+    explicit CategoryError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+enum class CodeKind { Cfop, CstIcms, CstIpi, CstPis, CstCofins };
+inline constexpr int kCodeKinds = 5;
+// "CFOP", "CST ICMS", "CST IPI", "CST PIS", "CST COFINS"
+QString kindName(CodeKind k);
+
+// One row of a FROM-TO list, as the category editor lists it.
+struct ListEntry {
+    double rowKey = 0;         // ID_DEPARA_... of the row
+    QString de, para;          // as stored
+    QString descricaoDe, descricaoPara;
+    QList<double> shadowed;    // later rows with the same FROM code, never reached
+};
+
+// The four lists and the header fields of one category.
+struct CategoryLists {
+    double categoria = 0;
+    QString descricao;
+    QString tipoFrete;         // TIPO_FRETE: "C" (modality 0), "F" (1), or the modality number
+    QString formaPgtoSefaz;    // FORMA_PGTO_SEFAZ
+    QHash<int, ListEntry> cfop;         // by CFOP, compared as numbers
+    QHash<QString, ListEntry> cstIcms;  // by the code as stored
+    QHash<QString, ListEntry> cstIpi;   // by the code trimmed
+    QHash<int, ListEntry> cstPisCofins; // by the code as a number
+};
+
+// Reads a category and its four lists through the connection alias (default "Data_Base"). The
+// lists are read joined to their code tables like the editor's lists, so a row whose code left the
+// code table translates nothing, as it is not listed either.
+CategoryLists loadCategoryLists(double categoria, const QString& databaseName = QStringLiteral("Data_Base"));
+
+enum class CodeStatus {
+    Translated,    // a list row gives the entry's code
+    Untranslated,  // no row for it: the code stays as it came
+    Absent,        // the item carries no such code (an item without IPI)
+    Invalid,       // the code cannot be looked up (a CFOP that is not a number)
+};
+
+struct CodeTranslation {
+    CodeKind kind = CodeKind::Cfop;
+    CodeStatus status = CodeStatus::Absent;
+    QString from;              // as the supplier wrote it
+    QString to;                // the entry's code: the list's PARA, or `from` when untranslated
+    QString descricaoDe, descricaoPara;
+    double rowKey = 0;         // the list row that translated it (0 when none)
+    bool bookingError = false; // an exit CFOP (5, 6, 7) left untranslated
+    QString reason;            // for the user (Portuguese)
+
+    bool needsTranslation() const { return status == CodeStatus::Untranslated || status == CodeStatus::Invalid; }
+};
+
+struct ItemTranslation {
+    Item item;
+    std::array<CodeTranslation, kCodeKinds> codes;
+
+    const CodeTranslation& code(CodeKind k) const { return codes[size_t(k)]; }
+    // Every code it carries is translated and the item has no fault.
+    bool fullyTranslated() const;
+};
+
+enum class CheckStatus { Ok, Divergent, NotApplicable };
+
+struct HeaderCheck {
+    QString name;              // "Modalidade do frete", "Meio de pagamento", "CFOP de saída"
+    QString nfeValue, categoryValue;
+    CheckStatus status = CheckStatus::NotApplicable;
+    QString message;           // for the user (Portuguese)
+};
+
+struct Preview {
+    Invoice invoice;
+    double categoria = 0;
+    QString descricaoCategoria;
+    std::vector<HeaderCheck> checks;
+    std::vector<ItemTranslation> items;
+
+    int fullyTranslatedCount() const;
+    // Some item has a code without translation or a fault: a batch check fails on it.
+    bool anyUntranslated() const;
+};
+
+Preview translate(const Invoice& invoice, const CategoryLists& lists);
+
+// The preview as JSON lines: one for the invoice (header and checks), then one per item.
+QByteArrayList jsonLines(const Preview& preview, const QString& file);
+// A refused file as one JSON line.
+QByteArray jsonErrorLine(const QString& file, const QString& message);
+
+} // namespace nfe

@@ -87,7 +87,8 @@ TF_AdicionaDEPARA::TF_AdicionaDEPARA(QObject* AOwner, const QString& vNomeTela) 
         text->setObjectName(S(textName));
         text->setFont(negrito);
         text->setStyleSheet(QStringLiteral("color: navy"));
-        text->setMinimumWidth(300);
+        text->setMinimumWidth(420);
+        text->setWordWrap(true);  // the longest PIS/COFINS descriptions take two lines
         g->addWidget(label, row, 0);
         g->addWidget(edit, row, 1);
         g->addWidget(button, row, 2);
@@ -101,8 +102,8 @@ TF_AdicionaDEPARA::TF_AdicionaDEPARA(QObject* AOwner, const QString& vNomeTela) 
     setTabOrder(edt_CodigoDE, edt_CodigoPara);
     b_pesquisaCodigoDE->OnClick = [this] { b_pesquisaCodigoDEClick(); };
     b_PesquisaCodigoPARA->OnClick = [this] { b_PesquisaCodigoPARAClick(); };
-    resize(560, 140);
-    setFixedSize(sizeHint().expandedTo(QSize(560, 140)));
+    g->setRowStretch(2, 1);
+    resize(sizeHint().expandedTo(QSize(640, 150)));
 
     // the caption of the form resource gives way to the kind
     setWindowTitle(QStringLiteral("Adicionar DE PARA ") + vNomeTela);

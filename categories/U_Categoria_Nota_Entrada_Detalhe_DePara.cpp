@@ -141,17 +141,25 @@ void TF_Categoria_Nota_Entrada_Detalhe::criaListasDePara() {
                 DialogService::information(S("Código PARA deve ser informado."), titulo);
                 throw Abort();
             }
+            const bool pisCofins = QLatin1String(l.tipo) == QLatin1String("CST PIS/COFINS");
+            const bool numerico = l.codigo == Codigo::Numero || pisCofins;
+            // a row that keeps its FROM code may change (also one stored twice before)
+            bool mesmoDe = false;
+            if (d.State() == data::DataSetState::Edit) {
+                const QVariant antes = d.FieldByName(S(l.de)).OldValue();
+                mesmoDe = numerico ? (!antes.isNull() && antes.toString().trimmed().toDouble() == codigoNumerico(vCodigo_De))
+                                   : antes.toString().trimmed() == vCodigo_De.trimmed();
+            }
             escreveCodigo(d.FieldByName(S(l.de)), vCodigo_De, l.codigo);
             escreveCodigo(d.FieldByName(S(l.para)), vCodigo_Para, l.codigo);
+            if (mesmoDe) return;
             // an import applies one translation per code: a second row for the same FROM code is refused
             data::Query r;
             r.setDatabaseName(QStringLiteral("Data_Base"));
             r.SQL().setText(sql(S(l.query) + QStringLiteral("Repetido.sql")));
             r.ParamByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"))
                 .setValue(d.FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).Value());
-            if (l.codigo == Codigo::Aparado && QLatin1String(l.tipo) == QLatin1String("CST PIS/COFINS"))
-                r.ParamByName(QStringLiteral("CODIGO_DE")).setAsFloat(codigoNumerico(vCodigo_De));
-            else if (l.codigo == Codigo::Numero)
+            if (numerico)
                 r.ParamByName(QStringLiteral("CODIGO_DE")).setAsFloat(codigoNumerico(vCodigo_De));
             else
                 r.ParamByName(QStringLiteral("CODIGO_DE")).setAsString(vCodigo_De.trimmed());
@@ -175,8 +183,9 @@ void TF_Categoria_Nota_Entrada_Detalhe::criaListasDePara() {
             cols[size_t(c)].Width = (c % 2) ? 200 : 60;
         }
         g->setDataSource(ds);
-        g->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-        g->horizontalHeader()->setStretchLastSection(true);
+        // the two descriptions share the width the codes leave
+        g->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+        g->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
 
         QWidget* page = g->parentWidget();
         const QString sfx = S(sufixos[i]);

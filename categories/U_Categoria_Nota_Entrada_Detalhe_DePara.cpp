@@ -12,6 +12,7 @@
 #include "ui/PageControl.h"
 #include "ui/PopupMenu.h"
 #include "ui/SpeedButton.h"
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 
@@ -210,6 +211,15 @@ void TF_Categoria_Nota_Entrada_Detalhe::criaListasDePara() {
         menu->attachTo(g);
         *menus[i] = menu;
     }
+    // in a list the list's own Ins (add a row) wins over the form's Ins ("&Novo"), as the menu of
+    // the focused control comes first
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
+        bool naLista = false;
+        for (grid::DBGrid* g : {grd_NatOperacao, grd_CstIcms, grd_CstIpi, grd_CstPisCofins})
+            if (agora && (agora == g || g->isAncestorOf(agora))) naLista = true;
+        const QKeySequence ins = naLista ? QKeySequence() : QKeySequence(Qt::Key_Insert);
+        if (Novo1 && Novo1->shortcut() != ins) Novo1->setShortcut(ins);
+    });
     // the page control shows the CST PIS/COFINS menu on a right click of its own (no keys of its own)
     PgC_ImportacaoXML->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(PgC_ImportacaoXML, &QWidget::customContextMenuRequested, this,

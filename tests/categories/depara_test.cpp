@@ -2,6 +2,7 @@
 #include "categories/U_AdicionaDEPARA.h"
 #include "ui/MenuItem.h"
 #include "ui/PopupMenu.h"
+#include "lookup/C_PesquisaGlobal5.h"
 #include <QLineEdit>
 
 namespace {
@@ -309,4 +310,254 @@ TEST_P(DeParaTest, TwoAdditionsThroughNovoOnANewCategory) {
     // stored trimmed
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR_MAT.DEPARA_ST_PIS_COFINS WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %1 AND "
                                     "CODIGO_ST_PIS_COFINS_DE = '6'").arg(chave)).toInt(), 1);
+}
+
+// The PIS/COFINS list matches its codes as numbers ("01", "6", " 70" all listed) on both backends;
+// a row whose code left its code table is no longer listed but stays stored.
+TEST_P(DeParaTest, PisCofinsListComparesCodesAsNumbers) {
+    abreCategoria1();
+    clica(F->B_Altera, [&] {
+        EXPECT_EQ(E->q_CstPisCofins->RecordCount(), 3);
+        EXPECT_EQ(E->grd_CstPisCofins->Columns().size(), 4u);
+        QStringList titulos;
+        for (const grid::Column& c : E->grd_CstPisCofins->Columns()) titulos << c.Title;
+        EXPECT_EQ(titulos, (QStringList{"DE", S("Descrição"), "PARA", S("Descrição")}));
+        E->B_Sair->Click();
+    });
+    host_->execute(QStringLiteral("DELETE FROM NAVIR_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE CODIGO_SITUACAO_PIS_COFINS = 73"), {});
+    clica(F->B_Altera, [&] {
+        EXPECT_EQ(E->q_CstPisCofins->RecordCount(), 2);
+        E->B_Sair->Click();
+    });
+    EXPECT_EQ(linhas(kListas[3], QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA = 1")), 3);
+    EXPECT_TRUE(errors_.isEmpty()) << erros().toStdString();
+}
+
+// A category only viewed, and an empty list, do nothing: no dialog, no box, no change.
+TEST_P(DeParaTest, ViewOnlyAndEmptyListsDoNothing) {
+    abreCategoria1();
+    const Lista& l = kListas[0];
+    const int antes = linhas(l, QStringLiteral("1 = 1"));
+    noEditor([&] {
+        EXPECT_EQ(Q()->State(), data::DataSetState::Browse);
+        ASSERT_FALSE(E->q_NatOperacao->IsEmpty());
+        for (const char* b : {"b_Adiciona_NatOp", "b_Modifica_NatOp", "b_Exclui_NatOp"}) {
+            botao(S(b))->Click();
+            EXPECT_EQ(F_AdicionaDEPARA, nullptr) << b;
+        }
+        E->B_Sair->Click();
+    });
+    data::DataSet* q = Q();
+    E->ConsultaRegistro(q);
+    EXPECT_EQ(linhas(l, QStringLiteral("1 = 1")), antes);
+    EXPECT_TRUE(DialogService::shown().isEmpty());
+
+    // category 2 translates no CST IPI code
+    ASSERT_TRUE(Q()->Locate(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {2.0}));
+    clica(F->B_Altera, [&] {
+        ASSERT_TRUE(E->q_CSTIPI->IsEmpty());
+        E->b_Modifica_CstIpi->Click();
+        E->b_Exclui_CstIpi->Click();
+        EXPECT_EQ(F_AdicionaDEPARA, nullptr);
+        E->B_Sair->Click();
+    });
+    EXPECT_TRUE(DialogService::shown().isEmpty());
+    EXPECT_TRUE(errors_.isEmpty()) << erros().toStdString();
+}
+
+// Hostile text in the code fields changes no statement: it is refused with the kind's message, or
+// (letters in a CFOP) reaches the error dialog as a conversion error; nothing is written.
+TEST_P(DeParaTest, HostileCodesWriteNothing) {
+    abreCategoria1();
+    int antes[4];
+    for (int i = 0; i < 4; ++i) antes[i] = linhas(kListas[i], QStringLiteral("1 = 1"));
+    const int categoriasAntes = categorias();
+    struct C { int lista; const char* de; bool conversao; };
+    const C casos[] = {
+        {0, "51a2", true},
+        {0, "5102; DELETE FROM NAVIR_MAT.DEPARA_NATUREZA_OPERACAO", true},
+        {1, "00' OR '1'='1", false},
+        {1, "00 --", false},
+        {2, "50'); DELETE FROM NAVIR_MAT.CATEGORIA_NOTA_ENTRADA; --", false},
+        {3, "1 OR 1=1", false},
+        {3, "/* 1 */", false},
+    };
+    clica(F->B_Altera, [&] {
+        for (const C& c : casos) {
+            SCOPED_TRACE(c.de);
+            const Lista& l = kListas[c.lista];
+            errors_.clear();
+            noDialogo([&](TF_AdicionaDEPARA* d) {
+                DialogService::reset();
+                DialogService::script(c.conversao ? std::initializer_list<DialogAnswer>{} : std::initializer_list<DialogAnswer>{mrOk});
+                digita(d, S(c.de), S(l.novoPara));
+                d->B_Grava->Click();
+                EXPECT_TRUE(d->isVisible());
+                EXPECT_EQ(d->edt_CodigoDE->text(), S(c.de));
+                if (c.conversao) {
+                    ASSERT_EQ(errors_.size(), 1);
+                    EXPECT_TRUE(errors_[0].contains(S("não é um valor numérico válido"))) << errors_[0].toStdString();
+                } else {
+                    ASSERT_EQ(DialogService::shown().size(), 1);
+                    EXPECT_TRUE(mensagens().value(0).contains(S("não cadastrad"))) << mensagens().value(0).toStdString();
+                    EXPECT_TRUE(errors_.isEmpty()) << erros().toStdString();
+                }
+                d->B_Sair->Click();
+            });
+            botao(QStringLiteral("b_Adiciona_") + S(l.sufixo))->Click();
+        }
+        DialogService::script({mrNo});
+        E->B_Sair->Click();
+    });
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(linhas(kListas[i], QStringLiteral("1 = 1")), antes[i]) << kListas[i].tipo;
+    EXPECT_EQ(categorias(), categoriasAntes);
+}
+
+// The menus of the grids: captions and shortcuts ("Esclui" on the CFOP one), Ctrl+Del, Ins and Enter
+// on a grid, and the double click.
+TEST_P(DeParaTest, MenusShortcutsAndDoubleClick) {
+    abreCategoria1();
+    clica(F->B_Altera, [&] {
+        struct M { PopupMenu* menu; const char* exclui; };
+        const M menus[] = {{E->Pop_NaturezaOperacao, "Esclui"}, {E->Pop_CstIcms, "Exclui"}, {E->Pop_CstIpi, "Exclui"},
+                           {E->Pop_CstPisCofins, "Exclui"}};
+        for (const M& m : menus) {
+            ASSERT_TRUE(m.menu);
+            QStringList captions, keys;
+            for (MenuItem* i : m.menu->items()) {
+                captions << i->text();
+                keys << i->shortcut().toString();
+            }
+            EXPECT_EQ(captions, (QStringList{"Adiciona", "Modifica", S(m.exclui)})) << m.menu->objectName().toStdString();
+            EXPECT_EQ(keys, (QStringList{"Ins", "Return", "Ctrl+Del"}));
+        }
+        E->PageControl1->setActivePage(E->TabSheet4);
+        E->PgC_ImportacaoXML->setActivePage(E->grd_NatOperacao->parentWidget());
+        grid::DBGrid* g = E->grd_NatOperacao;
+        data::DataSet* q = E->q_NatOperacao;
+        g->setFocus();
+        QTest::qWait(10);
+        // Enter and the double click open the row in the dialog
+        for (int vez = 0; vez < 2; ++vez) {
+            bool aberto = false;
+            noDialogo([&](TF_AdicionaDEPARA* d) {
+                aberto = true;
+                EXPECT_EQ(d->edt_CodigoDE->text(), q->FieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO_DE")).AsString());
+                d->B_Sair->Click();
+            });
+            if (vez == 0) {
+                QTest::keyClick(g, Qt::Key_Return);
+            } else {
+                const QRect r = g->visualRect(g->model()->index(0, 0));
+                QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+            }
+            QTest::qWait(10);
+            EXPECT_TRUE(aberto) << vez;
+            if (!aberto) F_AdicionaDEPARA = nullptr;
+        }
+        // Ctrl+Del deletes through "Esclui", after asking
+        q->First();
+        const double id = q->FieldByName(QStringLiteral("ID_DEPARA_NATUREZA_OPERACAO")).AsFloat();
+        DialogService::reset();
+        DialogService::script({mrYes});
+        E->activateWindow();
+        QTest::qWait(10);
+        g->setFocus();
+        ASSERT_TRUE(g->hasFocus());
+        QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Deseja excluir registro?")});
+        EXPECT_EQ(linhas(kListas[0], QStringLiteral("ID_DEPARA_NATUREZA_OPERACAO = %1").arg(id)), 0);
+        // Ins adds
+        bool adicionou = false;
+        noDialogo([&](TF_AdicionaDEPARA* d) {
+            adicionou = d->MainTable == q && q->State() == data::DataSetState::Insert;
+            d->B_Sair->Click();
+        });
+        E->activateWindow();
+        QTest::qWait(10);
+        g->setFocus();
+        ASSERT_TRUE(g->hasFocus());
+        QTest::keyClick(g, Qt::Key_Insert);
+        QTest::qWait(10);
+        EXPECT_TRUE(adicionou);
+        E->DBEdt_DESCRICAO->setFocus();  // outside the lists Ins is the form's "&Novo" again
+        EXPECT_EQ(E->Novo1->shortcut(), QKeySequence(Qt::Key_Insert));
+        EXPECT_EQ(Q()->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).AsFloat(), 1.0);
+        DialogService::script({mrNo});
+        E->B_Sair->Click();
+    });
+    EXPECT_TRUE(errors_.isEmpty()) << erros().toStdString();
+}
+
+// The dialog on its own: the kind at creation, its caption, F3 and the search buttons (a cancelled
+// lookup still refreshes the description), an unknown kind checked as CST PIS/COFINS without lookup,
+// and a close after typing that asks nothing and leaves the list as it was.
+TEST_P(DeParaTest, DialogKindsCaptionLookupAndClose) {
+    try {
+        TF_AdicionaDEPARA::create(QString());
+        ADD_FAILURE() << "no exception for an empty kind";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "vNomeTela deve ser informado");
+    }
+    EXPECT_EQ(F_AdicionaDEPARA, nullptr);
+    {
+        TF_AdicionaDEPARA* d = TF_AdicionaDEPARA::create(QStringLiteral("CST PIS/COFINS"));
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Adicionar DE PARA CST PIS/COFINS"));
+        EXPECT_EQ(d->vNomeTabela, QStringLiteral("CST PIS/COFINS"));
+        d->Free();
+    }
+    // an unknown kind: no lookup, checked against the PIS/COFINS codes
+    {
+        TF_AdicionaDEPARA* d = TF_AdicionaDEPARA::create(QStringLiteral("OUTRA"));
+        d->edt_CodigoDE->setText(QStringLiteral("01"));
+        d->b_pesquisaCodigoDE->Click();  // no lookup shows; the check runs
+        EXPECT_EQ(d->txt_DescricaoDE->DataSource(), d->ds_SitTributariaPISCofins);
+        EXPECT_FALSE(d->txt_DescricaoDE->text().isEmpty());
+        d->Free();
+    }
+    abreCategoria1();
+    const int antes = linhas(kListas[0], QStringLiteral("1 = 1"));
+    clica(F->B_Altera, [&] {
+        noDialogo([&](TF_AdicionaDEPARA* d) {
+            // F3 opens the lookup; the chosen code lands in the field with its description
+            auto escolhe = [](bool confirma) {
+                auto step = std::make_shared<std::function<void()>>();
+                *step = [step, confirma] {
+                    TF_PesquisaGlobal5* p = F_PesquisaGlobal5;
+                    if (p && p->isVisible() && p->IsModal()) {
+                        ASSERT_TRUE(p->Query->Locate(QStringLiteral("Código"), {5101.0}));
+                        (confirma ? p->B_OK : p->B_Cancela)->Click();
+                        return;
+                    }
+                    QTimer::singleShot(5, *step);
+                };
+                QTimer::singleShot(0, *step);
+            };
+            d->activateWindow();
+            QTest::qWait(10);
+            d->edt_CodigoDE->setFocus();
+            ASSERT_TRUE(d->edt_CodigoDE->hasFocus());
+            escolhe(true);
+            QTest::keyClick(d->edt_CodigoDE, Qt::Key_F3);
+            EXPECT_EQ(d->edt_CodigoDE->text(), QStringLiteral("5101"));
+            EXPECT_FALSE(d->txt_DescricaoDE->text().isEmpty());
+            // a cancelled lookup keeps the code and shows its description again
+            d->edt_CodigoPara->setText(QStringLiteral("1101"));
+            escolhe(false);
+            d->b_PesquisaCodigoPARA->Click();
+            EXPECT_EQ(d->edt_CodigoPara->text(), QStringLiteral("1101"));
+            EXPECT_EQ(d->txt_DescricaoPARA->DataSource(), d->ds_NatOperacaoPara);
+            EXPECT_FALSE(d->txt_DescricaoPARA->text().isEmpty());
+            DialogService::reset();
+            DialogService::script({});
+            d->B_Sair->Click();  // asks nothing
+        });
+        E->b_Adiciona_NatOp->Click();
+        EXPECT_EQ(F_AdicionaDEPARA, nullptr);
+        EXPECT_TRUE(DialogService::shown().isEmpty());
+        DialogService::script({mrNo});
+        E->B_Sair->Click();
+    });
+    EXPECT_EQ(linhas(kListas[0], QStringLiteral("1 = 1")), antes);
+    EXPECT_TRUE(errors_.isEmpty()) << erros().toStdString();
 }

@@ -561,3 +561,53 @@ TEST_P(DeParaTest, DialogKindsCaptionLookupAndClose) {
     EXPECT_EQ(linhas(kListas[0], QStringLiteral("1 = 1")), antes);
     EXPECT_TRUE(errors_.isEmpty()) << erros().toStdString();
 }
+
+// A save the database refuses reaches the error dialog, writes nothing and keeps the dialog open
+// with the codes; the next try saves the row once.
+TEST_P(DeParaTest, FailedSaveKeepsTheDialogAndItsCodes) {
+    abreCategoria1();
+    const Lista& l = kListas[1];
+    const int antes = linhas(l, QStringLiteral("1 = 1"));
+    clica(F->B_Altera, [&] {
+        const QString insert = E->Upd_CSTICMS->InsertSQL().Text();
+        noDialogo([&](TF_AdicionaDEPARA* d) {
+            E->Upd_CSTICMS->InsertSQL().setText(QStringLiteral("INSERT INTO NAVIR_MAT.TABELA_QUE_NAO_EXISTE (X) VALUES (:CODIGO_ST_DE)"));
+            digita(d, S(l.novoDe), S(l.novoPara));
+            d->B_Grava->Click();
+            EXPECT_EQ(errors_.size(), 1);
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(d->edt_CodigoDE->text(), S(l.novoDe));
+            EXPECT_EQ(d->edt_CodigoPara->text(), S(l.novoPara));
+            EXPECT_EQ(linhas(l, QStringLiteral("1 = 1")), antes);
+            E->Upd_CSTICMS->InsertSQL().setText(insert);
+            d->B_Grava->Click();
+        });
+        E->b_Adiciona_CstIcms->Click();
+        EXPECT_EQ(F_AdicionaDEPARA, nullptr);
+        DialogService::script({mrNo});
+        E->B_Sair->Click();
+    });
+    EXPECT_EQ(errors_.size(), 1);
+    EXPECT_EQ(linhas(l, QStringLiteral("1 = 1")), antes + 1);
+    EXPECT_EQ(paraDe(l, 1, S(l.novoDe)), S(l.novoPara));
+}
+
+// The way in for a code found on a supplier's NF-e: the dialog opens for a new row with the FROM
+// code typed and its description shown.
+TEST_P(DeParaTest, AddWithAPrefilledFromCode) {
+    abreCategoria1();
+    clica(F->B_Altera, [&] {
+        noDialogo([&](TF_AdicionaDEPARA* d) {
+            EXPECT_EQ(d->vNomeTabela, QStringLiteral("CFOP"));
+            EXPECT_EQ(d->edt_CodigoDE->text(), QStringLiteral("5101"));
+            EXPECT_FALSE(d->txt_DescricaoDE->text().isEmpty());
+            d->edt_CodigoPara->setText(QStringLiteral("1101"));
+            d->B_Grava->Click();
+        });
+        E->adicionaDePara(QStringLiteral("CFOP"), QStringLiteral("5101"));
+        DialogService::script({mrNo});
+        E->B_Sair->Click();
+    });
+    EXPECT_TRUE(errors_.isEmpty()) << erros().toStdString();
+    EXPECT_EQ(paraDe(kListas[0], 1, QStringLiteral("5101")), QStringLiteral("1101"));
+}

@@ -3,6 +3,7 @@
 #include "U_Categoria_Nota_Entrada_Detalhe.h"
 #include "data/DataSet.h"
 #include "dbctrls/DBControls.h"
+#include "i18n/FormTranslator.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "ui/Abort.h"
 #include "ui/DialogService.h"
@@ -51,6 +52,7 @@ TF_AdicionaDEPARA::TF_AdicionaDEPARA(QObject* AOwner, const QString& vNomeTela) 
     if (vNomeTela.isEmpty()) throw std::invalid_argument("vNomeTela deve ser informado");
     setObjectName(QStringLiteral("F_AdicionaDEPARA"));
     setWindowTitle(QStringLiteral("Adiciona DE PARA "));
+    siLang->setObjectName(QStringLiteral("siLang_F_AdicionaDEPARA"));
 
     Q_NatOperacao = descricaoQuery(this, "Q_NatOperacao", ds_NatOperacao, "ds_NatOperacao");
     Q_NatOperacaoPara = descricaoQuery(this, "Q_NatOperacaoPara", ds_NatOperacaoPara, "ds_NatOperacaoPara");

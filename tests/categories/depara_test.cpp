@@ -435,6 +435,9 @@ TEST_P(DeParaTest, MenusShortcutsAndDoubleClick) {
         E->PgC_ImportacaoXML->setActivePage(E->grd_NatOperacao->parentWidget());
         grid::DBGrid* g = E->grd_NatOperacao;
         data::DataSet* q = E->q_NatOperacao;
+        QTest::qWait(10);
+        EXPECT_EQ(g->model()->rowCount(), 3);  // 9999 is no CFOP: its row is not listed
+        foto(E, QStringLiteral("depara_aba_cfop"));
         g->setFocus();
         QTest::qWait(10);
         // Enter and the double click open the row in the dialog

@@ -93,6 +93,7 @@ TF_Categoria_Nota_Entrada_Detalhe::TF_Categoria_Nota_Entrada_Detalhe(QWidget* pa
     Q_ContaContabil = listQuery(this, "Q_ContaContabil", none, nullptr);
 
     buildLayout();
+    criaListasDePara();
     siLang->setObjectName(QStringLiteral("siLang_F_Categoria_Nota_Entrada_Detalhe"));
     traduzEditorCategoria(this, siLang);
     siLang->setActiveLanguage(siLang->dispatcher() ? siLang->dispatcher()->ActiveLanguage() : 1);
@@ -1084,7 +1085,8 @@ void TF_Categoria_Nota_Entrada_Detalhe::FormShow_() {
     // 15
     if (marcado("SERVICOS"))
         for (const char* c : {"VALIDA_COMISSAO", "VALIDA_COMISSAO_COMPRA", "VALIDA_FECHAMENTO_FRETE_COMPRA"}) checkBox(S(c))->setVisible(true);
-    // 16: the FROM-TO and users lists read this category when their screens join the editor
+    // 16: the FROM-TO lists (the users list reads this category when its screen joins the editor)
+    abreListasDePara();
     // 17
     habilitaTipoOrdemServico();
     regraBeneficiamentoExterno();

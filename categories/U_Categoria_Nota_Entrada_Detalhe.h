@@ -4,10 +4,11 @@
 #include <QPointer>
 #include <functional>
 
-namespace data { class DataSet; class DataSource; }
+namespace data { class DataSet; class DataSource; class UpdateSQL; }
 namespace grid { class DBGrid; }
 namespace dbctrls { class DBEdit; class DBMemo; class DBText; class DBCheckBox; class DBRadioGroup; class DBLookupComboBox; }
 class PageControl;
+class PopupMenu;
 class QGroupBox;
 class QLabel;
 class QTabWidget;
@@ -105,6 +106,27 @@ public:
                 *Spb_ExcluirBeneficioFiscal = nullptr, *btn_AddComplemento = nullptr, *btn_ExcluirComplemento = nullptr,
                 *btnAdiciona = nullptr, *btnExclui = nullptr;
     dbctrls::DBCheckBox* chkUtilizaPermissaoUsuario = nullptr;
+
+    // ---- FROM-TO code lists of the tab "Importação XML" (U_Categoria_Nota_Entrada_Detalhe_DePara.cpp) ----
+    data::DataSet *q_NatOperacao = nullptr, *q_CSTICMS = nullptr, *q_CSTIPI = nullptr, *q_CstPisCofins = nullptr;
+    data::DataSource *DS_Operacao = nullptr, *ds_CSTICMS = nullptr, *DS_CSTIPI = nullptr, *ds_CstPisCofins = nullptr;
+    data::UpdateSQL *Upd_NatOperacao = nullptr, *Upd_CSTICMS = nullptr, *Upd_CSTIPI = nullptr, *Upd_CstPisCofins = nullptr;
+    SpeedButton *b_Adiciona_NatOp = nullptr, *b_Modifica_NatOp = nullptr, *b_Exclui_NatOp = nullptr, *b_Adiciona_CstIcms = nullptr,
+                *b_Modifica_CstIcms = nullptr, *b_Exclui_CstIcms = nullptr, *b_Adiciona_CstIpi = nullptr, *b_Modifica_CstIpi = nullptr,
+                *b_Exclui_CstIpi = nullptr, *b_Adiciona_CstPisCofins = nullptr, *b_Modifica_CstPisCofins = nullptr,
+                *b_exclui_CstPisCofins = nullptr;
+    PopupMenu *Pop_NaturezaOperacao = nullptr, *Pop_CstIcms = nullptr, *Pop_CstIpi = nullptr, *Pop_CstPisCofins = nullptr;
+    // The list of a kind ("CFOP", "CST ICMS", "CST IPI", "CST PIS/COFINS"), or nullptr.
+    data::DataSet* listaDePara(const QString& tipo) const;
+    // The three actions of a list, as its buttons, menu items and double click run them.
+    void adicionaDePara(const QString& tipo);
+    void modificaDePara(const QString& tipo);
+    void excluiDePara(const QString& tipo);
+    // Adds a row to a list with its FROM code already typed and checked (the category must be
+    // being edited; otherwise nothing happens).
+    void adicionaDePara(const QString& tipo, const QString& codigoDe);
+    void criaListasDePara();  // at creation, after the layout
+    void abreListasDePara();  // showing sequence, step 16
 
 private:
     bool editado() const;

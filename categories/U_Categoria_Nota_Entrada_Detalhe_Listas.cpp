@@ -262,6 +262,7 @@ dbctrls::GridTableView* TF_Categoria_Nota_Entrada_Detalhe::criaGradeComplemento(
     nat->KeyField = QStringLiteral("codigo");
     nat->ListField = QStringLiteral("descricao");
     g->columnsChanged();
+    g->setColumnAutoWidth(true);  // the natures' descriptions are long
     g->setDataSource(DS_CAT_ENTRADA_NAT_FRETE);
     g->setReadOnly(true);
     return g;
@@ -269,6 +270,7 @@ dbctrls::GridTableView* TF_Categoria_Nota_Entrada_Detalhe::criaGradeComplemento(
 
 void TF_Categoria_Nota_Entrada_Detalhe::ligaListas() {
     grdUsuarios->Columns()[0].FieldName = QStringLiteral("USUARIO");
+    grdUsuarios->Columns()[0].Width = 260;
     grdUsuarios->columnsChanged();
     grdUsuarios->setDataSource(dsCategoriaEntradaUsuario);
     btnAdiciona->OnClick = [this] { btnAdicionaClick(); };

@@ -471,3 +471,37 @@ TEST_P(ListasTest, AdjustmentDeleteButton) {
     EXPECT_EQ(conta(QStringLiteral("NAVIR_MAT.CATEGORIA_AJUSTES_EFD"), 6), 0);
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
+
+// A row the database refuses reaches the error dialog and stays cached, with nothing half-written;
+// once the conflict is gone, the next post of the list writes it.
+TEST_P(ListasTest, RefusedRowStaysCachedForRetry) {
+    editaCategoria(2, [&] {
+        mostra(E->Tab_ComplementoTransporte);
+        data::DataSet* q = E->Q_CAT_ENTRADA_NAT_FRETE;
+        E->btn_AddComplemento->Click();
+        ASSERT_EQ(q->State(), data::DataSetState::Insert);
+        const double id = q->FieldByName(QStringLiteral("ID_CATEGORIA_ENTRADA_NAT_FRETE")).AsFloat();
+        // another workstation took the key meanwhile
+        host_->execute(QStringLiteral("INSERT INTO NAVIR_MAT.CATEGORIA_ENTRADA_NAT_FRETE (ID_CATEGORIA_ENTRADA_NAT_FRETE, "
+                                      "SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_CREDITO, CODIGO_SITUACAO_PIS_COFINS, NATUREZA_FRETE) "
+                                      "VALUES (%1, 3, 1, '50', 0)")
+                           .arg(id),
+                       {});
+        q->FieldByName(QStringLiteral("CODIGO_CREDITO")).setAsFloat(7);
+        q->FieldByName(QStringLiteral("CODIGO_SITUACAO_PIS_COFINS")).setAsString(QStringLiteral("56"));
+        q->FieldByName(QStringLiteral("NATUREZA_FRETE")).setAsFloat(1);
+        E->B_Grava->Click();  // posts the row after the category's save
+        EXPECT_EQ(errors_.size(), 1);
+        EXPECT_TRUE(q->UpdatesPending());
+        EXPECT_EQ(conta(QStringLiteral("NAVIR_MAT.CATEGORIA_ENTRADA_NAT_FRETE"), 2), 4);
+        host_->execute(QStringLiteral("DELETE FROM NAVIR_MAT.CATEGORIA_ENTRADA_NAT_FRETE WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 3"), {});
+        ASSERT_TRUE(E->isVisible());
+        q->Edit();
+        q->FieldByName(QStringLiteral("NATUREZA_FRETE")).setAsFloat(4);
+        q->Post();
+        EXPECT_FALSE(q->UpdatesPending());
+        DialogService::script({mrNo});
+        E->B_Sair->Click();
+    });
+    EXPECT_EQ(conta(QStringLiteral("NAVIR_MAT.CATEGORIA_ENTRADA_NAT_FRETE"), 2, QStringLiteral("AND NATUREZA_FRETE = 4 AND CODIGO_CREDITO = 7")), 1);
+}

@@ -2,6 +2,7 @@
 #include "dbctrls/GridViews.h"
 #include "lookup/LookupDialogs.h"
 #include "ui/Abort.h"
+#include <QLineEdit>
 #include <algorithm>
 
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << "{" << l.join(QStringLiteral(", ")).toStdString() << "}"; }
@@ -97,8 +98,11 @@ TEST_P(ListasTest, UsersLookupOffersOnlyUnlistedRoleHolders) {
             F_PesquisaGlobal->B_OK->Click();
         });
         E->btnAdiciona->Click();
-        // role holders only (not BACKUP_OPER, RELATORIOS, nor the roles), and not JSILVA or MSOUZA again
-        EXPECT_EQ(oferecidos, (QStringList{"ALIMA", "PCOSTA", "RFERREIRA"}));
+        // role holders only (not BACKUP_OPER, RELATORIOS, nor the roles), and not JSILVA or MSOUZA again; a
+        // server's roles belong to the whole cluster, so other suites may have added holders of their own
+        for (const char* u : {"ALIMA", "PCOSTA", "RFERREIRA"}) EXPECT_TRUE(oferecidos.contains(S(u))) << u;
+        for (const char* u : {"JSILVA", "MSOUZA", "BACKUP_OPER", "RELATORIOS", "NAVIR_USER", "NAVIR_CONSULTA", "NAVIR"})
+            EXPECT_FALSE(oferecidos.contains(S(u))) << u;
         EXPECT_EQ(valores(E->qryCategoriaEntradaUsuario, QStringLiteral("USUARIO")), (QStringList{"JSILVA", "MSOUZA", "PCOSTA"}));
         foto(E, QStringLiteral("editor_usuarios_%1").arg(QString::fromStdString(GetParam())));
         saiSemGravar();
@@ -111,7 +115,8 @@ TEST_P(ListasTest, UsersLookupOffersOnlyUnlistedRoleHolders) {
         QStringList oferecidos;
         naPesquisa(F_PesquisaGlobal, [&] { oferecidos = valores(F_PesquisaGlobal->Query, S("Usuário")); });
         E->btnAdiciona->Click();  // cancelled: nothing changes
-        EXPECT_EQ(oferecidos, (QStringList{"ALIMA", "RFERREIRA"}));
+        EXPECT_TRUE(oferecidos.contains(QStringLiteral("ALIMA")) && oferecidos.contains(QStringLiteral("RFERREIRA")));
+        EXPECT_FALSE(oferecidos.contains(QStringLiteral("PCOSTA")));  // listed now
         ASSERT_TRUE(E->qryCategoriaEntradaUsuario->Locate(QStringLiteral("USUARIO"), {QStringLiteral("PCOSTA")}));
         DialogService::script({mrNo});
         E->btnExclui->Click();
@@ -376,12 +381,17 @@ TEST_P(ListasTest, NewAdjustmentRowIsCheckedBeforeSaveAndPageChange) {
         EXPECT_EQ(E->PageControl1->ActivePage(), E->TabSheet2);
         EXPECT_EQ(E->PgC_Fiscal->ActivePage(), E->Tab_EFD);
         EXPECT_EQ(q->State(), data::DataSetState::Insert);
-        q->FieldByName(QStringLiteral("CODIGO_AJUSTE")).setAsString(QStringLiteral("RJ10000001"));
+        const QString hostil = QStringLiteral("RJ1' OR '1'='1");
+        q->FieldByName(QStringLiteral("CODIGO_AJUSTE")).setAsString(hostil);
         q->FieldByName(QStringLiteral("CODIGO_AJUSTE_APURACAO")).setAsString(QStringLiteral("RJ020001"));
         q->FieldByName(QStringLiteral("ID_HISTORICO_ICMS")).setAsFloat(1);
         E->PageControl1->setActivePage(E->TabSheet1);  // posts it
         EXPECT_EQ(q->State(), data::DataSetState::Browse);
         EXPECT_EQ(conta(QStringLiteral("NAVIR_MAT.CATEGORIA_AJUSTES_EFD"), 1, QStringLiteral("AND UF = 'RJ' AND FINALIDADE = 'CP'")), 1);
+        EXPECT_EQ(conta(QStringLiteral("NAVIR_MAT.CATEGORIA_AJUSTES_EFD"), 1), 5);  // typed text is only data
+        EXPECT_EQ(scalar(QStringLiteral("SELECT CODIGO_AJUSTE FROM NAVIR_MAT.CATEGORIA_AJUSTES_EFD WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1 AND UF = 'RJ'"))
+                      .toString(),
+                  hostil);
         DialogService::script({mrNo});
         E->B_Sair->Click();
     });
@@ -430,6 +440,24 @@ TEST_P(ListasTest, HistoryFilterAndCheck) {
             }
         }
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR_FIS.HISTORICO_ICMS")).toInt(), 9);
+        // typed into the grid's cell: a refused code stays in the open editor
+        dbctrls::GridBandedTableView* g = E->Grid_TabelaAjustes;
+        g->setFocus();
+        g->setFocusedColumn(g->ColumnByCaption(S("Código")));
+        ASSERT_TRUE(g->showEditor());
+        ASSERT_NE(g->activeEditor(), nullptr);
+        auto* ed = qobject_cast<QLineEdit*>(g->activeEditor());
+        if (!ed) ed = g->activeEditor()->findChild<QLineEdit*>();
+        ASSERT_NE(ed, nullptr);
+        ed->setText(QStringLiteral("1"));
+        DialogService::script({mrOk});
+        EXPECT_FALSE(g->postEditValue());
+        EXPECT_EQ(ultima().text, S("Código Histórico ICMS 1 inválido ou não cadastrado."));
+        ASSERT_NE(g->activeEditor(), nullptr);
+        ed->setText(QStringLiteral("3"));
+        EXPECT_TRUE(g->postEditValue());
+        EXPECT_EQ(q->FieldByName(QStringLiteral("ID_HISTORICO_ICMS")).AsFloat(), 3.0);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("DESCRICAO_ICMS")).AsString(), S("ENERGIA ELÉTRICA - MERCADO LIVRE"));
         QVariant vazio = QString();
         EXPECT_TRUE(E->View_TabelaAjustesID_HISTORICO_ICMSPropertiesValidate(vazio));
         EXPECT_TRUE(q->FieldByName(QStringLiteral("ID_HISTORICO_ICMS")).IsNull());

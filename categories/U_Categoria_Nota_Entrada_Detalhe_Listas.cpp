@@ -15,6 +15,7 @@
 #include "ui/DialogService.h"
 #include "ui/PageControl.h"
 #include "ui/SpeedButton.h"
+#include <QEvent>
 #include <memory>
 
 namespace {
@@ -83,6 +84,19 @@ bool numero(const QString& texto, double& out) {
 }
 
 const QString kExcluir = QStringLiteral("Deseja excluir o registro?");
+
+// Runs an action when the watched widget hides.
+class AoEsconder : public QObject {
+public:
+    AoEsconder(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == parent() && e->type() == QEvent::Hide) f_();
+        return false;
+    }
+
+private:
+    std::function<void()> f_;
+};
 
 } // namespace
 
@@ -288,6 +302,11 @@ void TF_Categoria_Nota_Entrada_Detalhe::ligaListas() {
     Spb_AdicionarBeneficioFiscal->OnClick = [this] { Spb_AdicionarBeneficioFiscalClick(); };
     Spb_ExcluirBeneficioFiscal->OnClick = [this] { Spb_ExcluirBeneficioFiscalClick(); };
     Spb_AdicionarBeneficioFiscal->setEnabled(true);
+    // a row left unposted goes with the editor, so the next opening does not check or write it
+    installEventFilter(new AoEsconder(this, [this] {
+        for (data::DataSet* q : {Qr_Categoria_Ajustes_efd, Q_CAT_ENTRADA_NAT_FRETE, Q_CategoriaExcecaoUfCfop})
+            if (editando(q)) q->Cancel();
+    }));
 }
 
 // ------------------------------------------------------------------------------------ showing

@@ -533,3 +533,24 @@ TEST_P(ListasTest, RefusedRowStaysCachedForRetry) {
     });
     EXPECT_EQ(conta(QStringLiteral("NAVIR_MAT.CATEGORIA_ENTRADA_NAT_FRETE"), 2, QStringLiteral("AND NATUREZA_FRETE = 4 AND CODIGO_CREDITO = 7")), 1);
 }
+
+// A row left unposted when the editor closes is dropped: the next opening neither checks nor writes it.
+TEST_P(ListasTest, UnpostedRowIsDroppedWhenTheEditorCloses) {
+    editaCategoria(1, [&] {
+        mostra(E->Tab_EFD);
+        escolhe(F_PesquisaGlobal2.data(), QStringLiteral("UF      "), QStringLiteral("BA"));
+        E->Spb_AdicionarBeneficioFiscal->Click();
+        ASSERT_EQ(E->Qr_Categoria_Ajustes_efd->State(), data::DataSetState::Insert);
+        DialogService::script({mrNo});
+        E->B_Sair->Click();
+    });
+    const int caixas = int(DialogService::shown().size());
+    editaCategoria(1, [&] {
+        EXPECT_EQ(int(DialogService::shown().size()), caixas);
+        EXPECT_EQ(E->Qr_Categoria_Ajustes_efd->State(), data::DataSetState::Browse);
+        EXPECT_EQ(E->Qr_Categoria_Ajustes_efd->RecordCount(), 4);
+        E->B_Sair->Click();
+    });
+    EXPECT_EQ(conta(QStringLiteral("NAVIR_MAT.CATEGORIA_AJUSTES_EFD"), 1), 4);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}

@@ -1079,8 +1079,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::FormShow_() {
     // 15
     if (marcado("SERVICOS"))
         for (const char* c : {"VALIDA_COMISSAO", "VALIDA_COMISSAO_COMPRA", "VALIDA_FECHAMENTO_FRETE_COMPRA"}) checkBox(S(c))->setVisible(true);
-    // 16: the FROM-TO lists read this category when their screens join the editor
-    abreListas();
+    // 16: the FROM-TO and users lists read this category when their screens join the editor
     // 17
     habilitaTipoOrdemServico();
     regraBeneficiamentoExterno();
@@ -1093,7 +1092,8 @@ void TF_Categoria_Nota_Entrada_Detalhe::FormShow_() {
     }
     // 20
     regraDevolucao();
-    // 21
+    // 21 (the lists written row by row are read first)
+    abreListas();
     regraExcecaoUf(false);
     // 22
     checkBox(QStringLiteral("OBTER_CONTA_DOC_REFERENCIADO"))->setEnabled(marcado("FRETE"));

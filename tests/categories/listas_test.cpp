@@ -554,3 +554,21 @@ TEST_P(ListasTest, UnpostedRowIsDroppedWhenTheEditorCloses) {
     EXPECT_EQ(conta(QStringLiteral("NAVIR_MAT.CATEGORIA_AJUSTES_EFD"), 1), 4);
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
+
+// "Adiciona" and "Exclui" of the complement do nothing while the category is not being edited.
+TEST_P(ListasTest, ComplementButtonsNeedTheCategoryInEdit) {
+    editaCategoria(2, [&] {
+        mostra(E->Tab_ComplementoTransporte);
+        Q()->Cancel();
+        ASSERT_EQ(Q()->State(), data::DataSetState::Browse);
+        E->btn_ExcluirComplemento->Click();
+        E->btn_AddComplemento->Click();
+        EXPECT_EQ(E->Q_CAT_ENTRADA_NAT_FRETE->State(), data::DataSetState::Browse);
+        EXPECT_EQ(E->Q_CAT_ENTRADA_NAT_FRETE->RecordCount(), 4);
+        EXPECT_TRUE(E->DBGrid1->ReadOnly());
+        DialogService::script({mrNo});
+        E->B_Sair->Click();
+    });
+    EXPECT_EQ(conta(QStringLiteral("NAVIR_MAT.CATEGORIA_ENTRADA_NAT_FRETE"), 2), 4);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}

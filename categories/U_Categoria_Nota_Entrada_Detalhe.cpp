@@ -3,6 +3,7 @@
 #include "data/DataSet.h"
 #include "data/Errors.h"
 #include "dbctrls/DBControls.h"
+#include "dbctrls/GridViews.h"
 #include "grid/DataGrid.h"
 #include "i18n/FormTranslator.h"
 #include "i18n/LanguageDispatcher.h"
@@ -92,8 +93,10 @@ TF_Categoria_Nota_Entrada_Detalhe::TF_Categoria_Nota_Entrada_Detalhe(QWidget* pa
     data::DataSource* none = nullptr;
     Q_ContaContabil = listQuery(this, "Q_ContaContabil", none, nullptr);
 
+    criaListas();
     buildLayout();
     criaListasDePara();
+    ligaListas();
     siLang->setObjectName(QStringLiteral("siLang_F_Categoria_Nota_Entrada_Detalhe"));
     traduzEditorCategoria(this, siLang);
     siLang->setActiveLanguage(siLang->dispatcher() ? siLang->dispatcher()->ActiveLanguage() : 1);
@@ -411,7 +414,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::buildLayout() {
         auto* ucol = new QVBoxLayout;
         ucol->addWidget(chk(Tab_Fiscal, "PERMITIR_TRANSP_INTERESTADUAL", "Permitir aquisição de Serviço de Transporte Interestadual (CT-e)"));
         auto* ul = new QHBoxLayout;
-        grd_CategoriaExcecaoUfCfop = listPlace(Tab_Fiscal, "grd_CategoriaExcecaoUfCfop", {QStringLiteral("UF"), QStringLiteral("Nome")});
+        grd_CategoriaExcecaoUfCfop = criaGradeExcecaoUf(Tab_Fiscal);
         ul->addWidget(grd_CategoriaExcecaoUfCfop, 1);
         auto* ub = new QVBoxLayout;
         btnIncluirPermitiAquisicaoServicoTransporteInterestadual =
@@ -450,9 +453,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::buildLayout() {
         auto* aj = new QGroupBox(QStringLiteral("Tabela de Ajustes por UF"), Tab_EFD);
         aj->setObjectName(QStringLiteral("Grp_TabelaAjustes"));
         auto* ajl = new QHBoxLayout(aj);
-        Grid_TabelaAjustes = listPlace(aj, "Grid_TabelaAjustes",
-                                       {QStringLiteral("Finalidade"), QStringLiteral("UF"), S("Código Ajuste Doc. Fiscal"),
-                                        S("Código Ajuste Apuração ICMS"), S("Código"), S("Histórico ICMS")});
+        Grid_TabelaAjustes = criaGradeAjustes(aj);
         ajl->addWidget(Grid_TabelaAjustes, 1);
         auto* ajb = new QVBoxLayout;
         Spb_AdicionarBeneficioFiscal = listButton(aj, "Spb_AdicionarBeneficioFiscal", "Incluir", "Incluir Tabela de Ajuste por UF");
@@ -467,8 +468,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::buildLayout() {
 
         // page of the transport-document complement
         auto* cl = new QHBoxLayout(Tab_ComplementoTransporte);
-        DBGrid1 = listPlace(Tab_ComplementoTransporte, "DBGrid1",
-                            {S("Base de Crédito"), S("Situação Tributária"), QStringLiteral("Natureza Frete")});
+        DBGrid1 = criaGradeComplemento(Tab_ComplementoTransporte);
         cl->addWidget(DBGrid1, 1);
         auto* cb = new QVBoxLayout;
         btn_AddComplemento = listButton(Tab_ComplementoTransporte, "btn_AddComplemento", "Adiciona", "Adiciona");
@@ -947,13 +947,8 @@ void TF_Categoria_Nota_Entrada_Detalhe::regraUsuarios() {
 
 void TF_Categoria_Nota_Entrada_Detalhe::regraExcecaoUf(bool clique) {
     (void)clique;
-    const bool on = marcado("PERMITIR_TRANSP_INTERESTADUAL");
-    btnIncluirPermitiAquisicaoServicoTransporteInterestadual->setEnabled(on);
-    // the list of states comes with its own screen; until it holds rows there is nothing to exclude
-    const bool temLinhas = grd_CategoriaExcecaoUfCfop->DataSource() && grd_CategoriaExcecaoUfCfop->DataSource()->dataSet() &&
-                           grd_CategoriaExcecaoUfCfop->DataSource()->dataSet()->Active() &&
-                           !grd_CategoriaExcecaoUfCfop->DataSource()->dataSet()->IsEmpty();
-    btnExcluirPermitiAquisicaoServicoTransporteInterestadual->setEnabled(on && temLinhas);
+    btnIncluirPermitiAquisicaoServicoTransporteInterestadual->setEnabled(marcado("PERMITIR_TRANSP_INTERESTADUAL"));
+    regraExcluiExcecaoUf();
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::regraMeioPagamento() {
@@ -1099,7 +1094,8 @@ void TF_Categoria_Nota_Entrada_Detalhe::FormShow_() {
     }
     // 20
     regraDevolucao();
-    // 21
+    // 21 (the lists written row by row are read first)
+    abreListas();
     regraExcecaoUf(false);
     // 22
     checkBox(QStringLiteral("OBTER_CONTA_DOC_REFERENCIADO"))->setEnabled(marcado("FRETE"));
@@ -1120,12 +1116,15 @@ void TF_Categoria_Nota_Entrada_Detalhe::B_NovoClick() {
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::B_GravaClick() {
-    // the EFD adjustment and transport complement rows post around this save once their lists join the editor
+    postaAjuste();
     TF_DetailGrid2::B_GravaClick();
+    postaComplemento();
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::PageControl1Change() {
-    // the EFD adjustment row being edited is posted here once that list joins the editor
+    if (mostrandoAjustes_) return;  // the row checks themselves show the page "Opções"
+    postaAjuste();
+    if (PageControl1->ActivePage() == TabSheet2) abreAjustes();
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::TabSheet2Show() { PageControl2->setActivePage(Tab_ParametrosFiscais); }

@@ -12,6 +12,8 @@ class PopupMenu;
 class QGroupBox;
 class QLabel;
 class QTabWidget;
+namespace data { class UpdateSQL; }
+namespace dbctrls { class GridTableView; class GridBandedTableView; }
 
 // The record editor of one incoming-invoice category. Its controls are bound to the browse
 // form's DSQ_Categoria; one instance serves every opening, so each showing sets every control
@@ -99,7 +101,7 @@ public:
                 *Spb_LayoutNotaFiscal = nullptr, *Spb_ModeloDocumento = nullptr, *Spb_ModalidadeTransporte = nullptr;
 
     // places of the child lists (their lists and buttons come with their own screens)
-    grid::DBGrid *grd_CategoriaExcecaoUfCfop = nullptr, *Grid_TabelaAjustes = nullptr, *DBGrid1 = nullptr, *grdUsuarios = nullptr;
+    grid::DBGrid* grdUsuarios = nullptr;
     grid::DBGrid *grd_NatOperacao = nullptr, *grd_CstIcms = nullptr, *grd_CstIpi = nullptr, *grd_CstPisCofins = nullptr;
     SpeedButton *btnIncluirPermitiAquisicaoServicoTransporteInterestadual = nullptr,
                 *btnExcluirPermitiAquisicaoServicoTransporteInterestadual = nullptr, *Spb_AdicionarBeneficioFiscal = nullptr,
@@ -127,6 +129,47 @@ public:
     void adicionaDePara(const QString& tipo, const QString& codigoDe);
     void criaListasDePara();  // at creation, after the layout
     void abreListasDePara();  // showing sequence, step 16
+    // ---- child lists written row by row: users, state exceptions, transport complement, EFD adjustments ----
+    dbctrls::GridBandedTableView *grd_CategoriaExcecaoUfCfop = nullptr, *Grid_TabelaAjustes = nullptr;
+    dbctrls::GridTableView* DBGrid1 = nullptr;
+    data::DataSet *qryCategoriaEntradaUsuario = nullptr, *Q_CategoriaExcecaoUfCfop = nullptr, *Q_CAT_ENTRADA_NAT_FRETE = nullptr,
+                  *Q_NaturezaFrete = nullptr, *Qr_Categoria_Ajustes_efd = nullptr, *Qr_Finalidade = nullptr;
+    data::DataSource *dsCategoriaEntradaUsuario = nullptr, *DS_CategoriaExcecaoUfCfop = nullptr, *DS_CAT_ENTRADA_NAT_FRETE = nullptr,
+                     *DS_NaturezaFrete = nullptr, *DS_Categoria_Ajustes_efd = nullptr, *DS_Finalidade = nullptr;
+    data::UpdateSQL *UP_CategoriaExcecaoUfCfop = nullptr, *UPD_CAT_ENTRADA_NAT_FRETE = nullptr, *Upd_Categoria_Ajustes_efd = nullptr;
+    void btnAdicionaClick();
+    void btnExcluiClick();
+    void btnIncluirPermitiAquisicaoServicoTransporteInterestadualClick();
+    void btnExcluirPermitiAquisicaoServicoTransporteInterestadualClick();
+    void btn_AddComplementoClick();
+    void btn_ExcluirComplementoClick();
+    void DBGrid1EditButtonClick();
+    void Spb_AdicionarBeneficioFiscalClick();
+    void Spb_ExcluirBeneficioFiscalClick();
+    void View_TabelaAjustesID_HISTORICO_ICMSPropertiesButtonClick();
+    // false (after its message) when the typed history code is refused
+    bool View_TabelaAjustesID_HISTORICO_ICMSPropertiesValidate(QVariant& valor);
+    bool AjusteDuplicado(const QString& finalidade, const QString& uf, const QVariant& historico, double id, double categoria);
+
+private:
+    void criaListas();                        // datasets, before the layout
+    dbctrls::GridBandedTableView* criaGradeExcecaoUf(QWidget* parent);
+    dbctrls::GridBandedTableView* criaGradeAjustes(QWidget* parent);
+    dbctrls::GridTableView* criaGradeComplemento(QWidget* parent);
+    void ligaListas();                        // grids and buttons, after the layout
+    void abreListas();                        // every showing
+    void abreUsuarios();
+    void abreAjustes();
+    void regraExcluiAjuste();
+    void regraExcluiExcecaoUf();
+    void postaAjuste();                       // a pending adjustment row, before a save or page change
+    void postaComplemento();
+    void gravaCategoriaAntes();               // a new category exists in the database before its first child row
+    void recusaAjuste(int icone, const QString& mensagem, const QString& coluna);
+    double chaveCategoria() const;
+    bool mostrandoAjustes_ = false;
+
+public:
 
 private:
     bool editado() const;

@@ -1,0 +1,1 @@
+select nome "Estado", uf "UF      " from navir_mat.estado order by uf

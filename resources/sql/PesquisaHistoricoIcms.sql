@@ -1,0 +1,6 @@
+select id_historico_icms "Código Histórico",
+       descricao "Descrição",
+       codigo_subitem "Código SubItem",
+       descricao_fundamentacao_legal "Fundamentação Legal"
+  from navir_fis.historico_icms
+ order by descricao

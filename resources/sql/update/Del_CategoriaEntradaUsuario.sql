@@ -1,0 +1,2 @@
+DELETE navir_mat.categoria_entrada_usuario 
+ WHERE ID_CATEGORIA_ENTRADA_USUARIO = :ID_CATEGORIA_ENTRADA_USUARIO

@@ -73,7 +73,7 @@ bool naPesquisa(int variante, const std::function<void()>& acao, const std::func
             *abriu = true;
             QTest::qWait(10);
             passos(consultaDe(variante));
-            if (d->isVisible()) d->setModalResult(mrCancel);
+            if (d->isVisible() && d->ModalResult() == mrNone) d->setModalResult(mrCancel);
             return;
         }
         QTimer::singleShot(5, *passo);
@@ -81,6 +81,11 @@ bool naPesquisa(int variante, const std::function<void()>& acao, const std::func
     QTimer::singleShot(0, *passo);
     acao();
     *vivo = false;
+    // the editor is the active window again, as it is for the user once the dialog is gone
+    if (QWidget* w = QApplication::activeModalWidget()) {
+        w->activateWindow();
+        QTest::qWaitForWindowActive(w);
+    }
     return *abriu;
 }
 
@@ -97,6 +102,12 @@ void espera() {
     for (int i = 0; i < 3; ++i) QTest::qWait(5);
 }
 
+// Focus moves between the editor's controls only while its window is the active one.
+void ativa(QWidget* w) {
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
 } // namespace
 
 // Each code field: typed and left, typed wrong, searched and cancelled, searched and picked, F3
@@ -107,6 +118,7 @@ TEST_P(CategoryTest, CodeFieldsTypedSearchedAndChecked) {
     ASSERT_FALSE(modelo55.isNull());
     abreLista();
     clica(F->B_Novo, [&] {
+        ativa(E);
         box("FRETE")->click();
         box("IMPRIME_NOTA_DEVOLUCAO")->setEnabled(true);
         box("IMPRIME_NOTA_DEVOLUCAO")->click();
@@ -169,13 +181,13 @@ TEST_P(CategoryTest, CodeFieldsTypedSearchedAndChecked) {
 
             // a search that picks the code, starting from an empty field
             digita(QString());
-            naPesquisa(c.variante, [&] { botao->Click(); }, [&](data::DataSet* q) {
+            EXPECT_TRUE(naPesquisa(c.variante, [&] { botao->Click(); }, [&](data::DataSet* q) {
                 q->First();
                 while (!q->Eof() && q->Fields(0).AsString() != QString::fromUtf8(c.codigo)) q->Next();
                 ASSERT_FALSE(q->Eof()) << "the lookup lists the code";
                 if (c.variante == 1) F_PesquisaGlobal->B_OK->Click();
                 else F_PesquisaGlobal2->B_OK->Click();
-            });
+            }));
             EXPECT_EQ(campo(c.coluna).AsString(), QString::fromUtf8(c.codigo));
             confere("escolhida");
             EXPECT_TRUE(DialogService::shown().isEmpty()) << mensagens().join(u'\n').toStdString();
@@ -202,6 +214,7 @@ TEST_P(CategoryTest, TypedCodesAreSaved) {
     const int antes = categorias();
     double chave = 0;
     clica(F->B_Novo, [&] {
+        ativa(E);
         chave = campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat();
         QTest::keyClicks(E->DBEdt_DESCRICAO, QStringLiteral("codigos"));
         E->dbeDescricaoMeioPagamento->setFocus();
@@ -235,6 +248,7 @@ TEST_P(CategoryTest, TypedCodesAreSaved) {
 TEST_P(CategoryTest, NonNumericCodesAreRefused) {
     abreLista();
     clica(F->B_Novo, [&] {
+        ativa(E);
         box("FRETE")->click();
         const QString maliciosos[] = {QStringLiteral("abc"), QStringLiteral("1' OR '1'='1"), QStringLiteral("1; DELETE FROM NAVIR.CONFIG_NAVIR")};
         for (dbctrls::DBEdit* edit : {E->DBEdt_CODIGO_TIPO_MOVIMENTACAO, E->DBEdt_NUMERO_CONTA_CONTABIL, E->DBEdt_CODIGO_OBJETO_CUSTO,
@@ -289,6 +303,7 @@ TEST_P(CategoryTest, FreightCommitmentChecks) {
         {"4101", {}},
     };
     clica(F->B_Novo, [&] {
+        ativa(E);
         box("FRETE")->click();
         for (const auto& c : casos) {
             SCOPED_TRACE(c.codigo);
@@ -341,6 +356,7 @@ TEST_P(CategoryTest, UnifiedChartDrivesTheFreightCostObject) {
     host_->execute(QStringLiteral("UPDATE NAVIR.CONFIG_NAVIR SET PLANO_CONTAS_UNIFICADO = 1"), {});
     abreLista();
     clica(F->B_Novo, [&] {
+        ativa(E);
         box("FRETE")->click();
         auto empenho = [&](const char* codigo) {
             E->DBEdt_EMPENHO_FRETE->setFocus();

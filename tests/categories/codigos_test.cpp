@@ -90,12 +90,16 @@ bool naPesquisa(int variante, const std::function<void()>& acao, const std::func
 }
 
 // Makes the edit reachable: every page that holds it becomes the active one.
+// Outer pages first: showing a tab may choose its inner page.
 void mostra(QWidget* w) {
+    QList<std::pair<PageControl*, QWidget*>> caminho;
     for (QWidget* p = w; p; p = p->parentWidget()) {
         QWidget* stack = p->parentWidget();
         auto* pc = stack ? qobject_cast<PageControl*>(stack->parentWidget()) : nullptr;
-        if (pc && pc->indexOf(p) >= 0) pc->setActivePage(p);
+        if (pc && pc->indexOf(p) >= 0) caminho.prepend({pc, p});
     }
+    for (const auto& [pc, p] : caminho) pc->setActivePage(p);
+    EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
 }
 
 void espera() {

@@ -410,6 +410,10 @@ TEST_P(CategoryTest, UnifiedChartDrivesTheFreightCostObject) {
         // 3103: an active and an inactive linked object, only the active one offered
         empenho("3103");
         EXPECT_EQ(oferecidos(), (QStringList{"3"}));
+        // 3106: a cost centre and no linked object, every active one offered
+        empenho("3106");
+        EXPECT_TRUE(E->Spb_ObjetoCustoFrete->isEnabled());
+        EXPECT_EQ(oferecidos(), (QStringList{"1", "2", "3", "4", "6"}));
         foto(E, QStringLiteral("codigos_plano_unificado"));
         DialogService::script({mrNo});
         E->B_Sair->Click();

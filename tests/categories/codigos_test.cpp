@@ -380,10 +380,12 @@ TEST_P(CategoryTest, UnifiedChartDrivesTheFreightCostObject) {
         QStringList empenhos;
         naPesquisa(2, [&] { E->Spb_EmpenhoFrete->Click(); }, [&](data::DataSet* q) {
             for (q->First(); !q->Eof(); q->Next()) empenhos << q->Fields(0).AsString();
+            q->First();
+            EXPECT_GT(F_PesquisaGlobal2->DBGrid1->model()->rowCount(), 0);
+            foto(F_PesquisaGlobal2, QStringLiteral("codigos_pesquisa_empenho"));
         });
         EXPECT_TRUE(empenhos.contains(QStringLiteral("3101")));
         EXPECT_FALSE(empenhos.contains(QStringLiteral("31")));
-        foto(F_PesquisaGlobal2, QStringLiteral("codigos_pesquisa_empenho"));
 
         // 3101 has a cost centre and two linked cost objects: only those are offered
         empenho("3101");

@@ -422,3 +422,46 @@ TEST_P(CategoryTest, UnifiedChartDrivesTheFreightCostObject) {
     });
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
+
+// The save's checks of the freight account under a unified chart, reached through the fields: a
+// cost object typed that the account does not link is refused and nothing is written; a linked
+// one is saved.
+TEST_P(CategoryTest, UnifiedChartSaveChecksTypedFreightCodes) {
+    host_->execute(QStringLiteral("UPDATE NAVIR.CONFIG_NAVIR SET PLANO_CONTAS_UNIFICADO = 1"), {});
+    abreLista();
+    const int antes = categorias();
+    double chave = 0;
+    clica(F->B_Novo, [&] {
+        ativa(E);
+        chave = campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat();
+        QTest::keyClicks(E->DBEdt_DESCRICAO, QStringLiteral("frete unificado"));
+        E->dbeDescricaoMeioPagamento->setFocus();
+        QTest::keyClicks(E->dbeDescricaoMeioPagamento, QStringLiteral("boleto"));
+        box("FRETE")->click();
+        auto digita = [&](dbctrls::DBEdit* edit, const char* texto) {
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromUtf8(texto));
+            E->DBEdt_DESCRICAO->setFocus();
+            espera();
+        };
+        digita(E->DBEdt_EMPENHO_FRETE, "3101");
+        digita(E->DBEdt_OBJETO_CUSTO_FRETE, "1");  // active, but not linked to account 3101
+        EXPECT_TRUE(DialogService::shown().isEmpty()) << mensagens().join(u'\n').toStdString();
+        DialogService::script({mrOk});
+        E->B_Grava->Click();
+        ASSERT_TRUE(E->isVisible());
+        ASSERT_EQ(DialogService::shown().size(), 1);
+        EXPECT_EQ(DialogService::shown()[0].text, S("Objeto de Custo do Frete não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
+        EXPECT_EQ(categorias(), antes);
+        ativa(E);
+        DialogService::script({});
+        digita(E->DBEdt_OBJETO_CUSTO_FRETE, "6");
+        EXPECT_EQ(campo("DESCRICAO_OBJ_CUSTO_FRETE").AsString(), S("FROTA PRÓPRIA"));
+        E->B_Grava->Click();
+    });
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+    ASSERT_EQ(categorias(), antes + 1);
+    EXPECT_EQ(coluna(chave, QStringLiteral("EMPENHO_FRETE")).toDouble(), 3101.0);
+    EXPECT_EQ(coluna(chave, QStringLiteral("OBJETO_CUSTO_FRETE")).toDouble(), 6.0);
+}

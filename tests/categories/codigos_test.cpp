@@ -465,3 +465,24 @@ TEST_P(CategoryTest, UnifiedChartSaveChecksTypedFreightCodes) {
     EXPECT_EQ(coluna(chave, QStringLiteral("EMPENHO_FRETE")).toDouble(), 3101.0);
     EXPECT_EQ(coluna(chave, QStringLiteral("OBJETO_CUSTO_FRETE")).toDouble(), 6.0);
 }
+
+// Text left in a numeric code field when saving: the save is refused with a Portuguese message
+// and nothing is written.
+TEST_P(CategoryTest, SaveWithTextInANumericCodeIsRefused) {
+    abreLista();
+    const int antes = categorias();
+    clica(F->B_Novo, [&] {
+        ativa(E);
+        QTest::keyClicks(E->DBEdt_DESCRICAO, QStringLiteral("texto no codigo"));
+        E->DBEdt_CODIGO_OBJETO_CUSTO->setFocus();
+        QTest::keyClicks(E->DBEdt_CODIGO_OBJETO_CUSTO, QStringLiteral("abc"));
+        E->B_Grava->Click();
+        EXPECT_TRUE(E->isVisible());
+        EXPECT_EQ(E->DBEdt_CODIGO_OBJETO_CUSTO->text(), QStringLiteral("abc"));  // what was typed stays on screen
+        DialogService::script({mrNo});
+        E->B_Sair->Click();
+    });
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].contains(S("não é um número válido"))) << errors_[0].toStdString();
+    EXPECT_EQ(categorias(), antes);
+}

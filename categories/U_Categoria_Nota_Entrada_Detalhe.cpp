@@ -97,6 +97,7 @@ TF_Categoria_Nota_Entrada_Detalhe::TF_Categoria_Nota_Entrada_Detalhe(QWidget* pa
     buildLayout();
     criaListasDePara();
     ligaListas();
+    ligaCamposCodigo();
     siLang->setObjectName(QStringLiteral("siLang_F_Categoria_Nota_Entrada_Detalhe"));
     traduzEditorCategoria(this, siLang);
     siLang->setActiveLanguage(siLang->dispatcher() ? siLang->dispatcher()->ActiveLanguage() : 1);

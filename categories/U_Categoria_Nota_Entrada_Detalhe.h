@@ -32,6 +32,32 @@ public:
     void verifica_conta_contabil(double codigo_empenho);
     void habilitaTipoOrdemServico();
 
+    // ---- code fields: search buttons (also F3) and the checks run when a code is left ----
+    void ligaCamposCodigo();
+    void Spb_TipoMovimentacaoClick();
+    void Spb_ContaContabilClick();
+    void Spb_ObjetoCustoClick();
+    void Spb_EspecieTituloClick();
+    void Spb_EmpenhoFreteClick();
+    void Spb_ObjetoCustoFreteClick();
+    void Spb_TipoMovCancelamentoClick();
+    void Spb_LayoutNotaFiscalClick();
+    void Spb_ModeloDocumentoClick();
+    void Spb_ModalidadeTransporteClick();
+    void DBEdt_CODIGO_TIPO_MOVIMENTACAOExit();
+    void DBEdt_NUMERO_CONTA_CONTABILExit();
+    void DBEdt_CODIGO_OBJETO_CUSTOExit();
+    void DBEdt_CODIGO_ESPECIEExit();
+    void DBEdt_EMPENHO_FRETEExit();
+    void DBEdt_OBJETO_CUSTO_FRETEExit();
+    void DBEdt_TIPO_MOVIMENTACAO_CANCELAMENTOExit();
+    void DBEdt_ID_LAYOUT_NOTA_FISCALExit();
+    void DBEdt_CODIGO_MODELO_DOCUMENTOExit();
+    void DBEdt_CODIGO_MODALIDADE_TRANSPORTEExit();
+    void gravaCodigo(const char* column, const QVariant& v);  // puts the category in edit when needed
+    void avisoCodigo(QWidget* edit, const QString& text, const QString& title = {});
+    QVariant codigoDe(const char* column) const;  // Null when empty
+
     // ---- handlers ----
     void FormShow_();  // the showing sequence (bound as the form's show handler)
     void FormActivate() override;

@@ -97,7 +97,7 @@ double Field::AsFloat() const {
     if (v.typeId() == QMetaType::QString) {
         double d;
         if (!parseFloatText(v.toString(), d))
-            throw DatabaseError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(v.toString(), name_));
+            throw DatabaseError(QString::fromUtf8("'%1' não é um número válido para o campo '%2'").arg(v.toString(), name_));
         return d;
     }
     return v.toDouble();
@@ -109,7 +109,7 @@ qint64 Field::AsInteger() const {
     if (v.typeId() == QMetaType::QString) {
         double d;
         if (!parseFloatText(v.toString(), d))
-            throw DatabaseError(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(v.toString(), name_));
+            throw DatabaseError(QString::fromUtf8("'%1' não é um número inteiro válido para o campo '%2'").arg(v.toString(), name_));
         return qRound64(d);
     }
     return qRound64(v.toDouble());
@@ -149,7 +149,7 @@ QVariant Field::convert(const QVariant& v) const {
             if (v.toString().trimmed().isEmpty()) return {};
             double d;
             if (!parseFloatText(v.toString(), d))
-                throw DatabaseError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(v.toString(), name_));
+                throw DatabaseError(QString::fromUtf8("'%1' não é um número válido para o campo '%2'").arg(v.toString(), name_));
             return d;
         }
         if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1.0 : 0.0;

@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
                              "       navir-dbtool run <file.db | server> <statements.sql>\n"
                              "       navir-dbtool refdata <file.db | server>   (adds missing reference codes)\n"
                              "       navir-dbtool nfe <file.db | server> <category> <nfe.xml | folder>...\n"
+                             "       navir-dbtool plano-contas-unificado <file.db | server> <0 | 1>\n"
+                             "  (1: the freight commitment is an account of the unified chart of accounts)\n"
                              "A server is a PostgreSQL connection string (\"host=... dbname=...\" or postgresql://...);\n"
                              "its password comes from PGPASSWORD or the password file.\n");
         return 2;
@@ -90,6 +92,20 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (args[1] == QLatin1String("nfe") && args.size() >= 5) return translateNfe(args[2], args[3], args.mid(4));
+        if (args[1] == QLatin1String("plano-contas-unificado") && args.size() >= 4) {
+            if (args[3] != QLatin1String("0") && args[3] != QLatin1String("1")) return usage();
+            data::Database db;
+            db.setDatabaseName(QStringLiteral("Data_Base"));
+            db.setParams({QStringLiteral("SERVER NAME=") + args[2],
+                          QStringLiteral("USER NAME=") + (host::isServerName(args[2]) ? QString() : QStringLiteral("NAVIR"))});
+            data::Query q;
+            q.setDatabaseName(QStringLiteral("Data_Base"));
+            q.SQL().setText(QStringLiteral("UPDATE NAVIR.CONFIG_NAVIR SET PLANO_CONTAS_UNIFICADO = :valor"));
+            q.ParamByName(QStringLiteral("valor")).setAsFloat(args[3].toDouble());
+            const int n = q.ExecSQL();
+            std::printf("plano_contas_unificado = %s (%d row)\n", qPrintable(args[3]), n);
+            return n == 1 ? 0 : 1;
+        }
         if (args[1] == QLatin1String("run") && args.size() >= 4) {
             QFile f(args[3]);
             if (!f.open(QIODevice::ReadOnly)) { std::fprintf(stderr, "cannot read %s\n", qPrintable(args[3])); return 2; }

@@ -1,0 +1,450 @@
+// The ten code fields of the category editor: search buttons, F3 and the checks run when a
+// code is left. Typed codes always travel as bound parameters.
+#include "U_Categoria_Nota_Entrada_Detalhe.h"
+#include "data/DataSet.h"
+#include "dbctrls/DBControls.h"
+#include "lookup/LookupDialogs.h"
+#include "module/Rotinas.h"
+#include "ui/Abort.h"
+#include "ui/DialogService.h"
+#include "ui/SpeedButton.h"
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+const QString kAdvertencia = QStringLiteral(".:: Advertência ::.");
+
+std::unique_ptr<data::Query> consulta(const QStringList& lines) {
+    auto q = std::make_unique<data::Query>();
+    q->setDatabaseName(QStringLiteral("Data_Base"));
+    q->SQL().setLines(lines);
+    return q;
+}
+
+bool numeroValido(const QString& text) {
+    const QString t = text.trimmed();
+    double d;
+    return t.isEmpty() || data::parseFloatText(t, d);
+}
+
+// Sends the focus back to a code field once the focus change under way is over.
+void focaDepois(QWidget* w) {
+    QPointer<QWidget> alvo(w);
+    QTimer::singleShot(0, w, [alvo] {
+        if (alvo && alvo->isEnabled() && alvo->isVisible()) alvo->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+// A numeric code field refuses to be left while its text is no number; nothing reaches the record.
+class FiltroNumerico : public QObject {
+public:
+    FiltroNumerico(dbctrls::DBEdit* edit) : QObject(edit), edit_(edit) { edit->installEventFilter(this); }
+
+    // true when the text may go on to the record
+    static bool confere(dbctrls::DBEdit* e) {
+        if (!e->Modified() || numeroValido(e->text())) return true;
+        DialogService::warning(S("Código inválido: \"%1\" não é um número. Informe somente algarismos.").arg(e->text().trimmed()),
+                               S("Atenção"));
+        e->selectAll();
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* ev) override {
+        if (o == edit_ && ev->type() == QEvent::FocusOut &&
+            dbctrls::ControlHooks::isControlFocusChange(static_cast<QFocusEvent*>(ev)) && !confere(edit_)) {
+            focaDepois(edit_);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    dbctrls::DBEdit* edit_;
+};
+
+} // namespace
+
+// ------------------------------------------------------------------------------------ wiring
+
+void TF_Categoria_Nota_Entrada_Detalhe::ligaCamposCodigo() {
+    struct Campo {
+        dbctrls::DBEdit* edit;
+        SpeedButton* botao;
+        void (TF_Categoria_Nota_Entrada_Detalhe::*busca)();
+        void (TF_Categoria_Nota_Entrada_Detalhe::*saida)();
+        bool f3SoHabilitado;  // F3 only while the search button is enabled
+        bool numerico;
+    };
+    using T = TF_Categoria_Nota_Entrada_Detalhe;
+    const Campo campos[] = {
+        {DBEdt_CODIGO_TIPO_MOVIMENTACAO, Spb_TipoMovimentacao, &T::Spb_TipoMovimentacaoClick, &T::DBEdt_CODIGO_TIPO_MOVIMENTACAOExit, true, true},
+        {DBEdt_NUMERO_CONTA_CONTABIL, Spb_ContaContabil, &T::Spb_ContaContabilClick, &T::DBEdt_NUMERO_CONTA_CONTABILExit, true, true},
+        {DBEdt_CODIGO_OBJETO_CUSTO, Spb_ObjetoCusto, &T::Spb_ObjetoCustoClick, &T::DBEdt_CODIGO_OBJETO_CUSTOExit, false, true},
+        {DBEdt_CODIGO_ESPECIE, Spb_EspecieTitulo, &T::Spb_EspecieTituloClick, &T::DBEdt_CODIGO_ESPECIEExit, false, false},
+        {DBEdt_EMPENHO_FRETE, Spb_EmpenhoFrete, &T::Spb_EmpenhoFreteClick, &T::DBEdt_EMPENHO_FRETEExit, false, true},
+        {DBEdt_OBJETO_CUSTO_FRETE, Spb_ObjetoCustoFrete, &T::Spb_ObjetoCustoFreteClick, &T::DBEdt_OBJETO_CUSTO_FRETEExit, true, true},
+        {DBEdt_TIPO_MOVIMENTACAO_CANCELAMENTO, Spb_TipoMovCancelamento, &T::Spb_TipoMovCancelamentoClick,
+         &T::DBEdt_TIPO_MOVIMENTACAO_CANCELAMENTOExit, true, true},
+        {DBEdt_ID_LAYOUT_NOTA_FISCAL, Spb_LayoutNotaFiscal, &T::Spb_LayoutNotaFiscalClick, &T::DBEdt_ID_LAYOUT_NOTA_FISCALExit, false, true},
+        {DBEdt_CODIGO_MODELO_DOCUMENTO, Spb_ModeloDocumento, &T::Spb_ModeloDocumentoClick, &T::DBEdt_CODIGO_MODELO_DOCUMENTOExit, false, false},
+        {DBEdt_CODIGO_MODALIDADE_TRANSPORTE, Spb_ModalidadeTransporte, &T::Spb_ModalidadeTransporteClick,
+         &T::DBEdt_CODIGO_MODALIDADE_TRANSPORTEExit, false, true},
+    };
+    for (const Campo& c : campos) {
+        const auto busca = c.busca;
+        const auto saida = c.saida;
+        c.botao->OnClick = [this, busca] { (this->*busca)(); };
+        c.edit->OnExit = [this, saida] { (this->*saida)(); };
+        dbctrls::DBEdit* edit = c.edit;
+        SpeedButton* botao = c.botao;
+        const bool soHabilitado = c.f3SoHabilitado;
+        const bool numerico = c.numerico;
+        c.edit->OnKeyDown = [this, edit, botao, busca, soHabilitado, numerico](QKeyEvent* key, bool& handled) {
+            if (key->key() == Qt::Key_F3 && key->modifiers() == Qt::NoModifier) {
+                handled = true;
+                if (!soHabilitado) (this->*busca)();
+                else if (botao->isEnabled()) botao->Click();
+            } else if (numerico && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                handled = !FiltroNumerico::confere(edit);
+            }
+        };
+        if (c.numerico) new FiltroNumerico(c.edit);
+    }
+}
+
+// ------------------------------------------------------------------------------------ helpers
+
+void TF_Categoria_Nota_Entrada_Detalhe::gravaCodigo(const char* column, const QVariant& v) {
+    data::Field& f = MainTable->FieldByName(S(column));
+    // passing over a field must not put the category in edit
+    if (!editado() && dbctrls::sameValue(f.Value(), v)) return;
+    if (!editado()) MainTable->Edit();
+    f.setValue(v);
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::avisoCodigo(QWidget* edit, const QString& text, const QString& title) {
+    DialogService::warning(text, title);
+    if (edit->hasFocus()) return;
+    focaDepois(edit);
+}
+
+QVariant TF_Categoria_Nota_Entrada_Detalhe::codigoDe(const char* column) const {
+    const data::Field& f = MainTable->FieldByName(S(column));
+    if (f.IsNull() || f.AsString().trimmed().isEmpty()) return {};
+    return f.Value();
+}
+
+namespace {
+
+// Variant 1: the statement written into the dialog's query, searched by :WordSearch.
+QVariant pesquisa1(const QStringList& lines) {
+    TF_PesquisaGlobal* f = F_PesquisaGlobal;
+    f->Query->Close();
+    f->Query->SQL().setLines(lines);
+    f->ResultField = 1;
+    f->WordSearch = true;
+    return f->Open();
+}
+
+// Variant 2 on a description column, "Contendo" unless told.
+QVariant pesquisa2(const QString& sql, int defaultOperator = 1) { return F_PesquisaGlobal2->Open(sql, 1, 2, defaultOperator, pgWordSearch); }
+
+} // namespace
+
+// ------------------------------------------------------------------------------------ header
+
+void TF_Categoria_Nota_Entrada_Detalhe::Spb_TipoMovimentacaoClick() {
+    focaCampo(DBEdt_CODIGO_TIPO_MOVIMENTACAO);
+    const QVariant v = pesquisa1({S("Select /*PRG #1498*/ Codigo_Tipo_Movimentacao \"Código\", Descricao \"Descrição\" from navir_mat.tipo_movimentacao "),
+                                  QStringLiteral("Where Descricao Like :WordSearch "), QStringLiteral("  and operacao = 'E' ")});
+    if (v.isNull()) return;
+    gravaCodigo("CODIGO_TIPO_MOVIMENTACAO", v.toDouble());
+    DBEdt_CODIGO_TIPO_MOVIMENTACAOExit();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_CODIGO_TIPO_MOVIMENTACAOExit() {
+    const QVariant codigo = codigoDe("CODIGO_TIPO_MOVIMENTACAO");
+    if (codigo.isNull()) {
+        // an emptied code keeps no description of the previous one
+        if (editado()) MainTable->FieldByName(QStringLiteral("DESCRICAO_MOVIMENTACAO")).Clear();
+        return;
+    }
+    const QVariant d = ValorPorChave(QStringLiteral("Navir_Mat.Tipo_Movimentacao"), QStringLiteral("Descricao"),
+                                     QStringLiteral("codigo_tipo_movimentacao"), codigo, QStringLiteral("operacao = 'E'"));
+    gravaCodigo("DESCRICAO_MOVIMENTACAO", d);
+    if (d.isNull()) avisoCodigo(DBEdt_CODIGO_TIPO_MOVIMENTACAO, S("Tipo de Movimentação não cadastrada ou não é do tipo Entrada!"));
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::Spb_ContaContabilClick() {
+    focaCampo(DBEdt_NUMERO_CONTA_CONTABIL);
+    const QVariant v = pesquisa2(S("SELECT /*PRG #1498*/ CONTA \"Conta\", DESCRICAO \"Descrição\", CLASSIFICACAO \"Classificação\" "
+                                   "FROM NAVIR_FIS.CONTA_CONTABIL"));
+    if (v.isNull()) return;
+    gravaCodigo("NUMERO_CONTA_CONTABIL", v.toDouble());
+    DBEdt_NUMERO_CONTA_CONTABILExit();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_NUMERO_CONTA_CONTABILExit() {
+    // an unknown number leaves the description empty; the key is resolved when the category is saved
+    const QVariant numero = codigoDe("NUMERO_CONTA_CONTABIL");
+    const QVariant d = numero.isNull() ? QVariant()
+                                       : ValorPorChave(QStringLiteral("Navir_Fis.Conta_Contabil"), QStringLiteral("Descricao"),
+                                                       QStringLiteral("Conta"), numero);
+    if (editado() || !d.isNull()) gravaCodigo("DESCRICAO_CONTA_CONTABIL", d);
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::Spb_ObjetoCustoClick() {
+    focaCampo(DBEdt_CODIGO_OBJETO_CUSTO);
+    const QVariant v = pesquisa2(S("SELECT T.CODIGO_OBJETO_CUSTO \"Código\",\n       T.DESCRICAO \"Descrição\"\n  FROM NAVIR_GER.OBJETO_CUSTO T\n"
+                                   " WHERE T.ATIVO = 1\n ORDER BY \"Código\""));
+    if (v.isNull()) return;
+    gravaCodigo("CODIGO_OBJETO_CUSTO", v.toDouble());
+    DBEdt_CODIGO_OBJETO_CUSTOExit();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_CODIGO_OBJETO_CUSTOExit() {
+    const QVariant codigo = codigoDe("CODIGO_OBJETO_CUSTO");
+    const QVariant d = codigo.isNull() ? QVariant()
+                                       : ValorPorChave(QStringLiteral("Navir_Ger.objeto_custo"), QStringLiteral("Descricao"),
+                                                       QStringLiteral("codigo_objeto_custo"), codigo);
+    if (editado() || !d.isNull()) gravaCodigo("DESCRICAO_OBJETO_CUSTO", d);
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::Spb_EspecieTituloClick() {
+    focaCampo(DBEdt_CODIGO_ESPECIE);
+    const QVariant v = pesquisa2(S("select /*PRG #1498*/ et.codigo_especie \"Código\", et.descricao \"Descrição\" from navir_fin.especie_titulo et"), 2);
+    if (v.isNull()) return;
+    gravaCodigo("CODIGO_ESPECIE", v.toString());
+    DBEdt_CODIGO_ESPECIEExit();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_CODIGO_ESPECIEExit() {
+    const QString codigo = DBEdt_CODIGO_ESPECIE->text().trimmed();
+    if (codigo.isEmpty()) {
+        if (editado()) {
+            MainTable->FieldByName(QStringLiteral("DESCRICAO_ESPECIE_TITULO")).Clear();
+            MainTable->FieldByName(QStringLiteral("SEQUENCIAL_ESPECIE_TITULO")).Clear();
+        }
+        return;
+    }
+    auto q = consulta({QStringLiteral("select sequencial_especie_titulo, descricao"), QStringLiteral("  from navir_fin.especie_titulo"),
+                       QStringLiteral(" where codigo_especie = :codigo_especie")});
+    q->ParamByName(QStringLiteral("codigo_especie")).setAsString(codigo);
+    q->Open();
+    if (q->IsEmpty()) {
+        gravaCodigo("DESCRICAO_ESPECIE_TITULO", QVariant());
+        gravaCodigo("SEQUENCIAL_ESPECIE_TITULO", QVariant());
+        avisoCodigo(DBEdt_CODIGO_ESPECIE, S("Espécie Título Inválida ou não Cadastrada no Sistema!"));
+        return;
+    }
+    gravaCodigo("DESCRICAO_ESPECIE_TITULO", q->FieldByName(QStringLiteral("descricao")).Value());
+    gravaCodigo("SEQUENCIAL_ESPECIE_TITULO", q->FieldByName(QStringLiteral("sequencial_especie_titulo")).Value());
+}
+
+// ------------------------------------------------------------------------------------ freight
+
+void TF_Categoria_Nota_Entrada_Detalhe::Spb_EmpenhoFreteClick() {
+    focaCampo(DBEdt_EMPENHO_FRETE);
+    QString sql = S("SELECT DISTINCT /*PRG #1498*/ E.CODIGO_EMPENHO \"Código\",\n       E.DESCRICAO \"Descrição\"\n"
+                    "  FROM NAVIR_GER.EMPENHO E,\n       NAVIR_GER.GRUPO_EMPENHO G");
+    if (plano_contas_unificado == 1) sql += QStringLiteral(",\n       navir_fis.conta_contabil cc");
+    sql += QStringLiteral("\n WHERE G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO\n   AND E.ATIVO = 1\n   AND E.TIPO_EMPENHO_FINANCEIRO = 1\n"
+                          "   AND G.TIPO IN ('D', 'I')");
+    // under a unified chart only leaf accounts may be commitments
+    if (plano_contas_unificado == 1)
+        sql += QStringLiteral("\n   AND E.CODIGO_EMPENHO = cc.conta\n        AND navir_fis.pkg_conta_contabil.possui_filhos(cc.codigo_conta_contabil) = 0");
+    sql += S("\n ORDER BY \"Código\"");
+    const QVariant v = pesquisa2(sql);
+    if (v.isNull()) return;
+    gravaCodigo("EMPENHO_FRETE", v.toDouble());
+    gravaCodigo("DESCRICAO_EMPENHO_FRETE",
+                ValorPorChave(QStringLiteral("NAVIR_GER.EMPENHO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_EMPENHO"), v.toDouble(),
+                              QStringLiteral("CODIGO_GRUPO_EMPENHO IN (SELECT X.CODIGO_GRUPO_EMPENHO FROM NAVIR_GER.GRUPO_EMPENHO X WHERE "
+                                             "X.TIPO IN ('D','I'))")));
+    DBEdt_EMPENHO_FRETEExit();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_EMPENHO_FRETEExit() {
+    const QVariant codigo = codigoDe("EMPENHO_FRETE");
+    if (codigo.isNull()) {
+        if (editado()) MainTable->FieldByName(QStringLiteral("DESCRICAO_EMPENHO_FRETE")).Clear();
+        return;
+    }
+    const double empenho = MainTable->FieldByName(QStringLiteral("EMPENHO_FRETE")).AsFloat();
+    if (plano_contas_unificado == 1) verifica_conta_contabil(empenho);
+    auto q = consulta({QStringLiteral("SELECT E.CODIGO_EMPENHO,"), QStringLiteral("       E.DESCRICAO,"), QStringLiteral("       E.ATIVO,"),
+                       QStringLiteral("       E.TIPO_EMPENHO_FINANCEIRO,"), QStringLiteral("       G.TIPO"),
+                       QStringLiteral("  FROM NAVIR_GER.EMPENHO E"),
+                       QStringLiteral("  LEFT JOIN NAVIR_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO"),
+                       QStringLiteral(" WHERE E.CODIGO_EMPENHO = :CODIGO_EMPENHO")});
+    q->ParamByName(QStringLiteral("CODIGO_EMPENHO")).setAsFloat(empenho);
+    q->Open();
+    QString erro;
+    if (q->IsEmpty()) erro = S("Empenho não encontrado!");
+    else if (q->FieldByName(QStringLiteral("ATIVO")).AsFloat() == 0) erro = S("Empenho não ativado!");
+    else if (q->FieldByName(QStringLiteral("TIPO_EMPENHO_FINANCEIRO")).AsFloat() == 0) erro = S("Empenho deve ser do tipo Financeiro!");
+    else {
+        const QString tipo = q->FieldByName(QStringLiteral("TIPO")).AsString();
+        if (tipo != QLatin1String("D") && tipo != QLatin1String("I"))
+            erro = S("Empenho deve pertencer a um grupo \"Despesas\" ou \"Não Operacionais\"!");
+    }
+    if (!erro.isEmpty()) {
+        avisoCodigo(DBEdt_EMPENHO_FRETE, erro, kAdvertencia);
+        return;
+    }
+    gravaCodigo("DESCRICAO_EMPENHO_FRETE", q->FieldByName(QStringLiteral("DESCRICAO")).Value());
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::Spb_ObjetoCustoFreteClick() {
+    focaCampo(DBEdt_OBJETO_CUSTO_FRETE);
+    bool restrito = false;
+    if (plano_contas_unificado == 1) {
+        const QVariant e = codigoDe("EMPENHO_FRETE");
+        verifica_conta_contabil(e.isNull() ? 0 : MainTable->FieldByName(QStringLiteral("EMPENHO_FRETE")).AsFloat());
+        restrito = Q_ContaContabil->Active() && !Q_ContaContabil->IsEmpty() &&
+                   Q_ContaContabil->FieldByName(QStringLiteral("possui_objeto_custo")).AsFloat() >= 1;
+    }
+    QString sql = S("SELECT T.CODIGO_OBJETO_CUSTO \"Código\",\n       T.DESCRICAO \"Descrição\"\n  FROM NAVIR_GER.OBJETO_CUSTO T\n WHERE T.ATIVO = 1");
+    if (restrito)
+        sql += QStringLiteral("\n   AND EXISTS (SELECT 1\n                 FROM navir_fis.conta_contabil_objeto_custo co\n"
+                              "                WHERE co.codigo_objeto_custo = T.CODIGO_OBJETO_CUSTO\n"
+                              "                  AND co.codigo_conta_contabil in (SELECT NUMERO FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 0))");
+    sql += S("\n ORDER BY \"Código\"");
+    const QVariant v = pesquisa2(sql);
+    if (v.isNull()) return;
+    gravaCodigo("OBJETO_CUSTO_FRETE", v.toDouble());
+    gravaCodigo("DESCRICAO_OBJ_CUSTO_FRETE", ValorPorChave(QStringLiteral("NAVIR_GER.OBJETO_CUSTO"), QStringLiteral("DESCRICAO"),
+                                                           QStringLiteral("CODIGO_OBJETO_CUSTO"), v.toDouble(), QStringLiteral(" ATIVO = 1 ")));
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_OBJETO_CUSTO_FRETEExit() {
+    const QVariant codigo = codigoDe("OBJETO_CUSTO_FRETE");
+    if (codigo.isNull()) {
+        if (editado()) MainTable->FieldByName(QStringLiteral("DESCRICAO_OBJ_CUSTO_FRETE")).Clear();
+        return;
+    }
+    auto q = consulta({QStringLiteral("SELECT T.CODIGO_OBJETO_CUSTO,"), QStringLiteral("       T.DESCRICAO,"), QStringLiteral("       T.ATIVO"),
+                       QStringLiteral("  FROM NAVIR_GER.OBJETO_CUSTO T"), QStringLiteral(" WHERE T.CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO")});
+    q->ParamByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setAsFloat(MainTable->FieldByName(QStringLiteral("OBJETO_CUSTO_FRETE")).AsFloat());
+    q->Open();
+    if (q->IsEmpty()) {
+        avisoCodigo(DBEdt_OBJETO_CUSTO_FRETE, S("\"Objeto de Custo\" não encontrado!"), kAdvertencia);
+        return;
+    }
+    if (q->FieldByName(QStringLiteral("ATIVO")).AsFloat() == 0) {
+        avisoCodigo(DBEdt_OBJETO_CUSTO_FRETE, S("\"Objeto de Custo\" não ativado!"), kAdvertencia);
+        return;
+    }
+    gravaCodigo("DESCRICAO_OBJ_CUSTO_FRETE", q->FieldByName(QStringLiteral("DESCRICAO")).Value());
+}
+
+// ------------------------------------------------------------------------------------ tab "Geral", EFD, freight page
+
+void TF_Categoria_Nota_Entrada_Detalhe::Spb_TipoMovCancelamentoClick() {
+    const QVariant v = pesquisa2(S("select t.codigo_tipo_movimentacao \"Código\",\n       t.descricao \"Descrição\"\n"
+                                   "  from navir_mat.tipo_movimentacao t\n where t.operacao = 'S'\n order by t.codigo_tipo_movimentacao"));
+    if (v.isNull()) return;
+    focaCampo(DBEdt_TIPO_MOVIMENTACAO_CANCELAMENTO);
+    gravaCodigo("TIPO_MOVIMENTACAO_CANCELAMENTO", v.toDouble());
+    DBEdt_TIPO_MOVIMENTACAO_CANCELAMENTOExit();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_TIPO_MOVIMENTACAO_CANCELAMENTOExit() {
+    const QVariant codigo = codigoDe("TIPO_MOVIMENTACAO_CANCELAMENTO");
+    if (codigo.isNull()) {
+        if (editado()) MainTable->FieldByName(QStringLiteral("DESCRICAO_TP_MOV_CANCELAMENTO")).setAsString(QString());
+        return;
+    }
+    const QVariant d = ValorPorChave(QStringLiteral("navir_mat.tipo_movimentacao"), QStringLiteral("descricao"),
+                                     QStringLiteral("codigo_tipo_movimentacao"), codigo, QStringLiteral("operacao = 'S'"));
+    if (d.isNull()) {
+        avisoCodigo(DBEdt_TIPO_MOVIMENTACAO_CANCELAMENTO,
+                    S("Tipo de Movimentação não cadastrado ou a operação não está configurada como Saída"), S("Atenção"));
+        return;
+    }
+    gravaCodigo("DESCRICAO_TP_MOV_CANCELAMENTO", d);
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::Spb_LayoutNotaFiscalClick() {
+    focaCampo(DBEdt_ID_LAYOUT_NOTA_FISCAL);
+    const QVariant v = pesquisa1({S("select id_layout_nota_fiscal \"Código\", descricao \"Nome\" from navir_fis.layout_nota_fiscal"),
+                                  QStringLiteral("Where Descricao Like :WordSearch ")});
+    if (v.isNull()) return;
+    gravaCodigo("ID_LAYOUT_NOTA_FISCAL", v.toDouble());
+    DBEdt_ID_LAYOUT_NOTA_FISCALExit();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_ID_LAYOUT_NOTA_FISCALExit() {
+    const QVariant codigo = codigoDe("ID_LAYOUT_NOTA_FISCAL");
+    if (codigo.isNull()) {
+        if (editado()) MainTable->FieldByName(QStringLiteral("DESC_LAYOUT_NOTA_FISCAL")).Clear();
+        return;
+    }
+    const QVariant d = ValorPorChave(QStringLiteral("navir_fis.layout_nota_fiscal"), QStringLiteral("descricao"),
+                                     QStringLiteral("id_layout_nota_fiscal"), codigo);
+    gravaCodigo("DESC_LAYOUT_NOTA_FISCAL", d);
+    if (d.isNull()) avisoCodigo(DBEdt_ID_LAYOUT_NOTA_FISCAL, S("Layout não Encontrado!"), S("Atenção"));
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::Spb_ModeloDocumentoClick() {
+    focaCampo(DBEdt_CODIGO_MODELO_DOCUMENTO);
+    const QVariant v = pesquisa1({S("Select /*PRG #1498*/ Codigo \"Código\", Descricao \"Descrição\" from navir_fis.modelo_documento_efd"),
+                                  QStringLiteral("Where Descricao Like :WordSearch ")});
+    if (v.isNull()) return;
+    gravaCodigo("CODIGO_MODELO_DOCUMENTO", v.toString());
+    DBEdt_CODIGO_MODELO_DOCUMENTOExit();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_CODIGO_MODELO_DOCUMENTOExit() {
+    const QVariant codigo = codigoDe("CODIGO_MODELO_DOCUMENTO");
+    QVariant descricao, id;
+    if (!codigo.isNull()) {
+        const QString c = codigo.toString().trimmed();
+        descricao = ValorPorChave(QStringLiteral("navir_fis.modelo_documento_efd"), QStringLiteral("Descricao"), QStringLiteral("Codigo"), c);
+        id = ValorPorChave(QStringLiteral("navir_fis.modelo_documento_efd"), QStringLiteral("id_modelo_documento_efd"), QStringLiteral("Codigo"), c);
+    }
+    // an emptied code also drops the stored model, or the category would keep one it no longer shows
+    if (!editado() && descricao.isNull() && id.isNull()) return;
+    gravaCodigo("DESCRICAO_MODELO_DOCUMENTO", descricao);
+    gravaCodigo("ID_MODELO_DOCUMENTO_EFD", id);
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::Spb_ModalidadeTransporteClick() {
+    focaCampo(DBEdt_CODIGO_MODALIDADE_TRANSPORTE);
+    const QVariant v = pesquisa1({S("select /*PRG#4407*/ codigo_modalidade_transporte \"Código\", descricao_modalidade_transp \"Descrição\" from "
+                                    "NAVIR_MAT.MODALIDADE_TRANSPORTE"),
+                                  QStringLiteral(" WHERE descricao_modalidade_transp like :wordsearch ")});
+    if (v.isNull()) return;
+    gravaCodigo("CODIGO_MODALIDADE_TRANSPORTE", v.toDouble());
+    DBEdt_CODIGO_MODALIDADE_TRANSPORTEExit();
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_CODIGO_MODALIDADE_TRANSPORTEExit() {
+    const QString texto = DBEdt_CODIGO_MODALIDADE_TRANSPORTE->text().trimmed();
+    if (texto.isEmpty()) {
+        if (editado()) {
+            MainTable->FieldByName(QStringLiteral("ID_MODALIDADE_TRANSPORTE")).Clear();
+            MainTable->FieldByName(QStringLiteral("DESCRICAO_MODALIDADE_TRANSP")).setAsString(QString());
+        }
+        return;
+    }
+    auto q = consulta({QStringLiteral("select id_modalidade_transporte,"), QStringLiteral("       codigo_modalidade_transporte,"),
+                       QStringLiteral("       descricao_modalidade_transp"), QStringLiteral("  from navir_mat.modalidade_transporte"),
+                       QStringLiteral(" where codigo_modalidade_transporte = :codigo_modalidade_transporte")});
+    double numero = 0;
+    const bool ehNumero = data::parseFloatText(texto, numero);
+    if (ehNumero) q->ParamByName(QStringLiteral("codigo_modalidade_transporte")).setAsFloat(numero);
+    if (!ehNumero || (q->Open(), q->IsEmpty())) {
+        avisoCodigo(DBEdt_CODIGO_MODALIDADE_TRANSPORTE, S("Modalidade de Transporte não encontrada!"));
+        throw Abort();
+    }
+    gravaCodigo("ID_MODALIDADE_TRANSPORTE", q->FieldByName(QStringLiteral("id_modalidade_transporte")).Value());
+    gravaCodigo("DESCRICAO_MODALIDADE_TRANSP", q->FieldByName(QStringLiteral("descricao_modalidade_transp")).Value());
+}

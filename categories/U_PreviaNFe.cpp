@@ -150,6 +150,7 @@ TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Lbl_Erro->setObjectName(QStringLiteral("Lbl_Erro"));
     Lbl_Erro->setWordWrap(true);
     Lbl_Erro->setStyleSheet(QStringLiteral("QLabel { color: #b00000; background: #ffe8e8; border: 1px solid #d08080; padding: 6px; }"));
+    Lbl_Erro->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     Lbl_Erro->hide();
     cl->addWidget(Lbl_Erro);
 
@@ -217,7 +218,10 @@ TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Memo_Motivos->setObjectName(QStringLiteral("Memo_Motivos"));
     Memo_Motivos->setReadOnly(true);
     Memo_Motivos->setFixedHeight(110);
+    Memo_Motivos->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo_Motivos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the lines wrap
     cl->addWidget(Memo_Motivos);
+    cl->addStretch(0);  // takes the room of the items while a refused file hides them
 
     habilita();
 }
@@ -319,6 +323,10 @@ void TF_PreviaNFe::mostra() {
     Lbl_Natureza->setText(n.natOp);
     Lbl_Erro->setText(erro_);
     Lbl_Erro->setVisible(Recusado());
+    // A refused file has no checks or items: only its message shows.
+    for (QWidget* w : {static_cast<QWidget*>(Grd_Verificacoes), static_cast<QWidget*>(Grd_Itens),
+                       static_cast<QWidget*>(Memo_Motivos), static_cast<QWidget*>(Lbl_Traduzidos)})
+        w->setVisible(!Recusado());
 
     Grd_Verificacoes->setRowCount(int(previa_.checks.size()));
     for (int r = 0; r < int(previa_.checks.size()); ++r) {

@@ -129,9 +129,9 @@ TEST_P(PreviaTest, ARefusedFileShowsItsMessage) {
         {"nao_existe.xml", 1, "Arquivo recusado: "},
         {"nfe400_proc_misto.xml", 999, "Categoria 999 não encontrada."},
     };
+    abre("nfe400_proc_misto.xml");
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.arquivo);
-        abre("nfe400_proc_misto.xml");  // a good file first: nothing of it may stay
         P->Abre(c.categoria, nfeFile(c.arquivo));
         EXPECT_TRUE(P->Recusado());
         EXPECT_TRUE(P->Lbl_Erro->isVisible());
@@ -144,15 +144,22 @@ TEST_P(PreviaTest, ARefusedFileShowsItsMessage) {
                 EXPECT_EQ(P->MensagemErro(), QStringLiteral("Arquivo recusado: ") + e.message());
             }
         }
+        // nothing of the good file shown before stays
         EXPECT_EQ(P->Lbl_Arquivo->text(), QString::fromLatin1(c.arquivo));
         EXPECT_EQ(P->Grd_Itens->rowCount(), 0);
         EXPECT_EQ(P->Grd_Verificacoes->rowCount(), 0);
+        EXPECT_FALSE(P->Grd_Itens->isVisible());
+        EXPECT_FALSE(P->Grd_Verificacoes->isVisible());
         EXPECT_TRUE(P->Lbl_Chave->text().isEmpty());
         EXPECT_TRUE(P->Lbl_Traduzidos->text().isEmpty());
         EXPECT_FALSE(P->B_Imprime->isEnabled());
         if (QLatin1String(c.arquivo) == QLatin1String("hostil_namespace_errado.xml")) foto(P, QStringLiteral("previa_nfe_recusada"));
-        P->Free();
-        P = nullptr;
+        // and a good file afterwards shows whole again
+        P->Abre(1, nfeFile("nfe400_proc_misto.xml"));
+        EXPECT_FALSE(P->Recusado());
+        EXPECT_FALSE(P->Lbl_Erro->isVisible());
+        EXPECT_TRUE(P->Grd_Itens->isVisible());
+        EXPECT_EQ(P->Grd_Itens->rowCount(), 4);
     }
     EXPECT_EQ(estado(), antes);
     EXPECT_TRUE(mensagens().isEmpty());
@@ -288,4 +295,26 @@ TEST_P(PreviaTest, ExecutaAsksForTheFileThenShowsThePreview) {
     EXPECT_EQ(linhas, 4);
     EXPECT_EQ(lista, QStringLiteral("CFOP"));
     *passo = nullptr;
+}
+
+// A file with some bad items shows the good ones and marks the bad ones with their faults.
+TEST_P(PreviaTest, BadItemsAreMarkedWithTheirFaults) {
+    abre("nfe400_itens_com_erro.xml");
+    P->OnAdicionaTraducao = [](const QString&, const QString&) { return true; };
+    foto(P, QStringLiteral("previa_nfe_itens_com_erro"));
+    ASSERT_EQ(P->Grd_Itens->rowCount(), 6);
+    using C = TF_PreviaNFe::Coluna;
+    EXPECT_EQ(celula(1, C::ColSituacao)->text(), QStringLiteral("traduzido"));
+    EXPECT_EQ(celula(2, C::ColSituacao)->text(), QStringLiteral("com erro"));
+    EXPECT_EQ(celula(2, C::ColCfop)->text(), QStringLiteral("-"));           // no CFOP at all
+    EXPECT_EQ(celula(3, C::ColCfop)->text(), QStringLiteral("51X2 → 51X2 *"));  // not a number
+    EXPECT_TRUE(destacada(3, C::ColCfop));
+    EXPECT_EQ(P->Lbl_Traduzidos->text(), QStringLiteral("Itens totalmente traduzidos: 1 de 6"));
+    // a code that is no number cannot get a translation; the faults are listed under the item
+    P->Grd_Itens->setCurrentCell(2, C::ColCfop);
+    EXPECT_FALSE(P->B_AdicionaTraducao->isEnabled());
+    P->Grd_Itens->setCurrentCell(1, C::ColCfop);
+    const nfe::Item& it = P->Previa().items[1].item;
+    ASSERT_FALSE(it.problems.isEmpty());
+    EXPECT_TRUE(P->Memo_Motivos->toPlainText().contains(QStringLiteral("Erro: ") + it.problems.first()));
 }

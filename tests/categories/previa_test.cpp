@@ -213,7 +213,11 @@ TEST_P(PreviaTest, AddingATranslationCallsBackAndRefreshes) {
         return true;
     };
     chamadas.clear();
-    emit P->Grd_Itens->cellDoubleClicked(3, C::ColCfop);
+    QApplication::processEvents();
+    const QPoint ponto = P->Grd_Itens->visualItemRect(celula(4, C::ColCfop)).center();
+    P->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(P));
+    QTest::mouseDClick(P->windowHandle(), Qt::LeftButton, {}, P->Grd_Itens->viewport()->mapTo(P, ponto));
     EXPECT_EQ(chamadas, QStringList{QStringLiteral("CFOP|5949")});
     EXPECT_EQ(celula(4, C::ColCfop)->text(), QStringLiteral("5949 → 1253"));
     EXPECT_FALSE(destacada(4, C::ColCfop));

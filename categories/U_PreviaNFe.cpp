@@ -160,6 +160,7 @@ TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
                                                  QStringLiteral("Situação / motivo")});
     Grd_Verificacoes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grd_Verificacoes->setSelectionMode(QAbstractItemView::NoSelection);
+    Grd_Verificacoes->setFocusPolicy(Qt::NoFocus);  // the focus belongs to the items
     Grd_Verificacoes->verticalHeader()->hide();
     Grd_Verificacoes->verticalHeader()->setDefaultSectionSize(20);
     Grd_Verificacoes->horizontalHeader()->setStretchLastSection(true);

@@ -215,6 +215,7 @@ TEST_P(PreviaTest, AddingATranslationCallsBackAndRefreshes) {
     chamadas.clear();
     QApplication::processEvents();
     const QPoint ponto = P->Grd_Itens->visualItemRect(celula(4, C::ColCfop)).center();
+    foto(P, QStringLiteral("previa_nfe_traduz"));
     P->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(P));
     QTest::mouseDClick(P->windowHandle(), Qt::LeftButton, {}, P->Grd_Itens->viewport()->mapTo(P, ponto));

@@ -51,7 +51,7 @@ public:
     const QString& MensagemErro() const { return erro_; }
     const nfe::Preview& Previa() const { return previa_; }
 
-    // The code shown in a grid column (nullptr for the other columns).
+    // The code shown in a grid column (none for the other columns).
     static std::optional<nfe::CodeKind> codigoDaColuna(int coluna);
     // The list a code kind is translated by: "CFOP", "CST ICMS", "CST IPI", "CST PIS/COFINS".
     static QString listaDoCodigo(nfe::CodeKind k);

@@ -1,0 +1,502 @@
+#include "U_PreviaNFe.h"
+#include "framework/U_Listagem.h"
+#include "ui/MenuItem.h"
+#include "ui/ModuleApplication.h"
+#include "ui/PopupMenu.h"
+#include "ui/SpeedButton.h"
+#include "ui/ToolBarPanel.h"
+#include <QApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTableWidget>
+#include <memory>
+
+using nfe::CodeKind;
+using nfe::CodeStatus;
+
+namespace {
+
+const QColor kSemTraducao(255, 214, 214);  // cell of a code without translation
+const QColor kTextoSemTraducao(176, 0, 0);
+
+TF_PreviaNFe::EscolheArquivoFn& escolheArquivoHook() {
+    static TF_PreviaNFe::EscolheArquivoFn hook;
+    return hook;
+}
+
+QLabel* valor(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QString situacaoDoItem(const nfe::ItemTranslation& t) {
+    if (!t.item.ok()) return QStringLiteral("com erro");
+    return t.fullyTranslated() ? QStringLiteral("traduzido") : QStringLiteral("falta tradução");
+}
+
+QString situacaoDaVerificacao(nfe::CheckStatus s) {
+    switch (s) {
+    case nfe::CheckStatus::Ok: return QStringLiteral("confere");
+    case nfe::CheckStatus::Divergent: return QStringLiteral("diverge");
+    case nfe::CheckStatus::NotApplicable: break;
+    }
+    return QStringLiteral("não se aplica");
+}
+
+QString emitente(const nfe::Invoice& n) {
+    const QString doc = n.emitCnpj.isEmpty() ? n.emitCpf : n.emitCnpj;
+    return doc.isEmpty() ? n.emitNome : doc + QStringLiteral(" - ") + n.emitNome;
+}
+
+QString numeroSerie(const nfe::Invoice& n) {
+    return n.nNF + QStringLiteral(" / ") + n.serie;
+}
+
+// The issue date as the screens show dates; the text as it came when it is no ISO date.
+QString emissao(const QString& dhEmi) {
+    if (dhEmi.size() == 10) {
+        const QDate d = QDate::fromString(dhEmi, Qt::ISODate);
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : dhEmi;
+    }
+    const QDateTime dt = QDateTime::fromString(dhEmi, Qt::ISODate);
+    return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : dhEmi;
+}
+
+QString categoriaTexto(const nfe::Preview& p) {
+    return QString::number(p.categoria, 'f', 0) + QStringLiteral(" - ") + p.descricaoCategoria;
+}
+
+QString contagem(const nfe::Preview& p) {
+    return QStringLiteral("Itens totalmente traduzidos: %1 de %2").arg(p.fullyTranslatedCount()).arg(p.items.size());
+}
+
+const QString kLegenda = QStringLiteral("* sem tradução nesta categoria: o código fica como veio");
+
+// The field names of the printed rows, by grid column.
+const char* const kCampos[TF_PreviaNFe::ColCount] = {"ITEM", "PRODUTO", "CFOP", "CST_ICMS", "CST_IPI", "CST_PIS", "CST_COFINS", "SITUACAO"};
+const char* const kTitulos[TF_PreviaNFe::ColCount] = {"Item", "Produto", "CFOP", "CST ICMS/CSOSN", "CST IPI", "CST PIS", "CST COFINS", "Situação"};
+
+QString textoDaCelula(const nfe::ItemTranslation& t, int coluna) {
+    if (const auto k = TF_PreviaNFe::codigoDaColuna(coluna)) return TF_PreviaNFe::textoDoCodigo(t.code(*k));
+    switch (coluna) {
+    case TF_PreviaNFe::ColItem: return QString::number(t.item.nItem);
+    case TF_PreviaNFe::ColProduto: return t.item.cProd + QStringLiteral(" - ") + t.item.xProd;
+    case TF_PreviaNFe::ColSituacao: return situacaoDoItem(t);
+    default: return {};
+    }
+}
+
+} // namespace
+
+TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
+    setObjectName(QStringLiteral("F_PreviaNFe"));
+    setWindowTitle(QStringLiteral("Prévia da Importação XML"));
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    resize(900, 620);
+
+    Panel_ToolBar->addDivider(QStringLiteral("ToolButton1"));
+    B_Imprime = Panel_ToolBar->addButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), QStringLiteral("Imprimir a prévia"),
+                                         QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    B_Imprime->OnClick = [this] { B_ImprimeClick(); };
+    B_AdicionaTraducao = Panel_ToolBar->addButton(QStringLiteral("B_AdicionaTraducao"), QStringLiteral("&Traduz"),
+                                                  QStringLiteral("Adicionar a tradução do código escolhido"),
+                                                  QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+    B_AdicionaTraducao->OnClick = [this] { B_AdicionaTraducaoClick(); };
+
+    auto* corpo = new QWidget(this);
+    auto* cl = new QVBoxLayout(corpo);
+    cl->setContentsMargins(8, 6, 8, 8);
+    layout()->addWidget(corpo);
+
+    Grp_NFe = new QGroupBox(QStringLiteral("NF-e"), corpo);
+    Grp_NFe->setObjectName(QStringLiteral("Grp_NFe"));
+    auto* g = new QGridLayout(Grp_NFe);
+    g->setHorizontalSpacing(10);
+    g->setVerticalSpacing(3);
+    Lbl_Arquivo = valor(Grp_NFe, "Lbl_Arquivo");
+    Lbl_Chave = valor(Grp_NFe, "Lbl_Chave");
+    Lbl_Numero = valor(Grp_NFe, "Lbl_Numero");
+    Lbl_Emissao = valor(Grp_NFe, "Lbl_Emissao");
+    Lbl_Emitente = valor(Grp_NFe, "Lbl_Emitente");
+    Lbl_Natureza = valor(Grp_NFe, "Lbl_Natureza");
+    Lbl_Categoria = valor(Grp_NFe, "Lbl_Categoria");
+    struct Linha { const char* rotulo; QLabel* valor; int linha, coluna, largura; };
+    const Linha linhas[] = {{"Arquivo:", Lbl_Arquivo, 0, 0, 3},    {"Categoria:", Lbl_Categoria, 1, 0, 3},
+                            {"Chave:", Lbl_Chave, 2, 0, 1},        {"Número / série:", Lbl_Numero, 2, 2, 1},
+                            {"Emitente:", Lbl_Emitente, 3, 0, 1},  {"Emissão:", Lbl_Emissao, 3, 2, 1},
+                            {"Natureza da operação:", Lbl_Natureza, 4, 0, 3}};
+    for (const Linha& l : linhas) {
+        g->addWidget(new QLabel(QString::fromUtf8(l.rotulo), Grp_NFe), l.linha, l.coluna, Qt::AlignRight);
+        g->addWidget(l.valor, l.linha, l.coluna + 1, 1, l.largura);
+    }
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    cl->addWidget(Grp_NFe);
+
+    Lbl_Erro = new QLabel(corpo);
+    Lbl_Erro->setObjectName(QStringLiteral("Lbl_Erro"));
+    Lbl_Erro->setWordWrap(true);
+    Lbl_Erro->setStyleSheet(QStringLiteral("QLabel { color: #b00000; background: #ffe8e8; border: 1px solid #d08080; padding: 6px; }"));
+    Lbl_Erro->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    Lbl_Erro->hide();
+    cl->addWidget(Lbl_Erro);
+
+    Grd_Verificacoes = new QTableWidget(0, 4, corpo);
+    Grd_Verificacoes->setObjectName(QStringLiteral("Grd_Verificacoes"));
+    Grd_Verificacoes->setHorizontalHeaderLabels({QStringLiteral("Verificação"), QStringLiteral("NF-e"), QStringLiteral("Categoria"),
+                                                 QStringLiteral("Situação / motivo")});
+    Grd_Verificacoes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grd_Verificacoes->setSelectionMode(QAbstractItemView::NoSelection);
+    Grd_Verificacoes->setFocusPolicy(Qt::NoFocus);  // the focus belongs to the items
+    Grd_Verificacoes->verticalHeader()->hide();
+    Grd_Verificacoes->verticalHeader()->setDefaultSectionSize(20);
+    Grd_Verificacoes->horizontalHeader()->setStretchLastSection(true);
+    Grd_Verificacoes->setColumnWidth(0, 140);
+    Grd_Verificacoes->setColumnWidth(1, 70);
+    Grd_Verificacoes->setColumnWidth(2, 70);
+    Grd_Verificacoes->setFixedHeight(3 * 20 + Grd_Verificacoes->horizontalHeader()->sizeHint().height() + 4);
+    cl->addWidget(Grd_Verificacoes);
+
+    Grd_Itens = new QTableWidget(0, ColCount, corpo);
+    Grd_Itens->setObjectName(QStringLiteral("Grd_Itens"));
+    QStringList titulos;
+    for (const char* t : kTitulos) titulos << QString::fromUtf8(t);
+    Grd_Itens->setHorizontalHeaderLabels(titulos);
+    Grd_Itens->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grd_Itens->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grd_Itens->setSelectionBehavior(QAbstractItemView::SelectItems);
+    Grd_Itens->verticalHeader()->hide();
+    Grd_Itens->verticalHeader()->setDefaultSectionSize(20);
+    const int larguras[ColCount] = {40, 220, 105, 110, 90, 90, 95, 100};
+    for (int c = 0; c < ColCount; ++c) Grd_Itens->setColumnWidth(c, larguras[c]);
+    Grd_Itens->horizontalHeader()->setStretchLastSection(true);
+    cl->addWidget(Grd_Itens, 1);
+    connect(Grd_Itens, &QTableWidget::currentCellChanged, this, [this] {
+        ModuleApplication::guard(this, [this] {
+            mostraMotivos();
+            habilita();
+        });
+    });
+    connect(Grd_Itens, &QTableWidget::cellDoubleClicked, this, [this] {
+        ModuleApplication::guard(this, [this] {
+            if (codigoAtual()) B_AdicionaTraducaoClick();
+        });
+    });
+
+    PopupMenu_Itens = new PopupMenu(QStringLiteral("PopupMenu_Itens"), this);
+    PopupMenu_Itens->attachTo(Grd_Itens);
+    AdicionaTraducao1 = PopupMenu_Itens->addItem(QStringLiteral("AdicionaTraducao1"), QStringLiteral("&Adicionar tradução deste código"),
+                                                 QKeySequence(Qt::Key_Insert), [this] { B_AdicionaTraducao->Click(); });
+
+    auto* rodape = new QHBoxLayout;
+    Lbl_Traduzidos = new QLabel(corpo);
+    Lbl_Traduzidos->setObjectName(QStringLiteral("Lbl_Traduzidos"));
+    QFont negrito = Lbl_Traduzidos->font();
+    negrito.setBold(true);
+    Lbl_Traduzidos->setFont(negrito);
+    Lbl_Legenda = new QLabel(kLegenda, corpo);
+    Lbl_Legenda->setObjectName(QStringLiteral("Lbl_Legenda"));
+    Lbl_Legenda->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
+    rodape->addWidget(Lbl_Traduzidos);
+    rodape->addStretch(1);
+    rodape->addWidget(Lbl_Legenda);
+    cl->addLayout(rodape);
+
+    Memo_Motivos = new QPlainTextEdit(corpo);
+    Memo_Motivos->setObjectName(QStringLiteral("Memo_Motivos"));
+    Memo_Motivos->setReadOnly(true);
+    Memo_Motivos->setFixedHeight(110);
+    Memo_Motivos->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo_Motivos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the lines wrap
+    cl->addWidget(Memo_Motivos);
+    cl->addStretch(0);  // takes the room of the items while a refused file hides them
+
+    habilita();
+}
+
+std::optional<CodeKind> TF_PreviaNFe::codigoDaColuna(int coluna) {
+    switch (coluna) {
+    case ColCfop: return CodeKind::Cfop;
+    case ColCstIcms: return CodeKind::CstIcms;
+    case ColCstIpi: return CodeKind::CstIpi;
+    case ColCstPis: return CodeKind::CstPis;
+    case ColCstCofins: return CodeKind::CstCofins;
+    default: return std::nullopt;
+    }
+}
+
+QString TF_PreviaNFe::listaDoCodigo(CodeKind k) {
+    switch (k) {
+    case CodeKind::Cfop: return QStringLiteral("CFOP");
+    case CodeKind::CstIcms: return QStringLiteral("CST ICMS");
+    case CodeKind::CstIpi: return QStringLiteral("CST IPI");
+    case CodeKind::CstPis:
+    case CodeKind::CstCofins: break;
+    }
+    return QStringLiteral("CST PIS/COFINS");
+}
+
+QString TF_PreviaNFe::textoDoCodigo(const nfe::CodeTranslation& c) {
+    switch (c.status) {
+    case CodeStatus::Absent: return QStringLiteral("-");
+    case CodeStatus::Translated: return c.from.trimmed() + QStringLiteral(" → ") + c.to;
+    case CodeStatus::Untranslated:
+    case CodeStatus::Invalid: break;
+    }
+    return c.from.trimmed() + QStringLiteral(" → ") + c.to.trimmed() + QStringLiteral(" *");
+}
+
+void TF_PreviaNFe::setEscolheArquivo(EscolheArquivoFn hook) { escolheArquivoHook() = std::move(hook); }
+
+QString TF_PreviaNFe::EscolheArquivo(QWidget* parent) {
+    if (const EscolheArquivoFn& hook = escolheArquivoHook()) return hook(parent);
+    ModuleApplication::LoopScope loop;
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("XML da NF-e do fornecedor"), QString(),
+                                        QStringLiteral("NF-e (*.xml);;Todos os arquivos (*)"));
+}
+
+bool TF_PreviaNFe::Executa(double categoria, QWidget* parent, AdicionaTraducaoFn adiciona) {
+    const QString arquivo = EscolheArquivo(parent);
+    if (arquivo.isEmpty()) return false;
+    auto* f = ModuleApplication::instance() ? ModuleApplication::instance()->createForm<TF_PreviaNFe>(parent) : new TF_PreviaNFe(parent);
+    QPointer<TF_PreviaNFe> guarda(f);
+    f->OnAdicionaTraducao = std::move(adiciona);
+    try {
+        f->Abre(categoria, arquivo);
+        f->ShowModal();
+    } catch (...) {
+        if (guarda) guarda->Free();
+        throw;
+    }
+    if (guarda) guarda->Free();
+    return true;
+}
+
+void TF_PreviaNFe::Abre(double categoria, const QString& arquivo) {
+    categoria_ = categoria;
+    arquivo_ = arquivo;
+    erro_.clear();
+    nota_ = {};
+    previa_ = {};
+    try {
+        nota_ = nfe::readFile(arquivo);
+        previa_ = nfe::translate(nota_, nfe::loadCategoryLists(categoria));
+    } catch (const nfe::ReadError& e) {
+        erro_ = QStringLiteral("Arquivo recusado: ") + e.message();
+        nota_ = {};
+    } catch (const nfe::CategoryError& e) {
+        erro_ = e.message();
+        nota_ = {};
+    }
+    mostra();
+}
+
+void TF_PreviaNFe::Atualiza() {
+    if (Recusado()) return;
+    const int linha = Grd_Itens->currentRow(), coluna = Grd_Itens->currentColumn();
+    previa_ = nfe::translate(nota_, nfe::loadCategoryLists(categoria_));
+    mostra();
+    if (linha >= 0 && linha < Grd_Itens->rowCount()) Grd_Itens->setCurrentCell(linha, coluna);
+}
+
+void TF_PreviaNFe::mostra() {
+    const nfe::Invoice& n = previa_.invoice;
+    Lbl_Arquivo->setText(QFileInfo(arquivo_).fileName());
+    Lbl_Arquivo->setToolTip(arquivo_);
+    Lbl_Categoria->setText(Recusado() ? QString::number(categoria_, 'f', 0) : categoriaTexto(previa_));
+    Lbl_Chave->setText(n.chave);
+    Lbl_Numero->setText(Recusado() ? QString() : numeroSerie(n));
+    Lbl_Emissao->setText(emissao(n.dhEmi));
+    Lbl_Emitente->setText(emitente(n));
+    Lbl_Natureza->setText(n.natOp);
+    Lbl_Erro->setText(erro_);
+    Lbl_Erro->setVisible(Recusado());
+    // A refused file has no checks or items: only its message shows.
+    for (QWidget* w : {static_cast<QWidget*>(Grd_Verificacoes), static_cast<QWidget*>(Grd_Itens),
+                       static_cast<QWidget*>(Memo_Motivos), static_cast<QWidget*>(Lbl_Traduzidos)})
+        w->setVisible(!Recusado());
+
+    Grd_Verificacoes->setRowCount(int(previa_.checks.size()));
+    for (int r = 0; r < int(previa_.checks.size()); ++r) {
+        const nfe::HeaderCheck& h = previa_.checks[size_t(r)];
+        const QString textos[] = {h.name, h.nfeValue, h.categoryValue, situacaoDaVerificacao(h.status) + QStringLiteral(": ") + h.message};
+        for (int c = 0; c < 4; ++c) {
+            auto* it = new QTableWidgetItem(textos[c]);
+            it->setToolTip(h.message);
+            if (h.status == nfe::CheckStatus::Divergent) {
+                it->setForeground(kTextoSemTraducao);
+                it->setBackground(kSemTraducao);
+            }
+            Grd_Verificacoes->setItem(r, c, it);
+        }
+    }
+
+    const QSignalBlocker bloqueio(Grd_Itens);
+    Grd_Itens->setRowCount(int(previa_.items.size()));
+    for (int r = 0; r < int(previa_.items.size()); ++r) {
+        const nfe::ItemTranslation& t = previa_.items[size_t(r)];
+        for (int c = 0; c < ColCount; ++c) {
+            auto* it = new QTableWidgetItem(textoDaCelula(t, c));
+            if (const auto k = codigoDaColuna(c)) {
+                const nfe::CodeTranslation& code = t.code(*k);
+                it->setToolTip(code.reason);
+                if (code.needsTranslation()) {
+                    it->setBackground(kSemTraducao);
+                    it->setForeground(kTextoSemTraducao);
+                    QFont f = Grd_Itens->font();
+                    f.setBold(true);
+                    it->setFont(f);
+                }
+            } else if (c == ColSituacao && !t.fullyTranslated()) {
+                it->setForeground(kTextoSemTraducao);
+            }
+            if (c == ColItem) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            Grd_Itens->setItem(r, c, it);
+        }
+    }
+    Lbl_Traduzidos->setText(Recusado() ? QString() : contagem(previa_));
+    Lbl_Legenda->setVisible(!Recusado());
+    mostraMotivos();
+    habilita();
+}
+
+void TF_PreviaNFe::mostraMotivos() {
+    const int r = Grd_Itens->currentRow();
+    if (r < 0 || r >= int(previa_.items.size())) {
+        Memo_Motivos->setPlainText(Recusado() ? QString() : QStringLiteral("Escolha um item para ver como cada código é traduzido."));
+        return;
+    }
+    const nfe::ItemTranslation& t = previa_.items[size_t(r)];
+    QStringList linhas;
+    linhas << QStringLiteral("Item %1: %2 - %3 (NCM %4)").arg(t.item.nItem).arg(t.item.cProd, t.item.xProd, t.item.ncm);
+    for (const nfe::CodeTranslation& c : t.codes) {
+        const QString de = c.from.trimmed().isEmpty() ? QString() : QStringLiteral(" ") + c.from.trimmed();
+        linhas << QStringLiteral("%1%2: %3").arg(nfe::kindName(c.kind), de, c.reason);
+    }
+    for (const QString& p : t.item.problems) linhas << QStringLiteral("Erro: ") + p;
+    Memo_Motivos->setPlainText(linhas.join(u'\n'));
+}
+
+const nfe::CodeTranslation* TF_PreviaNFe::codigoAtual() const {
+    const int r = Grd_Itens->currentRow();
+    const auto k = codigoDaColuna(Grd_Itens->currentColumn());
+    if (r < 0 || r >= int(previa_.items.size()) || !k) return nullptr;
+    const nfe::CodeTranslation& c = previa_.items[size_t(r)].code(*k);
+    return c.status == CodeStatus::Untranslated ? &c : nullptr;
+}
+
+void TF_PreviaNFe::habilita() {
+    const bool pode = OnAdicionaTraducao && codigoAtual();
+    B_AdicionaTraducao->setEnabled(pode);
+    AdicionaTraducao1->setEnabled(pode);
+    B_Imprime->setEnabled(!Recusado() && !previa_.items.empty());
+}
+
+void TF_PreviaNFe::B_AdicionaTraducaoClick() {
+    const nfe::CodeTranslation* c = codigoAtual();
+    if (!c || !OnAdicionaTraducao) return;
+    const QString lista = listaDoCodigo(c->kind);
+    const QString de = c->from.trimmed();
+    if (OnAdicionaTraducao(lista, de)) Atualiza();
+}
+
+TF_Listagem* TF_PreviaNFe::CriaRelatorio() const {
+    auto rel = std::make_unique<TF_Listagem>();
+    const nfe::Invoice& n = previa_.invoice;
+    rel->QRLabel1->setText(QStringLiteral("Prévia da NF-e ") + numeroSerie(n));
+    rel->setTitle(QStringLiteral("Prévia da Importação XML"));
+
+    // The invoice, the category and the checks, once above the items.
+    report::Band* titulo = rel->addBand(report::BandType::Title, QStringLiteral("QRBandNFe"));
+    QStringList linhas{QStringLiteral("Arquivo: ") + QFileInfo(arquivo_).fileName(),
+                       QStringLiteral("Categoria: ") + categoriaTexto(previa_),
+                       QStringLiteral("Chave: ") + n.chave + QStringLiteral("   Emissão: ") + emissao(n.dhEmi),
+                       QStringLiteral("Emitente: ") + emitente(n),
+                       QStringLiteral("Natureza da operação: ") + n.natOp};
+    for (const nfe::HeaderCheck& h : previa_.checks)
+        linhas << h.name + QStringLiteral(" (") + situacaoDaVerificacao(h.status) + QStringLiteral("): ") + h.message;
+    const double largura = rel->bandWidth();
+    double topo = 2;
+    for (int i = 0; i < linhas.size(); ++i) {
+        auto* l = titulo->addLabel(QStringLiteral("QRLabelNFe%1").arg(i), linhas[i]);
+        l->setGeometry(1, topo, largura - 2, 15);
+        l->setWordWrap(true);
+        l->setStretch(true);
+        if (i >= 5 && previa_.checks[size_t(i - 5)].status == nfe::CheckStatus::Divergent) l->setTextColor(kTextoSemTraducao);
+        topo += 16;
+    }
+    titulo->setHeight(topo + 6);
+
+    QList<ColunaListagem> colunas;
+    // Wider than portrait: the listing turns the page to landscape, so titles and products print whole.
+    const int larguras[ColCount] = {30, 260, 90, 116, 64, 70, 86, 100};
+    for (int c = 0; c < ColCount; ++c)
+        colunas << ColunaListagem{c, QString::fromUtf8(kTitulos[c]), QString::fromLatin1(kCampos[c]), larguras[c],
+                                  c == ColItem ? Qt::AlignRight : Qt::AlignLeft, c == ColItem ? Qt::AlignRight : Qt::AlignLeft};
+    BandasListagem bandas;
+    bandas.cabecalho = rel->ColumnHeaderBand1;
+    bandas.detalhe = rel->DetailBand1;
+    bandas.topoTitulo = 1;
+    bandas.alturaTitulo = 16;
+    bandas.topoDado = 0;
+    bandas.alturaDado = 14;
+    bandas.rodape = {rel->QRLabel5, rel->QRSysData1, rel->QRLabel6, rel->QRSysData2};
+    MontaColunasListagem(*rel, bandas, colunas);
+
+    // A copy, so the report prints what was shown even if the window refreshes meanwhile.
+    auto itens = std::make_shared<std::vector<nfe::ItemTranslation>>(previa_.items);
+    rel->setDataSource([itens] { return int(itens->size()); },
+                       [itens](int row, const QString& campo) -> QString {
+                           for (int c = 0; c < ColCount; ++c)
+                               if (campo == QLatin1String(kCampos[c])) return textoDaCelula((*itens)[size_t(row)], c);
+                           return {};
+                       });
+    TF_Listagem* r = rel.get();
+    rel->DetailBand1->setBeforePrint([r, itens](report::Band& band, bool&) {
+        const int row = r->currentRow();
+        if (row < 0 || row >= int(itens->size())) return;
+        for (report::Element* e : band.elements()) {
+            auto* d = qobject_cast<report::DataText*>(e);
+            if (!d) continue;
+            const int c = d->objectName().mid(QStringLiteral("QRDBTextColuna").size()).toInt();
+            const auto k = codigoDaColuna(c);
+            const bool falta = k ? (*itens)[size_t(row)].code(*k).needsTranslation()
+                                 : (c == ColSituacao && !(*itens)[size_t(row)].fullyTranslated());
+            d->setTextColor(falta ? kTextoSemTraducao : QColor(Qt::black));
+            QFont f = band.font();
+            f.setBold(falta && k);
+            d->setFont(f);
+        }
+    });
+
+    report::Band* resumo = rel->addBand(report::BandType::Summary, QStringLiteral("QRBandResumo"));
+    resumo->setHeight(40);
+    auto* total = resumo->addLabel(QStringLiteral("QRLabelTraduzidos"), contagem(previa_));
+    total->setGeometry(1, 6, largura / 2, 15);
+    QFont fb = rel->font();
+    fb.setBold(true);
+    total->setFont(fb);
+    auto* legenda = resumo->addLabel(QStringLiteral("QRLabelLegenda"), kLegenda);
+    legenda->setGeometry(1, 22, largura - 2, 15);
+    legenda->setTextColor(kTextoSemTraducao);
+    return rel.release();
+}
+
+void TF_PreviaNFe::B_ImprimeClick() {
+    if (Recusado() || previa_.items.empty()) return;
+    std::unique_ptr<TF_Listagem> rel(CriaRelatorio());
+    rel->Preview(this);
+}

@@ -179,6 +179,36 @@ TEST_P(DbTest, CancelUpdatesRestoresEveryRowAsRead) {
     EXPECT_EQ(seen.join(u','), QStringLiteral("UM,DOIS,TRES"));
 }
 
+// An edit followed by the deletion of the same row is thrown away with it.
+TEST_P(DbTest, CancelUpdatesDropsAnEditOfARowDeletedAfterwards) {
+    auto e = editable();
+    auto& q = *e.q;
+    q.Open();
+    q.Next();
+    q.Edit();
+    q.FieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("EDITADO"));
+    q.FieldByName(QStringLiteral("VALOR")).setAsFloat(99);
+    q.Post();
+    q.Delete();
+    q.CancelUpdates();
+    EXPECT_FALSE(q.UpdatesPending());
+    QStringList seen;
+    for (q.First(); !q.Eof(); q.Next())
+        seen << q.FieldByName(QStringLiteral("NOME")).AsString() + u'/' + q.FieldByName(QStringLiteral("VALOR")).AsString();
+    EXPECT_EQ(seen.join(u','), QStringLiteral("UM/1,5,DOIS/2,TRES/"));
+    db_->StartTransaction();
+    q.ApplyUpdates();
+    db_->Commit();
+    q.CommitUpdates();
+    EXPECT_EQ(names(), QStringLiteral("1=UM,2=DOIS,3=TRES"));
+    // the row can be edited again from the values as read
+    q.First();
+    q.Next();
+    q.Edit();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).OldValue().toString(), QStringLiteral("DOIS"));
+    q.Cancel();
+}
+
 TEST_P(DbTest, EventOrderAndAFailingBeforePostKeepsTheRowInEdit) {
     auto e = editable();
     auto& q = *e.q;

@@ -376,6 +376,9 @@ bool DataSet::fetchOne() {
             for (int i = 0; i < store_.columns(); ++i) colsCache_.push_back(cursor_->column(i));
         }
         cursor_.reset();
+        // every row is here: what was reserved for more goes back
+        store_.trim();
+        rows_.shrink_to_fit();
         return false;
     }
     rows_.push_back({r, -1, nextId_++});

@@ -2,29 +2,37 @@
 #include "Connection.h"
 #include <QByteArray>
 #include <QString>
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <new>
 #include <vector>
 
 namespace data {
 
-// Fetched rows as compact records, much as the database file keeps them: per row one code byte
-// per column (null, small integer, integer of 1/2/4/8 bytes, double, text or blob with its
-// length) followed by the values that need bytes. Records lie one after the other in large
-// chunks; a row is found by its offset. No QVariant until a field is read.
+// Fetched rows as compact records, much as the database file keeps them: per row a 4-bit code per
+// column (null, 0, 1, integer of 1/2/4/8 bytes, double, text or blob with its length, or the same
+// text as the row before) followed by the values that need bytes. Records lie one after the other
+// in large chunks; a row is found by its offset. No QVariant until a field is read.
 //
 // Cells of a row are written in column order, each at most once; a cell not written is null.
 class RowStore final : public RowSink {
 public:
     enum class Kind { Null, Number, Text, Blob };
 
+    RowStore() = default;
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
+    ~RowStore() { freeChunks(); }
+
     void reset(int columns) {
         cols_ = columns;
+        codeBytes_ = size_t(columns + 1) / 2;
         rows_.clear();
         rows_.shrink_to_fit();
-        chunks_.clear();
+        freeChunks();
+        last_.assign(size_t(columns), 0);
         chunk_ = nullptr;
         chunkSize_ = 0;
         used_ = 0;
@@ -37,10 +45,10 @@ public:
     // Starts a new row; cells are then written through the sink calls.
     int beginRow() {
         row_ = nullptr;
-        reserve(size_t(cols_) + 64);
+        reserve(codeBytes_ + 64);
         row_ = chunk_ + used_;
-        std::memset(row_, 0, size_t(cols_));  // every cell null until written
-        used_ += size_t(cols_);
+        std::memset(row_, 0, codeBytes_);  // every cell null until written
+        used_ += codeBytes_;
         rows_.push_back(uint64_t(chunks_.size() - 1) << 32 | uint64_t(row_ - chunk_));
         return int(rows_.size()) - 1;
     }
@@ -51,9 +59,24 @@ public:
         if (uint32_t(at >> 32) == chunks_.size() - 1) used_ = size_t(uint32_t(at));
         row_ = nullptr;
         lastRow_ = -1;
+        std::fill(last_.begin(), last_.end(), 0);  // they may point into the dropped row
+    }
+    // The result has ended: gives back what was reserved beyond the rows.
+    void trim() {
+        rows_.shrink_to_fit();
+        if (chunks_.empty() || used_ == chunkSize_) return;
+        Chunk& c = chunks_.back();
+        if (void* p = std::realloc(c.data, std::max<size_t>(used_, 1))) {
+            c.data = static_cast<uint8_t*>(p);
+            c.size = std::max<size_t>(used_, 1);
+            chunk_ = c.data;
+            chunkSize_ = c.size;
+        }
+        std::fill(last_.begin(), last_.end(), 0);
+        lastRow_ = -1;
     }
 
-    void null(int col) override { row_[col] = kNull; }
+    void null(int) override {}
     void number(int col, double v) override {
         // integral values take the bytes they need, as in the database file
         if (v >= -9.0e15 && v <= 9.0e15) {
@@ -63,39 +86,54 @@ public:
                 return;
             }
         }
-        row_[col] = kDouble;
+        setCode(col, kDouble);
         put(&v, 8);
     }
     void integer(int col, int64_t i) {
         if (i == 0 || i == 1) {
-            row_[col] = uint8_t(kZero + i);
+            setCode(col, uint8_t(kZero + i));
         } else if (i >= INT8_MIN && i <= INT8_MAX) {
-            row_[col] = kInt8;
+            setCode(col, kInt8);
             const int8_t x = int8_t(i);
             put(&x, 1);
         } else if (i >= INT16_MIN && i <= INT16_MAX) {
-            row_[col] = kInt16;
+            setCode(col, kInt16);
             const int16_t x = int16_t(i);
             put(&x, 2);
         } else if (i >= INT32_MIN && i <= INT32_MAX) {
-            row_[col] = kInt32;
+            setCode(col, kInt32);
             const int32_t x = int32_t(i);
             put(&x, 4);
         } else {
-            row_[col] = kInt64;
+            setCode(col, kInt64);
             put(&i, 8);
         }
     }
-    void text(int col, const char* p, int len) override { putBytes(col, p, len, kShortText, kText); }
-    void blob(int col, const void* p, int len) override { putBytes(col, static_cast<const char*>(p), len, kShortBlob, kBlob); }
+    void text(int col, const char* p, int len) override {
+        // descriptions of a joined table and flags' texts repeat from row to row: the same text
+        // as this column's last one is kept once
+        if (len > 4 && len <= 255) {
+            if (const uint32_t ref = last_[size_t(col)]) {
+                const uint8_t* was = at(ref);
+                if (was[0] == len && std::memcmp(was + 1, p, size_t(len)) == 0) {
+                    setCode(col, kTextRef);
+                    put(&ref, 4);
+                    return;
+                }
+            }
+        }
+        const uint32_t ref = putBytes(col, p, len, kText1, kText4);
+        if (len > 4 && len <= 255) last_[size_t(col)] = ref;  // 0 when it cannot be referred to
+    }
+    void blob(int col, const void* p, int len) override { putBytes(col, static_cast<const char*>(p), len, kBlob1, kBlob4); }
 
-    Kind kind(int row, int col) const { return kindOf(record(row)[col]); }
-    bool isNull(int row, int col) const { return record(row)[col] == kNull; }
+    Kind kind(int row, int col) const { return kindOf(code(record(row), col)); }
+    bool isNull(int row, int col) const { return code(record(row), col) == kNull; }
     // The cell as a number (0 for anything else).
     double number(int row, int col) const {
         const uint8_t* rec = record(row);
         const uint8_t* p = cell(row, rec, col);
-        switch (rec[col]) {
+        switch (code(rec, col)) {
         case kZero: return 0;
         case kOne: return 1;
         case kInt8: return double(int8_t(p[0]));
@@ -121,96 +159,98 @@ public:
     // Bytes of a text or blob cell (none for other cells); valid while the store holds the row.
     void raw(int row, int col, const char*& p, int& len) const {
         const uint8_t* rec = record(row);
-        const uint8_t code = rec[col];
-        const uint8_t* at = cell(row, rec, col);
-        if (code == kText || code == kBlob) {
+        const uint8_t c = code(rec, col);
+        const uint8_t* b = cell(row, rec, col);
+        if (c == kTextRef) {
+            uint32_t ref;
+            std::memcpy(&ref, b, 4);
+            b = at(ref);
+        }
+        if (c == kText1 || c == kBlob1 || c == kTextRef) {
+            p = reinterpret_cast<const char*>(b + 1);
+            len = b[0];
+        } else if (c == kText4 || c == kBlob4) {
             uint32_t l;
-            std::memcpy(&l, at, 4);
-            p = reinterpret_cast<const char*>(at + 4);
+            std::memcpy(&l, b, 4);
+            p = reinterpret_cast<const char*>(b + 4);
             len = int(l);
-        } else if (code >= kShortBlob) {
-            p = reinterpret_cast<const char*>(at);
-            len = int(size(code));
         } else {
             p = "";
             len = 0;
         }
     }
     size_t memoryBytes() const {
-        size_t n = rows_.capacity() * sizeof(uint64_t) + chunks_.capacity() * sizeof(Chunk);
+        size_t n = rows_.capacity() * sizeof(uint64_t) + chunks_.capacity() * sizeof(Chunk) + last_.capacity() * sizeof(uint32_t);
         for (const Chunk& c : chunks_) n += c.size;
         return n;
     }
 
 private:
-    // Cell codes. Short texts and blobs carry their length in the code.
+    // Cell codes, four bits each.
     enum : uint8_t {
-        kNull = 0, kZero, kOne, kInt8, kInt16, kInt32, kInt64, kDouble, kText, kBlob,
-        kShortBlob = 16,   // 16..63: blob of code - 16 bytes
-        kShortText = 64,   // 64..255: text of code - 64 bytes
+        kNull = 0, kZero, kOne, kInt8, kInt16, kInt32, kInt64, kDouble,
+        kText1,    // 1-byte length, then the bytes
+        kText4,    // 4-byte length, then the bytes
+        kBlob1, kBlob4,
+        kTextRef,  // 4-byte reference to an earlier kText1 body
     };
     static constexpr size_t kChunk = size_t(4) << 20;
     static constexpr size_t kFirstChunk = size_t(16) << 10;
-    static constexpr int kMaxShortText = 255 - kShortText;
-    static constexpr int kMaxShortBlob = kShortText - 1 - kShortBlob;
+    static constexpr int kChunkBits = 22;  // a reference: chunk index above, offset below
 
     struct Chunk {
-        std::unique_ptr<uint8_t[]> data;
+        uint8_t* data;
         size_t size;
     };
 
-    static Kind kindOf(uint8_t code) {
-        if (code == kNull) return Kind::Null;
-        if (code <= kDouble) return Kind::Number;
-        if (code == kText || code >= kShortText) return Kind::Text;
-        return Kind::Blob;
+    static Kind kindOf(uint8_t c) {
+        if (c == kNull) return Kind::Null;
+        if (c <= kDouble) return Kind::Number;
+        if (c == kBlob1 || c == kBlob4) return Kind::Blob;
+        return Kind::Text;
     }
-    // Bytes a cell of that code takes after the codes (long texts and blobs: see bodySize).
-    static size_t size(uint8_t code) {
-        static const struct Table {
-            uint8_t n[256];
-            Table() {
-                for (int c = 0; c < 256; ++c) {
-                    n[c] = c >= kShortText ? uint8_t(c - kShortText) : c >= kShortBlob ? uint8_t(c - kShortBlob) : 0;
-                }
-                n[kInt8] = 1;
-                n[kInt16] = 2;
-                n[kInt32] = 4;
-                n[kInt64] = 8;
-                n[kDouble] = 8;
-            }
-        } table;
-        return table.n[code];
-    }
-    static size_t bodySize(uint8_t code, const uint8_t* at) {
-        if (code == kText || code == kBlob) {
+    static uint8_t code(const uint8_t* rec, int col) { return (rec[col >> 1] >> ((col & 1) * 4)) & 0x0F; }
+    void setCode(int col, uint8_t c) { row_[col >> 1] |= uint8_t(c << ((col & 1) * 4)); }
+    static size_t bodySize(uint8_t c, const uint8_t* b) {
+        static constexpr uint8_t fixed[16] = {0, 0, 0, 1, 2, 4, 8, 8, 0, 0, 0, 0, 4, 0, 0, 0};
+        switch (c) {
+        case kText1:
+        case kBlob1: return 1 + size_t(b[0]);
+        case kText4:
+        case kBlob4: {
             uint32_t l;
-            std::memcpy(&l, at, 4);
+            std::memcpy(&l, b, 4);
             return 4 + size_t(l);
         }
-        return size(code);
+        default: return fixed[c];
+        }
     }
 
     const uint8_t* record(int row) const {
-        const uint64_t at = rows_[size_t(row)];
-        return chunks_[size_t(at >> 32)].data.get() + uint32_t(at);
+        const uint64_t a = rows_[size_t(row)];
+        return chunks_[size_t(a >> 32)].data + uint32_t(a);
     }
+    const uint8_t* at(uint32_t ref) const { return chunks_[ref >> kChunkBits].data + (ref & ((1u << kChunkBits) - 1)); }
     // Start of a cell's bytes. Remembers where the last cell asked for was, so that reading a
     // row's cells in order walks its codes once.
     const uint8_t* cell(int row, const uint8_t* rec, int col) const {
         int c = 0;
-        const uint8_t* p = rec + cols_;
+        const uint8_t* p = rec + codeBytes_;
         if (row == lastRow_ && col >= lastCol_) {
             c = lastCol_;
             p = lastAt_;
         }
-        for (; c < col; ++c) p += bodySize(rec[c], p);
+        for (; c < col; ++c) p += bodySize(code(rec, c), p);
         lastRow_ = row;
         lastCol_ = col;
         lastAt_ = p;
         return p;
     }
 
+    void freeChunks() {
+        for (Chunk& c : chunks_) std::free(c.data);
+        chunks_.clear();
+    }
     // Room for n more bytes of the row being written, in one piece with what it has so far.
     // Chunks grow with the store, so that a query of a few rows takes little.
     void reserve(size_t n) {
@@ -219,16 +259,22 @@ private:
         size_t total = 0;
         for (const Chunk& c : chunks_) total += c.size;
         const size_t want = std::max(std::clamp(total, kFirstChunk, kChunk), partial + n);
-        Chunk c{std::unique_ptr<uint8_t[]>(new uint8_t[want]), want};  // not zeroed: written before read
-        if (partial) std::memcpy(c.data.get(), row_, partial);  // the row begun moves along
-        if (partial && row_ == chunk_) chunks_.back() = std::move(c);  // it was all the old chunk held
-        else chunks_.push_back(std::move(c));
-        chunk_ = chunks_.back().data.get();
+        auto* data = static_cast<uint8_t*>(std::malloc(want));  // not zeroed: written before read
+        if (!data) throw std::bad_alloc();
+        if (partial) std::memcpy(data, row_, partial);  // the row begun moves along
+        if (partial && row_ == chunk_) {
+            std::free(chunks_.back().data);  // it was all the old chunk held
+            chunks_.back() = Chunk{data, want};
+        } else {
+            chunks_.push_back(Chunk{data, want});
+        }
+        chunk_ = data;
         chunkSize_ = want;
         used_ = partial;
         if (row_) {
             row_ = chunk_;
             rows_.back() = uint64_t(chunks_.size() - 1) << 32;
+            std::fill(last_.begin(), last_.end(), 0);  // some may point into the moved row
         }
         lastRow_ = -1;
     }
@@ -237,24 +283,33 @@ private:
         std::memcpy(chunk_ + used_, p, n);
         used_ += n;
     }
-    void putBytes(int col, const char* p, int len, uint8_t shortCode, uint8_t longCode) {
-        const int maxShort = shortCode == kShortText ? kMaxShortText : kMaxShortBlob;
-        if (len <= maxShort) {
-            row_[col] = uint8_t(shortCode + len);
-            put(p, size_t(len));
-            return;
-        }
+    // Writes a text or blob; returns the reference of its body.
+    uint32_t putBytes(int col, const char* p, int len, uint8_t code1, uint8_t code4) {
+        const bool small = len <= 255;
         reserve(size_t(len) + 4);
-        row_[col] = longCode;  // after reserve: the row may have moved
-        const uint32_t l = uint32_t(len);
-        std::memcpy(chunk_ + used_, &l, 4);
-        std::memcpy(chunk_ + used_ + 4, p, size_t(len));
-        used_ += size_t(len) + 4;
+        setCode(col, small ? code1 : code4);  // after reserve: the row may have moved
+        // a reference fits while chunks stay within their usual size (0: none)
+        const uint32_t ref = chunks_.size() <= (1u << (32 - kChunkBits)) && used_ < (size_t(1) << kChunkBits)
+                                 ? uint32_t(chunks_.size() - 1) << kChunkBits | uint32_t(used_)
+                                 : 0;
+        if (small) {
+            chunk_[used_] = uint8_t(len);
+            std::memcpy(chunk_ + used_ + 1, p, size_t(len));
+            used_ += size_t(len) + 1;
+        } else {
+            const uint32_t l = uint32_t(len);
+            std::memcpy(chunk_ + used_, &l, 4);
+            std::memcpy(chunk_ + used_ + 4, p, size_t(len));
+            used_ += size_t(len) + 4;
+        }
+        return ref;
     }
 
     int cols_ = 0;
+    size_t codeBytes_ = 0;
     std::vector<uint64_t> rows_;  // chunk index << 32 | offset of each row's record
     std::vector<Chunk> chunks_;
+    std::vector<uint32_t> last_;  // per column: the last text kept whole (0: none)
     uint8_t* chunk_ = nullptr;    // the chunk being filled
     size_t chunkSize_ = 0;
     size_t used_ = 0;

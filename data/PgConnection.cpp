@@ -113,7 +113,21 @@ public:
             cols_[i].type = fieldType(oids_[i]);
         }
     }
+    // A server-side cursor of the connection's read transaction: rows come in batches as asked
+    // for, the first one small so that a list shows at once.
+    PgCursor(PgConnection* conn, PGresult* first, const QSet<QString>& kept, QByteArray name)
+        : PgCursor(conn, first, kept) {
+        queue_.clear();
+        streaming_ = false;
+        declared_ = std::move(name);
+        batch_ = first;
+        last_ = PQntuples(first) < kFirstBatch;
+        if (last_) finishDeclared();
+    }
     ~PgCursor() override { close(); }
+
+    static constexpr int kFirstBatch = 64;
+    static constexpr int kBatch = 2000;
 
     int columnCount() const override { return n_; }
     ColumnInfo column(int i) const override { return cols_.at(size_t(i)); }
@@ -121,6 +135,7 @@ public:
 
     bool fetch(RowSink& sink) override {
         if (done_) return false;
+        if (!declared_.isEmpty()) return fetchDeclared(sink);
         PGresult* r = nullptr;
         if (!queue_.empty()) {
             r = queue_.front();
@@ -135,7 +150,7 @@ public:
         }
         const ExecStatusType st = PQresultStatus(r);
         if (st == PGRES_SINGLE_TUPLE || (st == PGRES_TUPLES_OK && PQntuples(r) > 0)) {
-            row(r, sink);
+            row(r, 0, sink);
             PQclear(r);
             return true;
         }
@@ -151,6 +166,15 @@ public:
     }
 
     void close() override {
+        if (!declared_.isEmpty()) {
+            finishDeclared();
+            for (PGresult* r : queue_) PQclear(r);
+            queue_.clear();
+            if (batch_) PQclear(batch_);
+            batch_ = nullptr;
+            done_ = true;
+            return;
+        }
         if (streaming_) {
             // read a short rest; cancel a long one
             int left = 100;
@@ -190,7 +214,60 @@ public:
         }
     }
 
+    // Reads what the server still holds, so that the read transaction can end.
+    void bufferDeclared() {
+        if (!open_ || dead_) return;
+        PGresult* r = conn_->readStep("FETCH ALL FROM " + declared_, PGRES_TUPLES_OK);
+        if (PQresultStatus(r) == PGRES_TUPLES_OK) queue_.push_back(r);
+        else PQclear(r), failed_ = true;
+        last_ = true;
+        finishDeclared();
+    }
+    // The transaction that held it is gone.
+    void lose() {
+        open_ = false;
+        dead_ = true;
+    }
+
 private:
+    bool fetchDeclared(RowSink& sink) {
+        while (!batch_ || at_ >= PQntuples(batch_)) {
+            if (batch_) PQclear(batch_);
+            batch_ = nullptr;
+            at_ = 0;
+            if (!queue_.empty()) {
+                batch_ = queue_.front();
+                queue_.pop_front();
+                continue;
+            }
+            if (failed_ || (dead_ && !last_))
+                throw DatabaseError(QStringLiteral("ORA-01002: fetch out of sequence (the list's transaction ended)"));
+            if (last_) {
+                done_ = true;
+                return false;
+            }
+            PGresult* r = conn_->readStep("FETCH FORWARD " + QByteArray::number(kBatch) + " FROM " + declared_, PGRES_TUPLES_OK);
+            if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+                done_ = true;
+                last_ = true;
+                finishDeclared();
+                conn_->fail(r);
+            }
+            batch_ = r;
+            last_ = PQntuples(r) < kBatch;
+            if (last_) finishDeclared();
+        }
+        row(batch_, at_++, sink);
+        return true;
+    }
+    void finishDeclared() {
+        if (!open_ || dead_) return;
+        // the end of the read transaction closes the last one
+        if (!conn_->onlyDeclared(this)) PQclear(PQexec(conn_->raw(), ("CLOSE " + declared_).constData()));
+        open_ = false;
+        conn_->declaredFinished(this);
+    }
+
     void endStream(bool failed) {
         if (!streaming_) return;
         while (PGresult* r = PQgetResult(conn_->raw())) PQclear(r);
@@ -198,14 +275,14 @@ private:
         conn_->cursorFinished(this, failed);
     }
 
-    void row(PGresult* r, RowSink& sink) {
+    void row(PGresult* r, int at, RowSink& sink) {
         for (int i = 0; i < n_; ++i) {
-            if (PQgetisnull(r, 0, i)) {
+            if (PQgetisnull(r, at, i)) {
                 sink.null(i);
                 continue;
             }
-            const char* p = PQgetvalue(r, 0, i);
-            const int len = PQgetlength(r, 0, i);
+            const char* p = PQgetvalue(r, at, i);
+            const int len = PQgetlength(r, at, i);
             switch (cols_[i].type) {
             case FieldType::Float: {
                 double d = 0;
@@ -248,6 +325,13 @@ private:
     friend class PgConnection;
     PgConnection* conn_;
     std::deque<PGresult*> queue_;
+    QByteArray declared_;  // the server-side cursor's name (empty: a streamed result)
+    PGresult* batch_ = nullptr;
+    int at_ = 0;
+    bool open_ = true;     // the server still holds the cursor
+    bool last_ = false;    // no batch is left on the server
+    bool dead_ = false;
+    bool failed_ = false;
     bool streaming_ = true;
     bool done_ = false;
     int n_ = 0;
@@ -309,6 +393,8 @@ PgConnection::PgConnection(const QString& conninfo, const QString& user, const Q
 
 PgConnection::~PgConnection() {
     if (streaming_) streaming_->close();
+    for (PgCursor* c : std::vector<PgCursor*>(declared_.begin(), declared_.end())) c->lose();
+    declared_.clear();
     if (conn_) PQfinish(conn_);
 }
 
@@ -358,6 +444,44 @@ void PgConnection::ready() {
     if (streaming_ == c) c->buffer();
 }
 
+void PgConnection::readyToWrite() {
+    ready();
+    // lists being read take the rest of their rows first, as they were when they were opened
+    for (PgCursor* c : std::vector<PgCursor*>(declared_.begin(), declared_.end())) {
+        if (!declared_.count(c)) continue;
+        try {
+            c->drain();
+        } catch (const DatabaseError&) {
+            // the list's own error ended its read; it is not this statement's
+        }
+        if (declared_.count(c)) c->bufferDeclared();
+    }
+    endReadTransaction(true);
+}
+
+void PgConnection::endReadTransaction(bool commit) {
+    if (!readTxn_) return;
+    for (PgCursor* c : std::vector<PgCursor*>(declared_.begin(), declared_.end())) c->lose();
+    declared_.clear();
+    readTxn_ = false;
+    PQclear(PQexec(conn_, commit ? "COMMIT" : "ROLLBACK"));
+}
+
+void PgConnection::declaredFinished(PgCursor* c) {
+    declared_.erase(c);
+    if (declared_.empty()) endReadTransaction(true);
+}
+
+// A statement of the read transaction under a savepoint: a failure undoes it alone, and the other
+// lists being read go on.
+PGresult* PgConnection::readStep(const QByteArray& sql, int ok) {
+    simple("SAVEPOINT navir_read");
+    PGresult* r = PQexec(conn_, sql.constData());
+    if (PQresultStatus(r) == ExecStatusType(ok)) simple("RELEASE SAVEPOINT navir_read");
+    else PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT navir_read; RELEASE SAVEPOINT navir_read"));
+    return r;
+}
+
 void PgConnection::cursorFinished(PgCursor* c, bool failed) {
     if (streaming_ == c) streaming_ = nullptr;
     if (failed) undoStatement();
@@ -396,6 +520,8 @@ PgConnection::Prepared& PgConnection::prepared(const BackendStatement& st, const
         // a placeholder the server cannot type from its place: type it by the value bound
         PQclear(r);
         if (txn_) undoStatement();
+        else if (readTxn_ && !declared_.empty()) simple("ROLLBACK TO SAVEPOINT navir_read");
+        else if (readTxn_) simple("ROLLBACK; BEGIN");
         std::vector<Oid> types;
         for (const QString& n : st.names) {
             Oid t = kText;
@@ -501,6 +627,17 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& oracleSql, const
         throw DatabaseError(QStringLiteral("ORA-24374: a PL/SQL block returns no rows; use ExecSQL"));
     const BackendStatement& st = tr.statements.front();
     statementSavepoint();
+    // a server-side cursor, whose plan aims at the first rows, lives in a read transaction of the
+    // connection's own, ended before the connection writes; a failure while other lists are being
+    // read is undone alone, and they go on
+    const bool guarded = !txn_ && readTxn_;
+    if (!txn_) {
+        if (!readTxn_) {
+            simple("BEGIN");
+            readTxn_ = true;
+        }
+        if (guarded) simple("SAVEPOINT navir_read");
+    }
     try {
         for (int attempt = 0;; ++attempt) {
             Prepared& p = prepared(st, params);
@@ -509,6 +646,21 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& oracleSql, const
             PQclear(d);
             if (fields == 0) throw DatabaseError(QStringLiteral("ORA-24374: the statement returns no rows; use ExecSQL"));
             const Bound b = bind(p, st, params);
+            if (!txn_) {
+                const QByteArray name = "navir_c" + QByteArray::number(++nextCursor_);
+                const QByteArray declare = "DECLARE " + name + " NO SCROLL CURSOR FOR " + st.sql.toUtf8();
+                std::vector<Oid> types(p.types.begin(), p.types.end());
+                PGresult* r = PQexecParams(conn_, declare.constData(), int(b.values.size()), types.data(), b.values.data(),
+                                           b.lengths.data(), b.formats.data(), 0);
+                if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r);
+                PQclear(r);
+                PGresult* first = PQexec(conn_, ("FETCH FORWARD " + QByteArray::number(PgCursor::kFirstBatch) + " FROM " + name).constData());
+                if (PQresultStatus(first) != PGRES_TUPLES_OK) fail(first);
+                if (guarded) simple("RELEASE SAVEPOINT navir_read");
+                auto c = std::make_unique<PgCursor>(this, first, tr.keptNames, name);
+                if (c->open_) declared_.insert(c.get());
+                return c;
+            }
             if (!PQsendQueryPrepared(conn_, p.name.constData(), int(b.values.size()), b.values.data(), b.lengths.data(),
                                      b.formats.data(), 0))
                 fail(nullptr);
@@ -532,12 +684,14 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& oracleSql, const
         }
     } catch (...) {
         undoStatement();
+        if (guarded && readTxn_) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT navir_read; RELEASE SAVEPOINT navir_read"));
+        if (!txn_ && declared_.empty()) endReadTransaction(false);
         throw;
     }
 }
 
 int PgConnection::execute(const QString& oracleSql, const ParamValues& params) {
-    ready();
+    readyToWrite();
     const PgTranslation tr = translated(oracleSql);
     if (!tr.block || txn_) {
         // inside a transaction a statement (or a whole block) is undone alone when it fails
@@ -565,7 +719,7 @@ int PgConnection::execute(const QString& oracleSql, const ParamValues& params) {
 }
 
 void PgConnection::executeNative(const QString& sql) {
-    ready();
+    readyToWrite();
     statementSavepoint();
     try {
         const QByteArray s = sql.toUtf8();
@@ -578,7 +732,7 @@ void PgConnection::executeNative(const QString& sql) {
 
 void PgConnection::startTransaction() {
     if (txn_) throw DatabaseError(QStringLiteral("A transaction is already active"));
-    ready();
+    readyToWrite();
     // a second workstation that changed the same rows meanwhile makes this one fail, not overwrite
     simple("BEGIN ISOLATION LEVEL REPEATABLE READ");
     txn_ = true;

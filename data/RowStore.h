@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <vector>
 
 namespace data {
@@ -247,6 +248,21 @@ private:
         return p;
     }
 
+    // Full-size chunks go on large pages where the system offers them: a long list then costs a
+    // few page faults instead of one per 4 KB.
+    static void* allocate(size_t n) {
+        void* p = nullptr;
+#ifdef MADV_HUGEPAGE
+        constexpr size_t kLarge = size_t(2) << 20;
+        if (n >= kLarge && n % kLarge == 0 && (p = std::aligned_alloc(kLarge, n))) {
+            madvise(p, n, MADV_HUGEPAGE);
+            return p;
+        }
+#endif
+        p = std::malloc(n);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
     void freeChunks() {
         for (Chunk& c : chunks_) std::free(c.data);
         chunks_.clear();
@@ -259,8 +275,7 @@ private:
         size_t total = 0;
         for (const Chunk& c : chunks_) total += c.size;
         const size_t want = std::max(std::clamp(total, kFirstChunk, kChunk), partial + n);
-        auto* data = static_cast<uint8_t*>(std::malloc(want));  // not zeroed: written before read
-        if (!data) throw std::bad_alloc();
+        auto* data = static_cast<uint8_t*>(allocate(want));  // not zeroed: written before read
         if (partial) std::memcpy(data, row_, partial);  // the row begun moves along
         if (partial && row_ == chunk_) {
             std::free(chunks_.back().data);  // it was all the old chunk held

@@ -87,6 +87,18 @@ long peakRssKb() {
     return 0;
 }
 
+// Bytes the category rows take in the database file: the payload of the table's records (dbstat),
+// without the b-tree's own page overhead.
+double tablePayloadBytes(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    double bytes = 0;
+    if (sqlite3_prepare_v2(db, "SELECT SUM(payload) FROM dbstat WHERE name = 'NAVIR_MAT.CATEGORIA_NOTA_ENTRADA'", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        bytes = sqlite3_column_double(st, 0);
+    sqlite3_finalize(st);
+    return bytes;
+}
+
 void BM_DatasetOpenFetchAll(benchmark::State& state) {
     Env env(int(state.range(0)));
     const QString sql = browseSql();
@@ -105,6 +117,11 @@ void BM_DatasetOpenFetchAll(benchmark::State& state) {
     state.counters["rows"] = rows;
     state.counters["cols"] = cols;
     state.counters["dataset_MB"] = double(bytes) / (1024.0 * 1024.0);
+    // the dataset's bytes per row against what the same rows take in the file
+    const double payload = tablePayloadBytes(env.conn.raw());
+    state.counters["dataset_B_row"] = rows ? double(bytes) / rows : 0;
+    state.counters["file_payload_B_row"] = rows ? payload / rows : 0;
+    state.counters["memory_vs_file"] = payload > 0 ? double(bytes) / payload : 0;
     state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;
 }
 

@@ -376,6 +376,9 @@ bool DataSet::fetchOne() {
             for (int i = 0; i < store_.columns(); ++i) colsCache_.push_back(cursor_->column(i));
         }
         cursor_.reset();
+        // every row is here: what was reserved for more goes back
+        store_.trim();
+        rows_.shrink_to_fit();
         return false;
     }
     rows_.push_back({r, -1, nextId_++});
@@ -664,10 +667,22 @@ Field& DataSet::AddLookupField(const QString& name, DataSet* lookupDataSet, cons
 }
 
 QVariant DataSet::storeValue(int buf, const Field& f) const {
-    if (buf < 0 || f.column_ < 0 || store_.isNull(buf, f.column_)) return {};
+    if (buf < 0 || f.column_ < 0) return {};
+    // what the cell holds decides first: a database without column types may put a text in a
+    // number column and the other way round
+    switch (store_.kind(buf, f.column_)) {
+    case RowStore::Kind::Null: return {};
+    case RowStore::Kind::Number: {
+        const double d = store_.number(buf, f.column_);
+        if (f.type_ == FieldType::String || f.type_ == FieldType::Memo) return formatFloat(d).replace(u',', u'.');
+        return d;
+    }
+    case RowStore::Kind::Blob:
+        if (f.type_ != FieldType::String && f.type_ != FieldType::Memo) return store_.bytes(buf, f.column_);
+        return store_.text(buf, f.column_);
+    case RowStore::Kind::Text: break;
+    }
     switch (f.type_) {
-    case FieldType::Float:
-    case FieldType::Integer: return store_.number(buf, f.column_);
     case FieldType::DateTime: {
         const QString s = store_.text(buf, f.column_);
         const QDateTime dt = parseIsoDateTime(s);
@@ -1002,29 +1017,32 @@ void DataSet::CommitUpdates() {
 void DataSet::CancelUpdates() {
     if (!Active()) return;
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) Cancel();
+    // a row goes back to the values it was read with (or last committed with)
+    auto revert = [this](Row& r) {
+        if (r.change < 0) return;
+        Change& c = changes_[size_t(r.change)];
+        if (!c.pending) return;
+        c.pending = false;
+        if (c.base.isEmpty()) r.change = -1;
+        else c.cur = c.base;
+    };
     std::vector<Row> kept;
     for (const Row& r : rows_) {
         if (r.change >= 0) {
-            Change& c = changes_[size_t(r.change)];
+            const Change& c = changes_[size_t(r.change)];
             if (c.pending && c.kind == UpdateKind::Insert) continue;
-            if (c.pending) {
-                c.pending = false;
-                if (c.base.isEmpty()) {
-                    Row copy = r;
-                    copy.change = -1;
-                    kept.push_back(copy);
-                    continue;
-                }
-                c.cur = c.base;
-            }
         }
         kept.push_back(r);
+        revert(kept.back());
     }
     rows_ = std::move(kept);
-    // put deleted rows back where they were, undoing the latest deletion first
+    // put deleted rows back where they were, undoing the latest deletion first; an edit made
+    // before the deletion is discarded with it
     for (auto it = deleted_.rbegin(); it != deleted_.rend(); ++it) {
+        Row r = it->row;
+        revert(r);
         const int pos = std::clamp(it->position, 0, int(rows_.size()));
-        rows_.insert(rows_.begin() + pos, it->row);
+        rows_.insert(rows_.begin() + pos, r);
     }
     deleted_.clear();
     if (cur_ >= int(rows_.size())) cur_ = int(rows_.size()) - 1;

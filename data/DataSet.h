@@ -301,7 +301,7 @@ private:
     struct Row {
         int32_t buf = -1;     // fetched record, -1 for rows inserted here
         int32_t change = -1;  // entry of changes_ when the row differs from what was read
-        qint64 id = 0;        // bookmark
+        int32_t id = 0;       // bookmark
     };
     struct Change {
         UpdateKind kind = UpdateKind::Modify;
@@ -356,7 +356,7 @@ private:
     std::vector<bool> blobModified_;
     bool modified_ = false;
     int insertPos_ = -1;
-    qint64 nextId_ = 1;
+    int32_t nextId_ = 1;
     quint64 seq_ = 0;
     bool cachedUpdates_ = false;
     QPointer<UpdateSQL> updateObject_;

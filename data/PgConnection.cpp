@@ -113,7 +113,21 @@ public:
             cols_[i].type = fieldType(oids_[i]);
         }
     }
+    // A server-side cursor of the connection's read transaction: rows come in batches as asked
+    // for, the first one small so that a list shows at once.
+    PgCursor(PgConnection* conn, PGresult* first, const QSet<QString>& kept, QByteArray name)
+        : PgCursor(conn, first, kept) {
+        queue_.clear();
+        streaming_ = false;
+        declared_ = std::move(name);
+        batch_ = first;
+        last_ = PQntuples(first) < kFirstBatch;
+        if (last_) finishDeclared();
+    }
     ~PgCursor() override { close(); }
+
+    static constexpr int kFirstBatch = 64;
+    static constexpr int kBatch = 2000;
 
     int columnCount() const override { return n_; }
     ColumnInfo column(int i) const override { return cols_.at(size_t(i)); }
@@ -121,7 +135,7 @@ public:
 
     bool fetch(RowSink& sink) override {
         if (done_) return false;
-        if (server_) return fetchFromServer(sink);
+        if (!declared_.isEmpty()) return fetchDeclared(sink);
         PGresult* r = nullptr;
         if (!queue_.empty()) {
             r = queue_.front();
@@ -152,12 +166,12 @@ public:
     }
 
     void close() override {
-        if (server_) {
-            if (cur_) PQclear(cur_);
-            cur_ = nullptr;
+        if (!declared_.isEmpty()) {
+            finishDeclared();
             for (PGresult* r : queue_) PQclear(r);
             queue_.clear();
-            finishServer(false);
+            if (batch_) PQclear(batch_);
+            batch_ = nullptr;
             done_ = true;
             return;
         }
@@ -187,18 +201,6 @@ public:
 
     // Keeps the rest of the result here, so that the connection can run something else.
     void buffer() {
-        if (server_) {
-            if (open_) {
-                PGresult* r = conn_->fetchServer(kAll);
-                if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-                    finishServer(true);
-                    conn_->fail(r);
-                }
-                queue_.push_back(r);
-                finishServer(false);
-            }
-            return;
-        }
         bool failed = false;
         while (streaming_) {
             PGresult* r = PQgetResult(conn_->raw());
@@ -212,55 +214,58 @@ public:
         }
     }
 
-    // A cursor declared on the server: rows come in batches, the first small so the first screen
-    // shows at once, later ones larger so a whole read costs few round trips.
-    static constexpr int kAll = 0;
-    void serverCursor(PGresult* first, int batch) {
-        queue_.clear();
-        cur_ = first;
-        server_ = true;
-        open_ = PQntuples(first) >= batch;
-        batch_ = batch;
-        streaming_ = true;  // holds the connection's read transaction until finished
-        if (!open_) finishServer(false);
+    // Reads what the server still holds, so that the read transaction can end.
+    void bufferDeclared() {
+        if (!open_ || dead_) return;
+        PGresult* r = conn_->readStep("FETCH ALL FROM " + declared_, PGRES_TUPLES_OK);
+        if (PQresultStatus(r) == PGRES_TUPLES_OK) queue_.push_back(r);
+        else PQclear(r), failed_ = true;
+        last_ = true;
+        finishDeclared();
+    }
+    // The transaction that held it is gone.
+    void lose() {
+        open_ = false;
+        dead_ = true;
     }
 
 private:
-    bool fetchFromServer(RowSink& sink) {
-        for (;;) {
-            if (cur_ && pos_ < PQntuples(cur_)) {
-                row(cur_, pos_++, sink);
-                return true;
-            }
-            if (cur_) PQclear(cur_);
-            cur_ = nullptr;
-            pos_ = 0;
+    bool fetchDeclared(RowSink& sink) {
+        while (!batch_ || at_ >= PQntuples(batch_)) {
+            if (batch_) PQclear(batch_);
+            batch_ = nullptr;
+            at_ = 0;
             if (!queue_.empty()) {
-                cur_ = queue_.front();
+                batch_ = queue_.front();
                 queue_.pop_front();
                 continue;
             }
-            if (!open_) {
+            if (failed_ || (dead_ && !last_))
+                throw DatabaseError(QStringLiteral("ORA-01002: fetch out of sequence (the list's transaction ended)"));
+            if (last_) {
                 done_ = true;
                 return false;
             }
-            batch_ = std::min(batch_ * 4, 4096);
-            PGresult* r = conn_->fetchServer(batch_);
+            PGresult* r = conn_->readStep("FETCH FORWARD " + QByteArray::number(kBatch) + " FROM " + declared_, PGRES_TUPLES_OK);
             if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-                finishServer(true);
                 done_ = true;
+                last_ = true;
+                finishDeclared();
                 conn_->fail(r);
             }
-            if (PQntuples(r) < batch_) finishServer(false);
-            cur_ = r;
+            batch_ = r;
+            last_ = PQntuples(r) < kBatch;
+            if (last_) finishDeclared();
         }
+        row(batch_, at_++, sink);
+        return true;
     }
-
-    void finishServer(bool failed) {
-        const bool wasOpen = open_ || streaming_;
+    void finishDeclared() {
+        if (!open_ || dead_) return;
+        // the end of the read transaction closes the last one
+        if (!conn_->onlyDeclared(this)) PQclear(PQexec(conn_->raw(), ("CLOSE " + declared_).constData()));
         open_ = false;
-        streaming_ = false;
-        if (wasOpen) conn_->cursorFinished(this, failed);
+        conn_->declaredFinished(this);
     }
 
     void endStream(bool failed) {
@@ -270,14 +275,14 @@ private:
         conn_->cursorFinished(this, failed);
     }
 
-    void row(PGresult* r, int k, RowSink& sink) {
+    void row(PGresult* r, int at, RowSink& sink) {
         for (int i = 0; i < n_; ++i) {
-            if (PQgetisnull(r, k, i)) {
+            if (PQgetisnull(r, at, i)) {
                 sink.null(i);
                 continue;
             }
-            const char* p = PQgetvalue(r, k, i);
-            const int len = PQgetlength(r, k, i);
+            const char* p = PQgetvalue(r, at, i);
+            const int len = PQgetlength(r, at, i);
             switch (cols_[i].type) {
             case FieldType::Float: {
                 double d = 0;
@@ -320,11 +325,13 @@ private:
     friend class PgConnection;
     PgConnection* conn_;
     std::deque<PGresult*> queue_;
-    PGresult* cur_ = nullptr;  // the batch being read (server cursor)
-    int pos_ = 0;
-    int batch_ = 0;
-    bool server_ = false;      // rows come from a cursor declared on the server
-    bool open_ = false;        // that cursor still has rows on the server
+    QByteArray declared_;  // the server-side cursor's name (empty: a streamed result)
+    PGresult* batch_ = nullptr;
+    int at_ = 0;
+    bool open_ = true;     // the server still holds the cursor
+    bool last_ = false;    // no batch is left on the server
+    bool dead_ = false;
+    bool failed_ = false;
     bool streaming_ = true;
     bool done_ = false;
     int n_ = 0;
@@ -386,6 +393,8 @@ PgConnection::PgConnection(const QString& conninfo, const QString& user, const Q
 
 PgConnection::~PgConnection() {
     if (streaming_) streaming_->close();
+    for (PgCursor* c : std::vector<PgCursor*>(declared_.begin(), declared_.end())) c->lose();
+    declared_.clear();
     if (conn_) PQfinish(conn_);
 }
 
@@ -435,21 +444,47 @@ void PgConnection::ready() {
     if (streaming_ == c) c->buffer();
 }
 
-void PgConnection::cursorFinished(PgCursor* c, bool failed) {
-    if (streaming_ == c) streaming_ = nullptr;
-    if (readTxn_) {
-        // the read is over: its transaction (and with it the server's cursor) ends
-        readTxn_ = false;
-        PQclear(PQexec(conn_, failed ? "ROLLBACK" : "COMMIT"));
-        return;
+void PgConnection::readyToWrite() {
+    ready();
+    // lists being read take the rest of their rows first, as they were when they were opened
+    for (PgCursor* c : std::vector<PgCursor*>(declared_.begin(), declared_.end())) {
+        if (!declared_.count(c)) continue;
+        try {
+            c->drain();
+        } catch (const DatabaseError&) {
+            // the list's own error ended its read; it is not this statement's
+        }
+        if (declared_.count(c)) c->bufferDeclared();
     }
-    if (failed) undoStatement();
+    endReadTransaction(true);
 }
 
-PGresult* PgConnection::fetchServer(int rows) {
-    const QByteArray sql = rows > 0 ? "FETCH FORWARD " + QByteArray::number(rows) + " FROM navir_lista"
-                                    : QByteArray("FETCH ALL FROM navir_lista");
-    return PQexec(conn_, sql.constData());
+void PgConnection::endReadTransaction(bool commit) {
+    if (!readTxn_) return;
+    for (PgCursor* c : std::vector<PgCursor*>(declared_.begin(), declared_.end())) c->lose();
+    declared_.clear();
+    readTxn_ = false;
+    PQclear(PQexec(conn_, commit ? "COMMIT" : "ROLLBACK"));
+}
+
+void PgConnection::declaredFinished(PgCursor* c) {
+    declared_.erase(c);
+    if (declared_.empty()) endReadTransaction(true);
+}
+
+// A statement of the read transaction under a savepoint: a failure undoes it alone, and the other
+// lists being read go on.
+PGresult* PgConnection::readStep(const QByteArray& sql, int ok) {
+    simple("SAVEPOINT navir_read");
+    PGresult* r = PQexec(conn_, sql.constData());
+    if (PQresultStatus(r) == ExecStatusType(ok)) simple("RELEASE SAVEPOINT navir_read");
+    else PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT navir_read; RELEASE SAVEPOINT navir_read"));
+    return r;
+}
+
+void PgConnection::cursorFinished(PgCursor* c, bool failed) {
+    if (streaming_ == c) streaming_ = nullptr;
+    if (failed) undoStatement();
 }
 
 void PgConnection::statementSavepoint() {
@@ -485,6 +520,8 @@ PgConnection::Prepared& PgConnection::prepared(const BackendStatement& st, const
         // a placeholder the server cannot type from its place: type it by the value bound
         PQclear(r);
         if (txn_) undoStatement();
+        else if (readTxn_ && !declared_.empty()) simple("ROLLBACK TO SAVEPOINT navir_read");
+        else if (readTxn_) simple("ROLLBACK; BEGIN");
         std::vector<Oid> types;
         for (const QString& n : st.names) {
             Oid t = kText;
@@ -589,8 +626,18 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& oracleSql, const
     if (tr.block || tr.statements.size() != 1)
         throw DatabaseError(QStringLiteral("ORA-24374: a PL/SQL block returns no rows; use ExecSQL"));
     const BackendStatement& st = tr.statements.front();
-    if (!txn_) return openServerCursor(st, tr.keptNames, params);
     statementSavepoint();
+    // a server-side cursor, whose plan aims at the first rows, lives in a read transaction of the
+    // connection's own, ended before the connection writes; a failure while other lists are being
+    // read is undone alone, and they go on
+    const bool guarded = !txn_ && readTxn_;
+    if (!txn_) {
+        if (!readTxn_) {
+            simple("BEGIN");
+            readTxn_ = true;
+        }
+        if (guarded) simple("SAVEPOINT navir_read");
+    }
     try {
         for (int attempt = 0;; ++attempt) {
             Prepared& p = prepared(st, params);
@@ -599,6 +646,21 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& oracleSql, const
             PQclear(d);
             if (fields == 0) throw DatabaseError(QStringLiteral("ORA-24374: the statement returns no rows; use ExecSQL"));
             const Bound b = bind(p, st, params);
+            if (!txn_) {
+                const QByteArray name = "navir_c" + QByteArray::number(++nextCursor_);
+                const QByteArray declare = "DECLARE " + name + " NO SCROLL CURSOR FOR " + st.sql.toUtf8();
+                std::vector<Oid> types(p.types.begin(), p.types.end());
+                PGresult* r = PQexecParams(conn_, declare.constData(), int(b.values.size()), types.data(), b.values.data(),
+                                           b.lengths.data(), b.formats.data(), 0);
+                if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r);
+                PQclear(r);
+                PGresult* first = PQexec(conn_, ("FETCH FORWARD " + QByteArray::number(PgCursor::kFirstBatch) + " FROM " + name).constData());
+                if (PQresultStatus(first) != PGRES_TUPLES_OK) fail(first);
+                if (guarded) simple("RELEASE SAVEPOINT navir_read");
+                auto c = std::make_unique<PgCursor>(this, first, tr.keptNames, name);
+                if (c->open_) declared_.insert(c.get());
+                return c;
+            }
             if (!PQsendQueryPrepared(conn_, p.name.constData(), int(b.values.size()), b.values.data(), b.lengths.data(),
                                      b.formats.data(), 0))
                 fail(nullptr);
@@ -622,66 +684,14 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& oracleSql, const
         }
     } catch (...) {
         undoStatement();
-        throw;
-    }
-}
-
-// Outside a transaction a list is read through a cursor declared on the server, in a read
-// transaction of its own: the planner then plans for the first rows (a fast start) instead of the
-// whole result, and rows come in batches as the grid asks for them. The read ends (read to the end,
-// or buffered here by ready()) before this connection runs anything else, so the lists keep the
-// rows they had when opened.
-std::unique_ptr<Cursor> PgConnection::openServerCursor(const BackendStatement& st, const QSet<QString>& keptNames,
-                                                       const ParamValues& params) {
-    constexpr int kFirstBatch = 64;
-    try {
-        for (int attempt = 0;; ++attempt) {
-            // prepared before the read transaction begins: a failed preparation there would end it
-            Prepared& p = prepared(st, params);
-            PGresult* d = PQdescribePrepared(conn_, p.name.constData());
-            const int fields = PQresultStatus(d) == PGRES_COMMAND_OK ? PQnfields(d) : -1;
-            PQclear(d);
-            if (fields == 0) throw DatabaseError(QStringLiteral("ORA-24374: the statement returns no rows; use ExecSQL"));
-            const Bound b = bind(p, st, params);
-            std::vector<Oid> types(p.types.begin(), p.types.end());
-            types.resize(b.values.size(), 0);
-            simple("BEGIN");
-            readTxn_ = true;
-            const QByteArray declare = "DECLARE navir_lista NO SCROLL CURSOR FOR " + st.sql.toUtf8();
-            PGresult* r = PQexecParams(conn_, declare.constData(), int(b.values.size()), types.data(), b.values.data(),
-                                       b.lengths.data(), b.formats.data(), 0);
-            if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-                if (attempt == 0 && field(r, PG_DIAG_SQLSTATE) == QLatin1String("0A000")) {
-                    // a table changed under the prepared statement: prepare it again
-                    PQclear(r);
-                    readTxn_ = false;
-                    simple("ROLLBACK");
-                    simple(("DEALLOCATE " + p.name).constData());
-                    prepared_.remove(st.sql);
-                    continue;
-                }
-                fail(r);
-            }
-            PQclear(r);
-            PGresult* first = fetchServer(kFirstBatch);
-            if (PQresultStatus(first) != PGRES_TUPLES_OK) fail(first);
-            auto c = std::make_unique<PgCursor>(this, first, keptNames);
-            streaming_ = c.get();
-            c->serverCursor(first, kFirstBatch);
-            return c;
-        }
-    } catch (...) {
-        if (readTxn_) {
-            readTxn_ = false;
-            streaming_ = nullptr;
-            PQclear(PQexec(conn_, "ROLLBACK"));
-        }
+        if (guarded && readTxn_) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT navir_read; RELEASE SAVEPOINT navir_read"));
+        if (!txn_ && declared_.empty()) endReadTransaction(false);
         throw;
     }
 }
 
 int PgConnection::execute(const QString& oracleSql, const ParamValues& params) {
-    ready();
+    readyToWrite();
     const PgTranslation tr = translated(oracleSql);
     if (!tr.block || txn_) {
         // inside a transaction a statement (or a whole block) is undone alone when it fails
@@ -709,7 +719,7 @@ int PgConnection::execute(const QString& oracleSql, const ParamValues& params) {
 }
 
 void PgConnection::executeNative(const QString& sql) {
-    ready();
+    readyToWrite();
     statementSavepoint();
     try {
         const QByteArray s = sql.toUtf8();
@@ -722,7 +732,7 @@ void PgConnection::executeNative(const QString& sql) {
 
 void PgConnection::startTransaction() {
     if (txn_) throw DatabaseError(QStringLiteral("A transaction is already active"));
-    ready();
+    readyToWrite();
     // a second workstation that changed the same rows meanwhile makes this one fail, not overwrite
     simple("BEGIN ISOLATION LEVEL REPEATABLE READ");
     txn_ = true;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <memory>
+#include <set>
 #include <vector>
 
 typedef struct pg_conn PGconn;
@@ -52,8 +53,9 @@ public:
 
     // used by cursors
     void cursorFinished(PgCursor* c, bool failed);
-    // The next `rows` rows (0: all the rest) of the cursor declared on the server.
-    PGresult* fetchServer(int rows);
+    void declaredFinished(PgCursor* c);
+    bool onlyDeclared(PgCursor* c) const { return declared_.size() <= 1 && (declared_.empty() || *declared_.begin() == c); }
+    PGresult* readStep(const QByteArray& sql, int ok);
     [[noreturn]] void fail(PGresult* r);
 
 private:
@@ -69,10 +71,11 @@ private:
 
     const PgTranslation& translated(const QString& sql);
     void ready();  // the connection is free for a new statement
+    void readyToWrite();  // ... and no list of it is being read: its read transaction has ended
+    void endReadTransaction(bool commit);
     Prepared& prepared(const BackendStatement& st, const ParamValues& params);
     Bound bind(const Prepared& p, const BackendStatement& st, const ParamValues& params);
     int runOne(const BackendStatement& st, const ParamValues& params);
-    std::unique_ptr<Cursor> openServerCursor(const BackendStatement& st, const QSet<QString>& keptNames, const ParamValues& params);
     void simple(const char* sql);
     void statementSavepoint();
     void undoStatement();
@@ -84,8 +87,10 @@ private:
     QHash<QString, Prepared> prepared_;
     int nextStatement_ = 0;
     PgCursor* streaming_ = nullptr;  // the cursor whose result is still coming in
+    std::set<PgCursor*> declared_;   // server-side cursors still holding rows
+    bool readTxn_ = false;           // the connection's own transaction that holds them
+    int nextCursor_ = 0;
     bool txn_ = false;
-    bool readTxn_ = false;  // the transaction that holds a list's server cursor
     bool savepoint_ = false;  // a statement savepoint is held in the transaction
 };
 

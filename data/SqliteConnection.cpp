@@ -1,5 +1,6 @@
 #include "SqliteConnection.h"
 #include "Errors.h"
+#include "RowStore.h"
 #include "SqlLexer.h"
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -51,6 +52,9 @@ static bool looksLikeDate(const char* s, int n) {
     return true;
 }
 
+inline void putInteger(RowStore& s, int col, sqlite3_int64 v) { s.integer(col, v); }
+inline void putInteger(RowSink& s, int col, sqlite3_int64 v) { s.number(col, double(v)); }
+
 class SqliteCursor : public Cursor {
 public:
     SqliteCursor(SqliteConnection* conn, sqlite3_stmt* st) : conn_(conn), st_(st) {
@@ -68,6 +72,13 @@ public:
     ColumnInfo column(int i) const override { return cols_.at(i); }
 
     bool fetch(RowSink& sink) override {
+        // the dataset's own store takes the cells without a virtual call each
+        if (auto* store = dynamic_cast<RowStore*>(&sink)) return readRow(*store);
+        return readRow(sink);
+    }
+
+    template <class Sink>
+    bool readRow(Sink& sink) {
         if (!st_) return false;
         const int rc = sqlite3_step(st_);
         if (rc == SQLITE_DONE) {
@@ -86,7 +97,7 @@ public:
             switch (sqlite3_column_type(st_, i)) {
             case SQLITE_NULL: sink.null(i); break;
             case SQLITE_INTEGER:
-                sink.number(i, double(sqlite3_column_int64(st_, i)));
+                putInteger(sink, i, sqlite3_column_int64(st_, i));
                 if (first && cols_[i].type == FieldType::Unknown) cols_[i].type = FieldType::Float;
                 break;
             case SQLITE_FLOAT:
@@ -334,8 +345,7 @@ bool SqliteConnection::createSequence(const QString& text) {
 
 int SqliteConnection::execute(const QString& oracleSql, const ParamValues& params) {
     // an open result on this connection would otherwise see the rows written now
-    for (SqliteCursor* c : std::vector<SqliteCursor*>(cursors_.begin(), cursors_.end()))
-        if (cursors_.count(c)) c->drain();
+    drainCursors();
     if (createSequence(oracleSql)) return 0;
     const Translation& tr = translated(oracleSql);
     auto runOne = [&](const BackendStatement& st) {
@@ -366,6 +376,11 @@ int SqliteConnection::execute(const QString& oracleSql, const ParamValues& param
     return n;
 }
 
+void SqliteConnection::drainCursors() {
+    for (SqliteCursor* c : std::vector<SqliteCursor*>(cursors_.begin(), cursors_.end()))
+        if (cursors_.count(c)) c->drain();
+}
+
 void SqliteConnection::startTransaction() {
     if (inTransaction()) throw DatabaseError(QStringLiteral("A transaction is already active"));
     const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -380,6 +395,8 @@ void SqliteConnection::commit() {
 
 void SqliteConnection::rollback() {
     if (!inTransaction()) throw DatabaseError(QStringLiteral("Cannot roll back: no transaction is active"));
+    // SQLite may abort the results still being read at a rollback: their owners read them first
+    drainCursors();
     const int rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc);
 }

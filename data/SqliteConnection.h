@@ -52,7 +52,7 @@ public:
     sqlite3* raw() const { return db_; }
     const QString& path() const { return path_; }
 
-    // Called by cursors so that a rollback can first read them to the end.
+    // Called by cursors so that writes and rollbacks can first read them to the end.
     void cursorOpened(SqliteCursor* c) { cursors_.insert(c); }
     void cursorClosed(SqliteCursor* c) { cursors_.erase(c); }
 
@@ -64,6 +64,7 @@ private:
     const Translation& translated(const QString& sql);
     bool createSequence(const QString& sql);
     void simple(const char* sql);
+    void drainCursors();
 
     sqlite3* db_ = nullptr;
     QString path_;

@@ -128,8 +128,9 @@ void DetailGridBase::enterReadOnly() {
     SavedObjects[0].OnShow = OnShow;
     OnShow = nullptr;
     SavedObjectsCount = 1;
-    // exact classes only: descendants keep their state
-    for (QObject* o : findChildren<QObject*>()) {
+    // exact classes only: descendants keep their state; the controls of another form that this
+    // one owns (an editor opened from this one) are that form's own
+    for (QObject* o : ownComponents()) {
         if (SavedObjectsCount >= int(SavedObjects.size())) break;
         TSavedObject s;
         s.SavedObject = o;
@@ -154,6 +155,18 @@ void DetailGridBase::enterReadOnly() {
         SavedObjects[size_t(SavedObjectsCount++)] = s;
     }
     SaveObjectsNow = false;
+}
+
+QList<QObject*> DetailGridBase::ownComponents() const {
+    QList<QObject*> out;
+    QList<const QObject*> parents{this};
+    for (int i = 0; i < parents.size(); ++i)
+        for (QObject* child : parents[i]->children()) {
+            if (qobject_cast<FormBase*>(child)) continue;
+            out << child;
+            parents << child;
+        }
+    return out;
 }
 
 void DetailGridBase::FormActivate() {
@@ -286,7 +299,7 @@ void DetailGridBase::B_NovoClick() {
     if (variant_ == 5) ExecutaOnExit();
     doGrava();
     doNovo();
-    if (OnShow) OnShow();
+    FormShow();  // heirs prepare the new blank record in their show step
 }
 
 void DetailGridBase::B_GravaClick() {

@@ -80,6 +80,7 @@ protected:
     virtual void doNovo();
     virtual void doGrava();
     void baseFormShow();
+    QList<QObject*> ownComponents() const;
     void readPermissions();
     void endReadOnly();
     void enterReadOnly();

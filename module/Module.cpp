@@ -10,6 +10,7 @@
 #include "module/Rotinas.h"
 #include "ui/DialogService.h"
 #include "ui/ModuleApplication.h"
+#include <exception>
 #include <memory>
 
 static ModuleApplication* moduleApp = nullptr;
@@ -73,25 +74,44 @@ void DBSyncImpl(data::Connection* handle) {
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
 }
 
+// A screen that fails while it is first shown goes away, and its error goes where every handler's
+// errors go; the host gets control back as from a screen that was closed.
+static void showOrDrop(TF_Categoria_Nota_Entrada* screen, bool modal) {
+    std::exception_ptr failure;
+    try {
+        if (modal) screen->ShowModal();
+        else screen->Show();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure && !modal) return;  // the open screen's lifetime is its own
+    if (F_Categoria_Nota_Entrada == screen) F_Categoria_Nota_Entrada = nullptr;
+    if (failure) screen->hide();
+    screen->Free();
+    if (failure) ModuleApplication::guard(nullptr, [&] { std::rethrow_exception(failure); });
+}
+
 void ExCategoriaNotaEntradaImpl(bool modal) {
     ModuleApplication* app = ModuleApplication::instance();
-    F_Categoria_Nota_Entrada = app->createForm<TF_Categoria_Nota_Entrada>();
+    TF_Categoria_Nota_Entrada* screen = nullptr;
+    const bool created = ModuleApplication::guard(nullptr, [&] { screen = app->createForm<TF_Categoria_Nota_Entrada>(); });
+    if (!created) return;
+    F_Categoria_Nota_Entrada = screen;
     if (!modal) {
-        F_Categoria_Nota_Entrada->Show();
+        showOrDrop(screen, false);
         return;
     }
     // the clocks may be at most 3 hours apart; exactly 3 hours passes
     const QDateTime server = DataHoraServidor();
     const QDateTime local = app->now();
     const qint64 apart = server.msecsTo(local);
-    TF_Categoria_Nota_Entrada* screen = F_Categoria_Nota_Entrada;
     if (apart > 3 * 3600 * 1000LL || apart < -3 * 3600 * 1000LL) {
         DialogService::warning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
-    } else {
-        screen->ShowModal();
+        if (F_Categoria_Nota_Entrada == screen) F_Categoria_Nota_Entrada = nullptr;
+        screen->Free();
+        return;
     }
-    if (F_Categoria_Nota_Entrada == screen) F_Categoria_Nota_Entrada = nullptr;
-    screen->Free();
+    showOrDrop(screen, true);
 }
 
 // Each global is emptied before its object is freed.

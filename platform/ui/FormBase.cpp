@@ -47,7 +47,9 @@ void FormBase::DoCreate()
     if (created_)
         return;
     created_ = true;
-    ModuleApplication::guard(this, [this] { FormCreate(); });
+    // Not guarded: a form whose creation failed is no form, and its caller must know.
+    ModuleApplication::HandlerScope scope;
+    FormCreate();
 }
 
 void FormBase::runDestroy()

@@ -25,9 +25,10 @@ enum class CloseAction { None, Hide, Free, Minimize };
 ///
 ///     OnShow = [this, inherited = OnShow] { prepare(); if (inherited) inherited(); };
 ///
-/// Every event runs through ModuleApplication::guard(), except FormShow during Show() and
-/// ShowModal(): an exception there leaves Show()/ShowModal() to its caller (ShowModal hides
-/// the form first).
+/// Every event runs through ModuleApplication::guard(), except FormCreate and FormShow during
+/// Show() and ShowModal(): an exception in FormCreate leaves createForm() (the form is freed
+/// first), one in FormShow leaves Show()/ShowModal() to its caller (ShowModal hides the form
+/// first).
 ///
 /// Lifetime. Create forms with ModuleApplication::createForm() (which runs FormCreate) and
 /// free them with Free(), Release(), ModuleApplication::release() or through their owner;
@@ -47,7 +48,7 @@ public:
 
     // ---- life ------------------------------------------------------------------------------
 
-    /// Runs FormCreate once (createForm calls it).
+    /// Runs FormCreate once (createForm calls it); its exceptions reach the caller.
     void DoCreate();
     /// Runs FormDestroy (this form's, then its owned forms') and deletes the form now.
     void Free();

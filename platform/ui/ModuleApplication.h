@@ -46,15 +46,22 @@ public:
 
     /// Creates a form (or any QObject) owned by the application. Arguments go to T's
     /// constructor; a QWidget parent among them makes that widget an owner as well, and
-    /// whichever goes first frees it. For forms, FormCreate runs before this returns.
+    /// whichever goes first frees it. For forms, FormCreate runs before this returns; when it
+    /// fails the form is freed (FormDestroy runs) and the exception reaches the caller.
     template <class T, class... Args>
     T* createForm(Args&&... args)
     {
         static_assert(std::is_base_of_v<QObject, T>, "createForm needs a QObject");
         T* object = new T(std::forward<Args>(args)...);
         adopt(object);
-        if constexpr (std::is_base_of_v<FormBase, T>)
-            static_cast<FormBase*>(object)->DoCreate();
+        if constexpr (std::is_base_of_v<FormBase, T>) {
+            try {
+                static_cast<FormBase*>(object)->DoCreate();
+            } catch (...) {
+                static_cast<FormBase*>(object)->Free();
+                throw;
+            }
+        }
         return object;
     }
 

@@ -1,5 +1,7 @@
 #include "ui/PopupMenu.h"
 
+#include <QKeyEvent>
+
 PopupMenu::PopupMenu(const QString& objectName, QWidget* parent)
     : QMenu(parent)
 {
@@ -78,4 +80,24 @@ void PopupMenu::showAt(const QPoint& position)
 {
     if (attached_)
         popup(attached_->mapToGlobal(position));
+}
+
+void PopupMenu::keyPressEvent(QKeyEvent* event)
+{
+    if (!activeAction()) {
+        const QKeySequence pressed(event->keyCombination());
+        for (MenuItem* menuItem : items()) {
+            if (!menuItem->isEnabled() || menuItem->isSeparator())
+                continue;
+            for (const QKeySequence& shortcut : menuItem->shortcuts()) {
+                if (shortcut.matches(pressed) != QKeySequence::ExactMatch)
+                    continue;
+                event->accept();
+                close();
+                menuItem->trigger();
+                return;
+            }
+        }
+    }
+    QMenu::keyPressEvent(event);
 }

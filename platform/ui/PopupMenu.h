@@ -39,6 +39,11 @@ public:
     void attachTo(QWidget* widget);
     QWidget* attachedTo() const { return attached_; }
 
+protected:
+    /// While the menu is open, a key that no highlighted item takes goes to the item whose
+    /// shortcut it is (Enter on "Fechar" of the error dialog).
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void bindShortcut(MenuItem* item);
     void showAt(const QPoint& position);

@@ -179,6 +179,36 @@ TEST_P(DbTest, CancelUpdatesRestoresEveryRowAsRead) {
     EXPECT_EQ(seen.join(u','), QStringLiteral("UM,DOIS,TRES"));
 }
 
+// An edit followed by the deletion of the same row is thrown away with it.
+TEST_P(DbTest, CancelUpdatesDropsAnEditOfARowDeletedAfterwards) {
+    auto e = editable();
+    auto& q = *e.q;
+    q.Open();
+    q.Next();
+    q.Edit();
+    q.FieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("EDITADO"));
+    q.FieldByName(QStringLiteral("VALOR")).setAsFloat(99);
+    q.Post();
+    q.Delete();
+    q.CancelUpdates();
+    EXPECT_FALSE(q.UpdatesPending());
+    QStringList seen;
+    for (q.First(); !q.Eof(); q.Next())
+        seen << q.FieldByName(QStringLiteral("NOME")).AsString() + u'/' + q.FieldByName(QStringLiteral("VALOR")).AsString();
+    EXPECT_EQ(seen.join(u','), QStringLiteral("UM/1,5,DOIS/2,TRES/"));
+    db_->StartTransaction();
+    q.ApplyUpdates();
+    db_->Commit();
+    q.CommitUpdates();
+    EXPECT_EQ(names(), QStringLiteral("1=UM,2=DOIS,3=TRES"));
+    // the row can be edited again from the values as read
+    q.First();
+    q.Next();
+    q.Edit();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).OldValue().toString(), QStringLiteral("DOIS"));
+    q.Cancel();
+}
+
 TEST_P(DbTest, EventOrderAndAFailingBeforePostKeepsTheRowInEdit) {
     auto e = editable();
     auto& q = *e.q;
@@ -344,4 +374,36 @@ TEST_P(DbTest, TheRecordBeingInsertedShowsAsARowOfItsOwn) {
     e.q->Cancel();
     EXPECT_EQ(e.q->ShownRowCount(), 3);
     EXPECT_EQ(e.q->valueAt(1, nome).toString(), QStringLiteral("DOIS"));
+}
+
+// A long list read on demand: a save on the same connection, and a rejected statement of another
+// list, while it is being read; it still reads every row it had when it was opened.
+TEST_P(DbTest, ALongListKeepsItsRowsAcrossASaveAndAnotherListsFailure) {
+    exec(QStringLiteral("INSERT INTO navir.teste (id, nome) SELECT 100 + codigo_natureza_operacao, SUBSTR(nome, 1, 50) FROM navir_mat.natureza_operacao"));
+    const int rows = scalar(QStringLiteral("SELECT COUNT(*) FROM navir.teste")).toInt();
+    ASSERT_GT(rows, 200);
+    auto browse = query(QStringLiteral("SELECT id, nome FROM navir.teste ORDER BY id"));
+    browse->Open();
+    browse->FetchMore(10);
+    EXPECT_FALSE(browse->AllFetched());
+    auto other = query(QStringLiteral("SELECT id FROM navir.teste ORDER BY id"));
+    other->Open();
+    auto bad = query(QStringLiteral("SELECT nada FROM navir.teste"));
+    EXPECT_THROW(bad->Open(), DatabaseError);
+    auto e = editable();
+    e.q->Open();
+    e.q->Edit();
+    e.q->FieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("PRIMEIRO"));
+    e.q->Post();
+    db_->StartTransaction();
+    e.q->ApplyUpdates();
+    exec(QStringLiteral("DELETE navir.teste WHERE id > 100"));
+    db_->Commit();
+    e.q->CommitUpdates();
+    EXPECT_EQ(browse->RecordCount(), rows);
+    EXPECT_EQ(other->RecordCount(), rows);
+    browse->First();
+    EXPECT_EQ(browse->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("UM"));  // as it was read
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM navir.teste")).toInt(), 3);
+    EXPECT_EQ(names(), QStringLiteral("1=PRIMEIRO,2=DOIS,3=TRES"));
 }

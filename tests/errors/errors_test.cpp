@@ -4,8 +4,10 @@
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "report/Report.h"
 #include "ui/MenuItem.h"
+#include "ui/PopupMenu.h"
 #include "ui/SpeedButton.h"
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 
@@ -157,4 +159,99 @@ TEST_F(ErrorTest, InconsistencyListGridAndPrintedReport) {
     ASSERT_TRUE(pdftotext.waitForFinished(20000));
     EXPECT_TRUE(QString::fromUtf8(pdftotext.readAllStandardOutput()).contains(QStringLiteral("Relação Inconsistências Contabilização")));
     list->Free();
+}
+
+// Enter pressed as a key while the memo's pop-up menu is open closes the dialog like OK.
+TEST_F(ErrorTest, EnterOnTheOpenPopUpMenuClosesTheDialog) {
+    QObject scope;  // ends the timers below with the test
+    bool menuOpen = false, closedByKey = true;
+    QTimer poll;
+    poll.setInterval(5);
+    int step = 0;
+    QObject::connect(&poll, &QTimer::timeout, &scope, [&] {
+        if (step == 0 && F_Erro->isVisible() && QApplication::activeWindow()) {
+            step = 1;
+            F_Erro->Memo1->setFocus();
+            const QPoint at = F_Erro->Memo1->rect().center();
+            QContextMenuEvent ev(QContextMenuEvent::Keyboard, at, F_Erro->Memo1->mapToGlobal(at));
+            QApplication::sendEvent(F_Erro->Memo1, &ev);
+        } else if (step == 1 && QApplication::activePopupWidget()) {
+            step = 2;
+            menuOpen = QApplication::activePopupWidget() == F_Erro->PopupMenu1;
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+            // should the key not have closed it, close it so that the test ends
+            QTimer::singleShot(1000, &scope, [&] {
+                if (!F_Erro->isVisible()) return;
+                closedByKey = false;
+                if (QWidget* p = QApplication::activePopupWidget()) p->close();
+                F_Erro->SpeedButton1Click();
+            });
+        }
+    });
+    poll.start();
+    app_->handleException(nullptr, data::DatabaseError(QStringLiteral("ORA-20001: Uma mensagem")));
+    poll.stop();
+    EXPECT_TRUE(menuOpen);
+    EXPECT_TRUE(closedByKey);
+    EXPECT_FALSE(F_Erro->isVisible());
+    EXPECT_EQ(F_Erro->ModalResult(), mrOk);
+}
+
+// A translation query that fails: that error leaves the handler, the dialog is not shown and the
+// query does not stay behind.
+TEST_F(ErrorTest, AFailingTranslationLeavesTheHandlerWithoutTheDialog) {
+    const QString memoBefore = F_Erro->Memo1->toPlainText();
+    db_->setHandle(nullptr);  // the connection is gone; an own login finds no server
+    db_->setParams({QStringLiteral("SERVER NAME=/nao/existe.db")});
+    QObject scope;
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &scope, [&] {
+        if (!F_Erro->isVisible()) return;
+        shown = true;
+        F_Erro->SpeedButton1Click();
+    });
+    poll.start();
+    EXPECT_THROW(app_->handleException(nullptr, data::DatabaseError(QStringLiteral("ORA-20001: Original"))), data::DatabaseError);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(F_Erro->sMensagemTecnica, QStringLiteral("ORA-20001: Original"));
+    EXPECT_EQ(F_Erro->Memo1->toPlainText(), memoBefore);
+    EXPECT_TRUE(F_Erro->findChildren<data::DataSet*>().isEmpty());
+    db_->setHandle(conn_.get());
+}
+
+// The inconsistency list whose creation fails (the company cannot be read): no nested error, no
+// list with a blank company; the clean-up still runs and the error leaves the handler.
+TEST_F(ErrorTest, AFailingListCreationStillCleansUpAndLeavesTheHandler) {
+    registra(2);
+    exec("ALTER TABLE NAVIR_FIS.EMPRESA RENAME TO EMPRESA_OUTRA");
+    QObject scope;
+    int nested = 0, lists = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &scope, [&] {
+        if (F_Erro->isVisible()) {
+            ++nested;
+            F_Erro->SpeedButton1Click();
+        }
+        if (F_ProcessarContabilizacaoInconsistencia && F_ProcessarContabilizacaoInconsistencia->isVisible()) {
+            ++lists;
+            F_ProcessarContabilizacaoInconsistencia->B_Sair->Click();
+        }
+    });
+    poll.start();
+    EXPECT_THROW(app_->handleException(nullptr, data::DatabaseError(QStringLiteral("ORA-20500: CTB_ONLINE - lançamento recusado"))),
+                 data::DatabaseError);
+    poll.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(nested, 0);
+    EXPECT_EQ(lists, 0);
+    EXPECT_EQ(inconsistencies(), 0);  // cleaned up
+    EXPECT_TRUE(F_ProcessarContabilizacaoInconsistencia.isNull());
+    bool left = false;
+    for (QObject* o : app_->owned()) left = left || qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(o);
+    EXPECT_FALSE(left);
+    EXPECT_TRUE(DialogService::shown().isEmpty());
 }

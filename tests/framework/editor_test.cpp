@@ -280,3 +280,99 @@ TEST_F(EditorTest, Variant5AsksInTheUsersLanguageOnClose) {
 }
 
 #include "editor_test.moc"
+
+// An editor owning another editor: read-only mode changes the outer form's controls only.
+TEST_F(EditorTest, ReadOnlyModeLeavesTheControlsOfAnOwnedEditorAlone) {
+    exec("INSERT INTO NAVIR.PERMISSAO_USUARIO VALUES ('NAVIR', 'CATEGORIA_NOTA_ENTRADA', 0, 1, 0)");
+    auto* ed = make<Editor2>(*app_);
+    auto* inner = new Editor5;
+    inner->setParent(ed, inner->windowFlags());  // owned by the outer editor, as a dialog it opens
+    inner->DoCreate();
+    inner->grade->setReadOnly(false);
+    whenShown([&] {
+        EXPECT_FALSE(ed->B_Grava->isEnabled());
+        EXPECT_TRUE(inner->B_Grava->isEnabled());
+        EXPECT_TRUE(inner->B_Novo->isEnabled());
+        EXPECT_TRUE(inner->Grava1->isEnabled());
+        EXPECT_TRUE(inner->Novo1->isEnabled());
+        EXPECT_FALSE(inner->grade->ReadOnly());
+        ed->B_Sair->Click();
+    });
+    ed->AlteraRegistro(Q);
+    exec("DELETE NAVIR.PERMISSAO_USUARIO");
+    whenShown([&] { ed->B_Sair->Click(); });
+    ed->AlteraRegistro(Q);  // ends read-only mode: nothing of the inner one was recorded
+    EXPECT_TRUE(inner->B_Grava->isEnabled());
+    EXPECT_TRUE(ed->B_Grava->isEnabled());
+}
+
+// "&Novo" runs the show step again through the virtual FormShow, so an heir that overrides it
+// prepares the new record.
+TEST_F(EditorTest, NovoRunsTheHeirsShowStepForTheNewRecord) {
+    class Heir : public Editor2 {
+    public:
+        void FormShow() override {
+            Editor2::FormShow();
+            ++shows;
+            if (MainTable && MainTable->State() == data::DataSetState::Insert)
+                MainTable->FieldByName(QStringLiteral("VALOR")).setAsFloat(77);
+        }
+        int shows = 0;
+    };
+    auto* ed = app_->createForm<Heir>();
+    whenShown([&] {
+        Q->FieldByName(QStringLiteral("ID")).setAsFloat(3);
+        Q->FieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("TRES"));
+        ed->B_Novo->Click();  // saves 3, inserts a new record and prepares it
+        EXPECT_EQ(Q->State(), data::DataSetState::Insert);
+        EXPECT_EQ(Q->FieldByName(QStringLiteral("VALOR")).AsFloat(), 77.0);
+        Q->FieldByName(QStringLiteral("ID")).setAsFloat(4);
+        Q->FieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("QUATRO"));
+        ed->B_Grava->Click();
+    });
+    ed->NovoRegistro(Q);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+    EXPECT_EQ(ed->shows, 2);
+    EXPECT_EQ(rows(), QStringLiteral("1=UM/10,2=DOIS/20,3=TRES/77,4=QUATRO/77"));
+}
+
+// A list opened during a save that fails keeps its rows: after the rollback its grid scrolls on.
+TEST_F(EditorTest, AGridScrollsOnAfterAFailedSave) {
+    for (int i = 3; i <= 400; ++i) exec(QStringLiteral("INSERT INTO NAVIR.TESTE VALUES (%1, 'N%1', %1)").arg(i));
+    data::Query lista;
+    lista.setObjectName(QStringLiteral("Q_Lista"));
+    lista.setDatabaseName(QStringLiteral("Data_Base"));
+    lista.SQL().setText(QStringLiteral("SELECT ID, NOME FROM NAVIR.TESTE ORDER BY ID"));
+    data::DataSource ds;
+    ds.setDataSet(&lista);
+    grid::DBGrid grade;
+    grade.setDataSource(&ds);
+    grid::DBGrid::setExceptionHandler([&](const std::exception& e) { errors_ << QString::fromUtf8(e.what()); });
+    grade.resize(300, 200);
+    auto* ed = make<Editor2>(*app_);
+    // the heir's save step reopens its list and then fails (a log table is made on first use)
+    ed->OnCommit = [&](bool) {
+        exec("CREATE TABLE NAVIR.LOG_GRAVACAO (ID NUMBER)");
+        lista.Close();
+        lista.Open();
+        throw data::DatabaseError(QStringLiteral("ORA-20001: gravação recusada"));
+    };
+    whenShown([&] {
+        Q->FieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("OUTRO"));
+        ed->B_Grava->Click();
+        EXPECT_FALSE(db_->InTransaction());
+        ed->OnCommit = [](bool) {};
+        DialogService::script({mrNo});
+        ed->B_Sair->Click();
+    });
+    ed->AlteraRegistro(Q);
+    EXPECT_EQ(errors_, QStringList{QStringLiteral("ORA-20001: gravação recusada")});
+    // the grid scrolls to the end of the list
+    grade.show();
+    grade.setCurrentIndex(grade.model()->index(0, 0));
+    for (int i = 0; i < 500; ++i) QTest::keyClick(&grade, Qt::Key_PageDown);
+    EXPECT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
+    grid::DBGrid::setExceptionHandler(nullptr);
+    EXPECT_TRUE(lista.AllFetched());
+    EXPECT_EQ(lista.RecordCount(), 400);
+}

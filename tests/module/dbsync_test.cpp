@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <sqlite3.h>
 
 TEST_F(ModuleTest, DBSyncAdoptsTheHandleAndConsumesTheHandOverRowsInOrder) {
     // rows written out of order; n_value decides
@@ -165,4 +166,48 @@ TEST_F(ModuleTest, DBSyncInstallsTheErrorDialogAsTheHandler) {
     EXPECT_EQ(F_Erro->sMensagemTecnica, QStringLiteral("ORA-20001: Categoria inválida"));
     LibExitImpl();
     EXPECT_TRUE(F_Erro.isNull());
+}
+
+// A screen that fails while it is first shown: the error dialog shows the host's translation, the
+// screen is freed and the call returns; the next call works again.
+TEST_F(ModuleTest, AScreenThatFailsWhileShownIsFreedAndTheErrorShown) {
+    sync();
+    host_->execute(QStringLiteral("UPDATE navir.relogio_servidor SET hora_fixa = TO_DATE('2026-03-10 10:00:00','YYYY-MM-DD HH24:MI:SS')"), {});
+    ModuleApplication::instance()->setFixedNow(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
+    auto rename = [&](const char* from, const char* to) {
+        const QByteArray sql = QByteArray("ALTER TABLE \"") + from + "\" RENAME TO \"" + to + '"';
+        ASSERT_EQ(sqlite3_exec(host_->raw(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    rename("NAVIR.PERMISSAO_USUARIO", "NAVIR.PERMISSAO_USUARIO_OUTRA");
+    for (const bool modal : {true, false}) {
+        QString shown;
+        int dialogs = 0;
+        std::function<void()> answer = [&] {
+            if (!F_Erro || !F_Erro->isVisible()) {
+                QTimer::singleShot(5, answer);
+                return;
+            }
+            ++dialogs;
+            shown = F_Erro->Memo1->toPlainText();
+            F_Erro->SpeedButton1Click();
+        };
+        QTimer::singleShot(0, answer);
+        ExCategoriaNotaEntradaImpl(modal);  // returns normally
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(dialogs, 1) << (modal ? "modal" : "modeless");
+        EXPECT_TRUE(shown.contains(QStringLiteral("PERMISSAO_USUARIO"))) << shown.toStdString();
+        EXPECT_TRUE(F_Erro->sMensagemTecnica.startsWith(QStringLiteral("ORA-"))) << F_Erro->sMensagemTecnica.toStdString();
+        EXPECT_TRUE(F_Categoria_Nota_Entrada.isNull());
+        bool left = false;
+        for (QObject* o : ModuleApplication::instance()->owned()) left = left || o->inherits("TF_Categoria_Nota_Entrada");
+        EXPECT_FALSE(left) << "the screen was not freed";
+    }
+    // with the table back, the next call opens the screen
+    rename("NAVIR.PERMISSAO_USUARIO_OUTRA", "NAVIR.PERMISSAO_USUARIO");
+    ExCategoriaNotaEntradaImpl(false);
+    ASSERT_FALSE(F_Categoria_Nota_Entrada.isNull());
+    EXPECT_TRUE(F_Categoria_Nota_Entrada->isVisible());
+    EXPECT_TRUE(F_Categoria_Nota_Entrada->Q_Categoria->Active());
+    F_Categoria_Nota_Entrada->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

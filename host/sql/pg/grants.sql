@@ -4,7 +4,8 @@ GRANT USAGE ON SCHEMA navir, navir_mat, navir_fis, navir_ger, navir_fin, navir_p
 GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA navir, navir_mat, navir_fis, navir_ger, navir_fin, navir_pec, navir_ven TO "NAVIR_USER";
 GRANT SELECT ON ALL TABLES IN SCHEMA sys TO "NAVIR_USER";
 GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA navir, navir_mat, navir_fis, navir_ger, navir_fin, navir_pec, navir_ven TO "NAVIR_USER";
-GRANT SELECT ON public.dual TO "NAVIR_USER";
+-- UPDATE: the browse form refreshes a row through the harmless "UPDATE DUAL SET DUMMY = DUMMY"
+GRANT SELECT, UPDATE ON public.dual TO "NAVIR_USER";
 REVOKE ALL ON navir.role_senha FROM "NAVIR_USER";
 REVOKE ALL ON FUNCTION navir.set_role(text, text) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION navir.set_role(text, text) TO "NAVIR_USER";

@@ -605,6 +605,14 @@ void TF_Categoria_Nota_Entrada_Detalhe::buildLayout() {
     TabSheet4 = PageControl1->addPage(QStringLiteral("TabSheet4"), S("Importação XML"));
     {
         auto* il = new QVBoxLayout(TabSheet4);
+        auto* tl = new QHBoxLayout;
+        B_PreviaNFe = new SpeedButton(QStringLiteral("B_PreviaNFe"), S("Testar XML de NF-e..."),
+                                      S("Mostra o que as listas DE PARA da categoria fazem com os códigos de uma NF-e do fornecedor"),
+                                      TabSheet4);
+        B_PreviaNFe->setGlyph(QApplication::style()->standardIcon(QStyle::SP_DialogOpenButton));
+        tl->addWidget(B_PreviaNFe);
+        tl->addStretch(1);
+        il->addLayout(tl);
         PgC_ImportacaoXML = new PageControl(TabSheet4);
         PgC_ImportacaoXML->setObjectName(QStringLiteral("PgC_ImportacaoXML"));
         il->addWidget(PgC_ImportacaoXML);

@@ -155,6 +155,10 @@ public:
     void adicionaDePara(const QString& tipo, const QString& codigoDe);
     void criaListasDePara();  // at creation, after the layout
     void abreListasDePara();  // showing sequence, step 16
+    // Tries the category's FROM-TO lists on a supplier's NF-e XML (button "Testar XML..." of the tab);
+    // a code without translation can be added from there through the code-mapping dialog.
+    SpeedButton* B_PreviaNFe = nullptr;
+    void B_PreviaNFeClick();
     // ---- child lists written row by row: users, state exceptions, transport complement, EFD adjustments ----
     dbctrls::GridBandedTableView *grd_CategoriaExcecaoUfCfop = nullptr, *Grid_TabelaAjustes = nullptr;
     dbctrls::GridTableView* DBGrid1 = nullptr;

@@ -3,6 +3,7 @@
 #include "U_AdicionaDEPARA.h"
 #include "U_Categoria_Nota_Entrada.h"
 #include "U_Categoria_Nota_Entrada_Detalhe.h"
+#include "U_PreviaNFe.h"
 #include "data/DataSet.h"
 #include "grid/DataGrid.h"
 #include "module/Rotinas.h"
@@ -94,7 +95,24 @@ data::DataSet* TF_Categoria_Nota_Entrada_Detalhe::listaDePara(const QString& tip
     return nullptr;
 }
 
+void TF_Categoria_Nota_Entrada_Detalhe::B_PreviaNFeClick() {
+    const data::Field& chave = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"));
+    if (chave.IsNull()) return;
+    if (MainTable->State() == data::DataSetState::Insert) {
+        // the preview reads the lists as stored: a new category is saved first
+        Grava();
+        Altera();
+    }
+    TF_PreviaNFe::Executa(chave.AsFloat(), nullptr, [this](const QString& lista, const QString& codigoDe) {
+        // translations are added only while the category is being edited, not when it is only viewed
+        if (!editado()) return false;
+        adicionaDePara(lista, codigoDe);
+        return true;
+    });
+}
+
 void TF_Categoria_Nota_Entrada_Detalhe::criaListasDePara() {
+    if (B_PreviaNFe) B_PreviaNFe->OnClick = [this] { B_PreviaNFeClick(); };
     data::DataSet** queries[] = {&q_NatOperacao, &q_CSTICMS, &q_CSTIPI, &q_CstPisCofins};
     data::DataSource** sources[] = {&DS_Operacao, &ds_CSTICMS, &DS_CSTIPI, &ds_CstPisCofins};
     data::UpdateSQL** updates[] = {&Upd_NatOperacao, &Upd_CSTICMS, &Upd_CSTIPI, &Upd_CstPisCofins};

@@ -1,6 +1,8 @@
 // The NF-e preview: a supplier's XML through a category's FROM-TO lists, on screen and on paper.
+#include "categories/U_AdicionaDEPARA.h"
 #include "CategoryFixture.h"
 #include "categories/U_PreviaNFe.h"
+#include <QLineEdit>
 #include "framework/U_Listagem.h"
 #include "ui/MenuItem.h"
 #include <QLabel>
@@ -322,4 +324,59 @@ TEST_P(PreviaTest, BadItemsAreMarkedWithTheirFaults) {
     const nfe::Item& it = P->Previa().items[1].item;
     ASSERT_FALSE(it.problems.isEmpty());
     EXPECT_TRUE(P->Memo_Motivos->toPlainText().contains(QStringLiteral("Erro: ") + it.problems.first()));
+}
+
+// The editor's tab "Importação XML" opens the preview for the category being edited, and an
+// untranslated code opens the code-mapping dialog with that FROM code typed.
+TEST_P(PreviaTest, TheEditorsButtonOpensThePreviewOfItsCategory) {
+    abreLista();
+    const double chave = campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat();
+    const QString descricao = campo("DESCRICAO").AsString();
+    TF_PreviaNFe::setEscolheArquivo([](QWidget*) { return nfeFile("nfe400_proc_misto.xml"); });
+    QString categoria, codigoDe, titulo;
+    int linhas = -1;
+    bool adicionou = false;
+    clica(F->B_Altera, [&] {
+        ASSERT_NE(E->B_PreviaNFe, nullptr);
+        auto dialogo = std::make_shared<std::function<void()>>();
+        int tentativasDialogo = 0;
+        *dialogo = [&, dialogo] {
+            if (++tentativasDialogo > 6000) return;  // 30 s: never hang the suite
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* d = qobject_cast<TF_AdicionaDEPARA*>(w);
+                if (!d || !d->isVisible() || !d->IsModal()) continue;
+                codigoDe = d->edt_CodigoDE->text();
+                titulo = d->windowTitle();
+                d->setModalResult(mrCancel);
+                return;
+            }
+            QTimer::singleShot(5, *dialogo);
+        };
+        auto passo = std::make_shared<std::function<void()>>();
+        int tentativas = 0;
+        *passo = [&, passo, dialogo] {
+            if (++tentativas > 6000) return;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* f = qobject_cast<TF_PreviaNFe*>(w);
+                if (!f || !f->isVisible() || !f->IsModal()) continue;
+                categoria = f->Lbl_Categoria->text();
+                linhas = f->Grd_Itens->rowCount();
+                QTimer::singleShot(0, *dialogo);
+                adicionou = f->OnAdicionaTraducao && f->OnAdicionaTraducao(QStringLiteral("CFOP"), QStringLiteral("5949"));
+                f->setModalResult(mrCancel);
+                return;
+            }
+            QTimer::singleShot(5, *passo);
+        };
+        QTimer::singleShot(0, *passo);
+        E->B_PreviaNFe->Click();
+        *passo = nullptr;
+        *dialogo = nullptr;
+    });
+    EXPECT_EQ(categoria, QStringLiteral("%1 - %2").arg(chave).arg(descricao));
+    EXPECT_EQ(linhas, 4);
+    EXPECT_TRUE(adicionou);
+    EXPECT_EQ(codigoDe, QStringLiteral("5949"));
+    EXPECT_EQ(titulo, QStringLiteral("Adicionar DE PARA CFOP"));
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }

@@ -117,8 +117,9 @@ TEST_F(ErrorTest, InconsistencyListGridAndPrintedReport) {
     EXPECT_EQ(list->sPeriodoContabil, QStringLiteral("10/03/2026 a 10/03/2026"));
     list->Q_Inconsistencia->Open();
     list->Show();
-    QTest::qWait(50);
-    EXPECT_GT(list->cxGrid1DBTableView1->model()->rowCount(), 20);  // the view fetched what it shows
+    // the view fetches what it shows once it has laid out; on a loaded machine that takes a while
+    for (int i = 0; i < 100 && list->cxGrid1DBTableView1->model()->rowCount() <= 20; ++i) QTest::qWait(50);
+    EXPECT_GT(list->cxGrid1DBTableView1->model()->rowCount(), 20);
     screenshot(list->grab().toImage(), QStringLiteral("inconsistencias"));
     EXPECT_EQ(list->cxGrid1DBTableView1->FooterText(list->cxGrid1DBTableView1->column(0)), QStringLiteral("Total:1.234"));
     // sorted by date then kind; the grid's description is cut at 250, the report prints it whole

@@ -434,7 +434,7 @@ void PgConnection::reconnectIfLost() {
     readTxn_ = false;
     savepoint_ = false;
     prepared_.clear();
-    if (idleTimer_) idleTimer_->stop();
+    if (idleTimerHere()) idleTimer_->stop();
     PQreset(conn_);
     if (PQstatus(conn_) != CONNECTION_OK)
         throw DatabaseError(QStringLiteral("ORA-03114: not connected to the database server (%1)")
@@ -445,8 +445,11 @@ void PgConnection::reconnectIfLost() {
 
 void PgConnection::setIdleReadLimit(int ms) { idleReadMs_ = ms; }
 
+// The timer belongs to the thread that opened the connection; used from another one it stays off.
+bool PgConnection::idleTimerHere() const { return idleTimer_ && idleTimer_->thread() == QThread::currentThread(); }
+
 void PgConnection::touchRead() {
-    if (!idleTimer_) return;
+    if (!idleTimerHere()) return;
     if (readTxn_ && !declared_.empty()) idleTimer_->start(idleReadMs_);
     else idleTimer_->stop();
 }
@@ -555,13 +558,13 @@ void PgConnection::endReadTransaction(bool commit) {
 void PgConnection::declaredFinished(PgCursor* c) {
     declared_.erase(c);
     if (declared_.empty()) endReadTransaction(true);
-    if (declared_.empty() && idleTimer_) idleTimer_->stop();
+    if (declared_.empty() && idleTimerHere()) idleTimer_->stop();
 }
 
 // A statement of the read transaction under a savepoint: a failure undoes it alone, and the other
 // lists being read go on.
 PGresult* PgConnection::readStep(const QByteArray& sql, int ok) {
-    if (idleTimer_ && idleTimer_->isActive()) idleTimer_->start(idleReadMs_);
+    if (idleTimerHere() && idleTimer_->isActive()) idleTimer_->start(idleReadMs_);
     simple("SAVEPOINT navir_read");
     PGresult* r = PQexec(conn_, sql.constData());
     if (PQresultStatus(r) == ExecStatusType(ok)) simple("RELEASE SAVEPOINT navir_read");

@@ -82,6 +82,7 @@ private:
     void setUpSession();
     void reconnectIfLost();
     void touchRead();
+    bool idleTimerHere() const;
     void idleReadExpired();
     void readyToWrite();  // ... and no list of it is being read: its read transaction has ended
     void endReadTransaction(bool commit);

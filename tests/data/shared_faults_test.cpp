@@ -36,7 +36,7 @@ TEST_P(DbTest, AWriteThatDidNotChangeExactlyItsRowIsAConflictAndRollsBack) {
         {"modify of a row deleted meanwhile", "DELETE NAVIR.TESTE WHERE ID = 2", "", false, true},
         {"delete of a row deleted meanwhile", "DELETE NAVIR.TESTE WHERE ID = 2", "", true, true},
         {"modify of a row whose key changed", "UPDATE NAVIR.TESTE SET ID = 20 WHERE ID = 2", "", false, true},
-        {"modify reaching two rows", "", "UPDATE NAVIR.TESTE SET NOME = :NOME WHERE ID >= :OLD_ID", false, true},
+        {"modify reaching two rows", "", "UPDATE NAVIR.TESTE SET NOME = :NOME WHERE ID = :OLD_ID OR (ID = 3 AND :OLD_ID = 2)", false, true},
         {"modify without cache of a row deleted meanwhile", "DELETE NAVIR.TESTE WHERE ID = 2", "", false, false},
     };
     for (const Case& c : cases) {
@@ -158,6 +158,11 @@ QString userMessage(const QString& raw) {
 // ends it. The session sets the setting itself and refuses to run without it.
 TEST_P(DbTest, ASearchWordWithABackslashStaysALiteral) {
     std::unique_ptr<data::Connection> other;
+    struct Back {
+        std::unique_ptr<data::Database>& db;
+        std::unique_ptr<data::Connection>& conn;
+        ~Back() { db->setHandle(conn.get()); }
+    } back{db_, conn_};
     if (postgres()) {
         testdb::pgAdmin(QStringLiteral("ALTER DATABASE \"%1\" SET standard_conforming_strings = off").arg(data::PgConnection::databaseOf(path_)));
         other = testdb::connect(backend_, path_);
@@ -186,7 +191,6 @@ TEST_P(DbTest, ASearchWordWithABackslashStaysALiteral) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8("não está"))) << e.message().toStdString();
         }
         EXPECT_THROW(other->execute(QStringLiteral("UPDATE NAVIR.TESTE SET VALOR = 1"), {}), DatabaseError);
-        db_->setHandle(conn_.get());
     }
 }
 

@@ -28,7 +28,7 @@ TEST_P(DbTest, AServerRestartMidEditKeepsTheValuesAndTheNextSaveWorks) {
     }
     EXPECT_TRUE(raw.startsWith(QLatin1String("ORA-03113"))) << raw.toStdString();
     EXPECT_TRUE(e.q->UpdatesPending());
-    EXPECT_EQ(e.q->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("DOIS DEPOIS"));
+    EXPECT_EQ(e.q->FieldByName(QStringLiteral("NOME")).AsString().toStdString(), "DOIS DEPOIS");
     // the error dialog's text, read on the new session
     data::Query msg;
     msg.setDatabaseName(QStringLiteral("Data_Base"));
@@ -36,10 +36,10 @@ TEST_P(DbTest, AServerRestartMidEditKeepsTheValuesAndTheNextSaveWorks) {
     msg.ParamByName(QStringLiteral("1")).setAsString(raw);
     msg.Open();
     EXPECT_TRUE(msg.Fields(0).AsString().contains(QString::fromUtf8("conexão"))) << msg.Fields(0).AsString().toStdString();
-    EXPECT_EQ(names(), QStringLiteral("1=UM,2=DOIS,3=TRES"));
+    EXPECT_EQ(names().toStdString(), "1=UM,2=DOIS,3=TRES");
     db_->StartTransaction();
     e.q->ApplyUpdates();
     db_->Commit();
     e.q->CommitUpdates();
-    EXPECT_EQ(names(), QStringLiteral("1=UM,2=DOIS DEPOIS,3=TRES"));
+    EXPECT_EQ(names().toStdString(), "1=UM,2=DOIS DEPOIS,3=TRES");
 }

@@ -75,7 +75,7 @@ TEST_P(DbTest, AWriteThatDidNotChangeExactlyItsRowIsAConflictAndRollsBack) {
             if (db_->InTransaction()) db_->Rollback();
         }
         EXPECT_TRUE(raised);
-        EXPECT_EQ(names(), before);
+        EXPECT_EQ(names().toStdString(), before.toStdString());
         if (c.cached) EXPECT_TRUE(e.q->UpdatesPending());
         else EXPECT_EQ(e.q->State(), data::DataSetState::Edit);  // the user's values stay in the edit
     }
@@ -100,7 +100,7 @@ TEST_P(DbTest, WritesThatChangeTheirRowStillSave) {
     e.q->ApplyUpdates();
     db_->Commit();
     e.q->CommitUpdates();
-    EXPECT_EQ(names(), QStringLiteral("1=UM!,3=TRES,4=QUATRO"));
+    EXPECT_EQ(names().toStdString(), "1=UM!,3=TRES,4=QUATRO");
 }
 
 // A list read to its end because the connection writes: an error in its rest belongs to the list
@@ -180,7 +180,7 @@ TEST_P(DbTest, ASearchWordWithABackslashStaysALiteral) {
     if (postgres()) {
         auto s = query(QStringLiteral("SELECT current_setting('standard_conforming_strings') S FROM DUAL"));
         s->Open();
-        EXPECT_EQ(s->Fields(0).AsString(), QStringLiteral("on"));
+        EXPECT_EQ(s->Fields(0).AsString().toStdString(), "on");
         s->Close();
         pg(other.get())->executeNative(QStringLiteral("SET standard_conforming_strings TO off"));
         try {
@@ -277,7 +277,7 @@ TEST_P(DbTest, ALostSessionOrATimeoutMidSaveKeepsTheValuesAndTheNextSaveWorks) {
         }
         EXPECT_TRUE(raw.startsWith(QString::fromUtf8(c.expectedCode))) << raw.toStdString();
         EXPECT_TRUE(e.q->UpdatesPending());
-        EXPECT_EQ(e.q->FieldByName(QStringLiteral("NOME")).AsString(), value);
+        EXPECT_EQ(e.q->FieldByName(QStringLiteral("NOME")).AsString().toStdString(), value.toStdString());
         if (locker) locker->rollback();
         EXPECT_TRUE(userMessage(raw).contains(QString::fromUtf8(c.expectedText))) << userMessage(raw).toStdString();
         EXPECT_EQ(admin->execute(QStringLiteral("SELECT 1 FROM NAVIR.TESTE WHERE NOME = :N"), {{QStringLiteral("N"), value}}), 0);

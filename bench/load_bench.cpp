@@ -5,7 +5,9 @@
 // and removing FROM-TO rows; categories are random, a few of them hot. Per workstation count it
 // reports operations per second, p50/p95/p99 of open and save, conflicts reported, errors, and what
 // the check at the end found: saves reported but missing or overwritten unseen (lost), rows removed
-// twice (silent conflicts), deadlocks that reached a user.
+// twice (silent conflicts), deadlocks that reached a user. With --terminate_ms=N the server ends a
+// random workstation's session every N ms meanwhile: that workstation's action fails (counted as
+// lost_sessions), its next one runs on a new session, and the check at the end still holds.
 //
 // Needs a PostgreSQL server: NAVIR_BENCH_PG (else NAVIR_TEST_PG), a connection string without
 // dbname, allowing 64 sessions more than it uses. The database navir_load is built anew each run.
@@ -36,6 +38,7 @@
 namespace {
 
 double gSeconds = 60;
+int gTerminateMs = 0;  // --terminate_ms=N: the server ends a random workstation's session every N ms
 constexpr int kCategories = 200;
 constexpr int kHot = 3;  // half of all picks fall on these
 
@@ -84,7 +87,7 @@ struct Save { double seq; QString base, token; };
 struct Totals {
     std::mutex m;
     std::vector<double> open, save;
-    long ops = 0, conflicts = 0, refused = 0, errors = 0, deadlocks = 0;
+    long ops = 0, conflicts = 0, refused = 0, errors = 0, deadlocks = 0, lostSessions = 0, terminated = 0;
     std::vector<Save> saves;
     std::vector<double> added, removed;
     std::vector<QString> errorTexts;
@@ -126,6 +129,7 @@ public:
                 std::lock_guard<std::mutex> l(t_.m);
                 if (e.message().contains(QLatin1String("ORA-00060"))) ++t_.deadlocks;
                 if (conflict(e)) ++t_.conflicts;
+                else if (e.message().startsWith(QLatin1String("ORA-0311"))) ++t_.lostSessions;
                 else if (e.message().startsWith(QLatin1String("ORA-00001"))) ++t_.refused;
                 else {
                     ++t_.errors;
@@ -336,6 +340,19 @@ void BM_Workstations(benchmark::State& state) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(qint64(gSeconds * 1000));
         std::vector<std::thread> threads;
         for (auto& w : ws) threads.emplace_back([&w, until] { w->run(until); });
+        if (gTerminateMs > 0) {
+            threads.emplace_back([&t, until] {
+                data::PgConnection admin(server());
+                while (std::chrono::steady_clock::now() + std::chrono::milliseconds(gTerminateMs) < until) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(gTerminateMs));
+                    const int n = admin.execute(QStringLiteral(
+                        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = 'navir_load' "
+                        "AND pid <> pg_backend_pid() AND backend_type = 'client backend' ORDER BY random() LIMIT 1"), {});
+                    std::lock_guard<std::mutex> l(t.m);
+                    t.terminated += n;
+                }
+            });
+        }
         for (auto& th : threads) th.join();
         state.PauseTiming();
         const Check c = check(t);
@@ -350,6 +367,10 @@ void BM_Workstations(benchmark::State& state) {
         state.counters["conflicts"] = double(t.conflicts);
         state.counters["duplicates"] = double(t.refused);
         state.counters["errors"] = double(t.errors);
+        if (gTerminateMs > 0) {
+            state.counters["terminated"] = double(t.terminated);
+            state.counters["lost_sessions"] = double(t.lostSessions);
+        }
         state.counters["deadlocks"] = double(t.deadlocks);
         state.counters["lost"] = double(c.lost);
         state.counters["silent"] = double(c.silent);
@@ -367,6 +388,12 @@ int main(int argc, char** argv) {
     // --load_seconds=N: how long each workstation count runs
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--terminate_ms=", 15) == 0) {
+#ifdef NAVIR_HAVE_POSTGRESQL
+            gTerminateMs = std::atoi(argv[i] + 15);
+#endif
+            continue;
+        }
         if (std::strncmp(argv[i], "--load_seconds=", 15) == 0) {
 #ifdef NAVIR_HAVE_POSTGRESQL
             gSeconds = std::atof(argv[i] + 15);

@@ -327,7 +327,16 @@ void DataSet::Open() {
     changes_.clear();
     deleted_.clear();
     cursor_ = std::move(c);
-    cursor_->setDrain([this] { fetchAll(); });
+    deferred_ = nullptr;
+    // the connection reads the rest before it runs something else; an error of that read belongs
+    // to this list and comes at its next fetch, never a list silently cut short
+    cursor_->setDrain([this] {
+        try {
+            fetchAll();
+        } catch (...) {
+            deferred_ = std::current_exception();
+        }
+    });
     try {
         fetchOne();  // settles the column types
     } catch (...) {
@@ -358,6 +367,11 @@ void DataSet::Open() {
 }
 
 bool DataSet::fetchOne() {
+    if (deferred_) {
+        const std::exception_ptr e = deferred_;
+        deferred_ = nullptr;
+        std::rethrow_exception(e);
+    }
     if (!cursor_) return false;
     const int r = store_.beginRow();
     bool got = false;
@@ -386,17 +400,18 @@ bool DataSet::fetchOne() {
 }
 
 void DataSet::fetchUntil(int count) {
-    while (cursor_ && int(rows_.size()) < count) fetchOne();
+    while ((cursor_ || deferred_) && int(rows_.size()) < count) fetchOne();
 }
 
 void DataSet::fetchAll() {
-    while (cursor_) fetchOne();
+    while (cursor_ || deferred_) fetchOne();
 }
 
 void DataSet::Close() {
     if (!Active()) return;
     fire(BeforeClose);
     cursor_.reset();
+    deferred_ = nullptr;
     rows_.clear();
     changes_.clear();
     deleted_.clear();
@@ -1104,7 +1119,36 @@ void UpdateSQL::applyRow(UpdateKind k, const QVector<QVariant>& cur, const QVect
     }
     Database* db = ds_->database();
     if (!db) throw DatabaseError(QStringLiteral("%1: Unknown database '%2'").arg(ds_->objectName(), ds_->DatabaseName()));
-    db->connection().execute(text, pv);
+    Connection& conn = db->connection();
+    // an insert adds its row or fails; a PL/SQL block counts only its last statement, so neither
+    // says whether the row was still as read
+    if (k == UpdateKind::Insert || sql::isBlock(sql::tokenize(text))) {
+        conn.execute(text, pv);
+        return;
+    }
+    // a modify or delete must change exactly the row read: none means another workstation deleted
+    // or changed it meanwhile, more means the statement reached rows it did not mean to
+    const bool own = !conn.inTransaction();
+    if (own) conn.startTransaction();
+    int n = 0;
+    try {
+        n = conn.execute(text, pv);
+    } catch (const DatabaseError& e) {
+        if (own && conn.inTransaction()) conn.rollback();
+        if (e.code() == 8177)  // the server saw a concurrent change first
+            throw DatabaseError(changedByAnotherMessage() + QStringLiteral("\n\n") + e.message(), kChangedByAnother);
+        throw;
+    } catch (...) {
+        if (own && conn.inTransaction()) conn.rollback();
+        throw;
+    }
+    if (n != 1) {
+        if (own) conn.rollback();
+        throw DatabaseError(changedByAnotherMessage() +
+                                QStringLiteral("\n\n%1: %2 row(s) affected, 1 expected").arg(objectName()).arg(n),
+                            kChangedByAnother);
+    }
+    if (own) conn.commit();
 }
 
 void UpdateSQL::Apply(UpdateKind k) {

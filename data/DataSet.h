@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -343,6 +344,7 @@ private:
     int rowsAffected_ = 0;
     DataSetState state_ = DataSetState::Inactive;
     std::unique_ptr<Cursor> cursor_;
+    std::exception_ptr deferred_;  // the error that ended a read done for the connection's sake
     std::vector<ColumnInfo> colsCache_;  // columns of a cursor that ended during the first fetch
     RowStore store_;
     std::vector<Row> rows_;

@@ -20,4 +20,14 @@ private:
     QByteArray utf8_;
 };
 
+// A modify or delete of a cached update that did not change exactly its one row: another
+// workstation changed or deleted it since it was read (or the server saw that first). Raised as an
+// application error, so the error dialog shows its own text.
+inline constexpr int kChangedByAnother = 20098;
+inline QString changedByAnotherMessage() {
+    return QString::fromUtf8("ORA-20098: Este registro foi alterado ou excluído por outro usuário depois de lido. Nada foi "
+                             "gravado; os dados digitados continuam na tela. Cancele e abra o registro novamente para ver "
+                             "os dados atuais.");
+}
+
 } // namespace data

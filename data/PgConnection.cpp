@@ -1,6 +1,10 @@
 #include "PgConnection.h"
 #include "Errors.h"
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QThread>
+#include <QTimer>
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
@@ -136,6 +140,10 @@ public:
     bool fetch(RowSink& sink) override {
         if (done_) return false;
         if (!declared_.isEmpty()) return fetchDeclared(sink);
+        if (dead_ && queue_.empty()) {
+            done_ = true;
+            throw DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (the list's session was lost)"));
+        }
         PGresult* r = nullptr;
         if (!queue_.empty()) {
             r = queue_.front();
@@ -219,7 +227,7 @@ public:
         if (!open_ || dead_) return;
         PGresult* r = conn_->readStep("FETCH ALL FROM " + declared_, PGRES_TUPLES_OK);
         if (PQresultStatus(r) == PGRES_TUPLES_OK) queue_.push_back(r);
-        else PQclear(r), failed_ = true;
+        else failure_ = conn_->errorOf(r).message(), failed_ = true;
         last_ = true;
         finishDeclared();
     }
@@ -227,6 +235,7 @@ public:
     void lose() {
         open_ = false;
         dead_ = true;
+        streaming_ = false;
     }
 
 private:
@@ -240,6 +249,7 @@ private:
                 queue_.pop_front();
                 continue;
             }
+            if (failed_ && !failure_.isEmpty()) throw DatabaseError(failure_);
             if (failed_ || (dead_ && !last_))
                 throw DatabaseError(QStringLiteral("ORA-01002: fetch out of sequence (the list's transaction ended)"));
             if (last_) {
@@ -332,6 +342,7 @@ private:
     bool last_ = false;    // no batch is left on the server
     bool dead_ = false;
     bool failed_ = false;
+    QString failure_;      // the server's error that ended reading the rest
     bool streaming_ = true;
     bool done_ = false;
     int n_ = 0;
@@ -385,13 +396,86 @@ PgConnection::PgConnection(const QString& conninfo, const QString& user, const Q
     }
     PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
     user_ = QString::fromUtf8(PQuser(conn_)).toUpper();
+    try {
+        setUpSession();
+    } catch (...) {
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw;
+    }
+    reloadRoutines();
+    // a list left half read is read to its end once idle, so that its read transaction does not
+    // hold back another session's change of a table; it needs the thread's event loop
+    if (QCoreApplication::instance() && QAbstractEventDispatcher::instance(QThread::currentThread())) {
+        idleTimer_ = std::make_unique<QTimer>();
+        idleTimer_->setSingleShot(true);
+        QObject::connect(idleTimer_.get(), &QTimer::timeout, [this] { idleReadExpired(); });
+    }
+}
+
+void PgConnection::setUpSession() {
     // dates in and out as the host's session has them: ISO out, day before month in; no JIT, whose
     // compilation costs a browse list far more than it saves
-    simple("SET datestyle TO 'ISO, DMY'; SET search_path TO public; SET intervalstyle TO postgres; SET jit TO off");
-    reloadRoutines();
+    simple("SET datestyle TO 'ISO, DMY'; SET search_path TO public; SET intervalstyle TO postgres; SET jit TO off; "
+           "SET standard_conforming_strings TO on");
+    requireSafeLiterals();
+}
+
+// The session was lost (the server ended it, restarted, or the network failed): the next action
+// opens a new one. Inside a transaction the loss stays an error until the transaction is rolled
+// back, so that no statement of it runs on a session that did not see the others.
+void PgConnection::reconnectIfLost() {
+    if (PQstatus(conn_) != CONNECTION_BAD) return;
+    if (txn_) throw DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (the transaction's session was lost)"));
+    if (streaming_) streaming_->lose();
+    streaming_ = nullptr;
+    for (PgCursor* c : std::vector<PgCursor*>(declared_.begin(), declared_.end())) c->lose();
+    declared_.clear();
+    readTxn_ = false;
+    savepoint_ = false;
+    prepared_.clear();
+    if (idleTimerHere()) idleTimer_->stop();
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK)
+        throw DatabaseError(QStringLiteral("ORA-03114: not connected to the database server (%1)")
+                                .arg(QString::fromUtf8(PQerrorMessage(conn_)).trimmed()));
+    PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
+    setUpSession();
+}
+
+void PgConnection::setIdleReadLimit(int ms) { idleReadMs_ = ms; }
+
+// The timer belongs to the thread that opened the connection; used from another one it stays off.
+bool PgConnection::idleTimerHere() const { return idleTimer_ && idleTimer_->thread() == QThread::currentThread(); }
+
+void PgConnection::touchRead() {
+    if (!idleTimerHere()) return;
+    if (readTxn_ && !declared_.empty()) idleTimer_->start(idleReadMs_);
+    else idleTimer_->stop();
+}
+
+void PgConnection::idleReadExpired() {
+    if (txn_ || !readTxn_ || PQstatus(conn_) != CONNECTION_OK) return;
+    try {
+        readyToWrite();  // each list takes its rest, as before a write
+    } catch (const std::exception&) {
+        // a list's own error stays with the list; the connection itself has nothing to report
+    }
+}
+
+// With standard_conforming_strings off a backslash in a literal escapes its closing quote, and a
+// typed word could end the literal and go on as SQL: such a session runs nothing.
+void PgConnection::requireSafeLiterals() const {
+    const char* s = PQparameterStatus(conn_, "standard_conforming_strings");
+    if (!s || qstrcmp(s, "on") != 0)
+        throw DatabaseError(QString::fromUtf8(
+            "O servidor de banco de dados não está com standard_conforming_strings = on; sem ela um texto digitado "
+            "poderia ser lido como comando SQL, e nada é executado nesta conexão. (standard_conforming_strings = %1)")
+                                .arg(QString::fromUtf8(s ? s : "?")));
 }
 
 PgConnection::~PgConnection() {
+    idleTimer_.reset();
     if (streaming_) streaming_->close();
     for (PgCursor* c : std::vector<PgCursor*>(declared_.begin(), declared_.end())) c->lose();
     declared_.clear();
@@ -414,17 +498,21 @@ void PgConnection::reloadRoutines() {
     cache_.clear();
 }
 
-void PgConnection::fail(PGresult* r) {
-    if (!r) throw DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (%1)")
-                                    .arg(QString::fromUtf8(PQerrorMessage(conn_)).trimmed()));
+DatabaseError PgConnection::errorOf(PGresult* r) {
+    if (!r) return DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (%1)")
+                                     .arg(QString::fromUtf8(PQerrorMessage(conn_)).trimmed()));
     const QString state = field(r, PG_DIAG_SQLSTATE);
     QString primary = field(r, PG_DIAG_MESSAGE_PRIMARY);
     if (primary.isEmpty()) primary = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
     const QString detail = field(r, PG_DIAG_MESSAGE_DETAIL);
     PQclear(r);
+    if (PQstatus(conn_) == CONNECTION_BAD || state.startsWith(QLatin1String("57P0")))
+        return DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (%1)").arg(primary));
     const QString msg = oracleMessage(state, primary, primary.startsWith(QLatin1String("ORA-")) ? QString() : detail);
-    throw DatabaseError(msg, state == QLatin1String("40001") ? 8177 : 0);
+    return DatabaseError(msg, state == QLatin1String("40001") ? 8177 : 0);
 }
+
+void PgConnection::fail(PGresult* r) { throw errorOf(r); }
 
 void PgConnection::simple(const char* sql) {
     PGresult* r = PQexec(conn_, sql);
@@ -470,11 +558,13 @@ void PgConnection::endReadTransaction(bool commit) {
 void PgConnection::declaredFinished(PgCursor* c) {
     declared_.erase(c);
     if (declared_.empty()) endReadTransaction(true);
+    if (declared_.empty() && idleTimerHere()) idleTimer_->stop();
 }
 
 // A statement of the read transaction under a savepoint: a failure undoes it alone, and the other
 // lists being read go on.
 PGresult* PgConnection::readStep(const QByteArray& sql, int ok) {
+    if (idleTimerHere() && idleTimer_->isActive()) idleTimer_->start(idleReadMs_);
     simple("SAVEPOINT navir_read");
     PGresult* r = PQexec(conn_, sql.constData());
     if (PQresultStatus(r) == ExecStatusType(ok)) simple("RELEASE SAVEPOINT navir_read");
@@ -621,6 +711,8 @@ int PgConnection::runOne(const BackendStatement& st, const ParamValues& params) 
 }
 
 std::unique_ptr<Cursor> PgConnection::openCursor(const QString& oracleSql, const ParamValues& params) {
+    reconnectIfLost();
+    requireSafeLiterals();
     ready();
     const PgTranslation tr = translated(oracleSql);
     if (tr.block || tr.statements.size() != 1)
@@ -659,6 +751,7 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& oracleSql, const
                 if (guarded) simple("RELEASE SAVEPOINT navir_read");
                 auto c = std::make_unique<PgCursor>(this, first, tr.keptNames, name);
                 if (c->open_) declared_.insert(c.get());
+                touchRead();
                 return c;
             }
             if (!PQsendQueryPrepared(conn_, p.name.constData(), int(b.values.size()), b.values.data(), b.lengths.data(),
@@ -691,6 +784,8 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& oracleSql, const
 }
 
 int PgConnection::execute(const QString& oracleSql, const ParamValues& params) {
+    reconnectIfLost();
+    requireSafeLiterals();
     readyToWrite();
     const PgTranslation tr = translated(oracleSql);
     if (!tr.block || txn_) {
@@ -719,6 +814,7 @@ int PgConnection::execute(const QString& oracleSql, const ParamValues& params) {
 }
 
 void PgConnection::executeNative(const QString& sql) {
+    reconnectIfLost();
     readyToWrite();
     statementSavepoint();
     try {
@@ -732,6 +828,7 @@ void PgConnection::executeNative(const QString& sql) {
 
 void PgConnection::startTransaction() {
     if (txn_) throw DatabaseError(QStringLiteral("A transaction is already active"));
+    reconnectIfLost();
     readyToWrite();
     // a second workstation that changed the same rows meanwhile makes this one fail, not overwrite
     simple("BEGIN ISOLATION LEVEL REPEATABLE READ");
@@ -753,9 +850,11 @@ void PgConnection::commit() {
 
 void PgConnection::rollback() {
     if (!txn_) throw DatabaseError(QStringLiteral("Cannot roll back: no transaction is active"));
-    ready();
     txn_ = false;
     savepoint_ = false;
+    // a lost session took its transaction with it: nothing is left to undo
+    if (PQstatus(conn_) == CONNECTION_BAD) return;
+    ready();
     simple("ROLLBACK");
 }
 

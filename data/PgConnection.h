@@ -1,5 +1,6 @@
 #pragma once
 #include "Connection.h"
+#include "Errors.h"
 #include "PgDialect.h"
 #include <QByteArray>
 #include <QHash>
@@ -7,6 +8,7 @@
 #include <set>
 #include <vector>
 
+class QTimer;
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
 
@@ -50,6 +52,10 @@ public:
     void reloadRoutines();
     PgTranslation translate(const QString& oracleSql) { return translated(oracleSql); }
     PGconn* raw() const { return conn_; }
+    // How long a list may stay half read before it is read to its end (its read transaction would
+    // otherwise hold back another session's ALTER TABLE); counted from the last rows asked of the server.
+    static constexpr int kIdleReadMs = 10000;
+    void setIdleReadLimit(int ms);
 
     // used by cursors
     void cursorFinished(PgCursor* c, bool failed);
@@ -57,6 +63,7 @@ public:
     bool onlyDeclared(PgCursor* c) const { return declared_.size() <= 1 && (declared_.empty() || *declared_.begin() == c); }
     PGresult* readStep(const QByteArray& sql, int ok);
     [[noreturn]] void fail(PGresult* r);
+    DatabaseError errorOf(PGresult* r);  // takes the result
 
 private:
     struct Prepared {
@@ -71,6 +78,12 @@ private:
 
     const PgTranslation& translated(const QString& sql);
     void ready();  // the connection is free for a new statement
+    void requireSafeLiterals() const;
+    void setUpSession();
+    void reconnectIfLost();
+    void touchRead();
+    bool idleTimerHere() const;
+    void idleReadExpired();
     void readyToWrite();  // ... and no list of it is being read: its read transaction has ended
     void endReadTransaction(bool commit);
     Prepared& prepared(const BackendStatement& st, const ParamValues& params);
@@ -92,6 +105,8 @@ private:
     int nextCursor_ = 0;
     bool txn_ = false;
     bool savepoint_ = false;  // a statement savepoint is held in the transaction
+    std::unique_ptr<QTimer> idleTimer_;
+    int idleReadMs_ = kIdleReadMs;
 };
 
 } // namespace data

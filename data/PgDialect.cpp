@@ -254,11 +254,21 @@ private:
         return buf;
     }
 
+    // An Oracle literal, where a backslash is an ordinary character: written so that the server
+    // reads it the same whatever its standard_conforming_strings says.
+    static QString literal(const QString& text) {
+        if (text == QLatin1String("''")) return QStringLiteral("NULL");  // '' is NULL in Oracle
+        if (!text.startsWith(u'\'') || !text.contains(u'\\')) return text;
+        QString escaped = text;
+        escaped.replace(u'\\', QStringLiteral("\\\\"));
+        return u'E' + escaped;
+    }
+
     QString token(int& i) {
         const Token& t = t_[i];
         switch (t.kind) {
         case Tok::Param: return param(t.text);
-        case Tok::String: return t.text == QLatin1String("''") ? QStringLiteral("NULL") : t.text;  // '' is NULL in Oracle
+        case Tok::String: return literal(t.text);
         case Tok::Semicolon: return {};
         case Tok::QuotedIdent: return pgName(t, &kept_);
         case Tok::Ident: return ident(i);

@@ -408,7 +408,12 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
         data::SqlLines& sql = Query->SQL();
         sql.beginUpdate();
         sql.setLines(ComandoBase());
-        lookup::TrocaCondicao(sql, lookup::CondicaoDoPainel(this));
+        QString valor;
+        const lookup::CaseMode mode = RadioMaiuscula->isChecked()   ? lookup::CaseMode::Maiusculas
+                                      : RadioMinuscula->isChecked() ? lookup::CaseMode::Minusculas
+                                                                    : lookup::CaseMode::Identico;
+        lookup::TrocaCondicao(sql, lookup::CondicaoPesquisaVinculada(ComboBox1->currentText(), mode, ComboBox2->currentText(),
+                                                                     Word_Search->text(), valor));
         if (situacao) {
             const QString& ativo = parametrosPesquisa.nomeCampoAtivo;
             QString linha;
@@ -420,6 +425,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
             sql.Insert(sql.lines().lastIndexOf(lookup::MarcaOrderBy), linha);
         }
         sql.endUpdate();
+        Query->ParamByName(lookup::PalavraPesquisa).setAsString(valor);
         Query->Open();
     }
     if (Query->IsEmpty()) return;

@@ -184,10 +184,22 @@ QString CondicaoDoPainel(Form* f) {
     return CondicaoPesquisa(f->ComboBox1->currentText(), mode, f->ComboBox2->currentText(), f->Word_Search->text());
 }
 
+// The same, with the word bound as a parameter of `query`, never written into its text.
+template <class Form>
+void TrocaCondicaoDoPainel(Form* f, data::DataSet* query) {
+    const CaseMode mode = f->RadioMaiuscula->isChecked()   ? CaseMode::Maiusculas
+                          : f->RadioMinuscula->isChecked() ? CaseMode::Minusculas
+                                                           : CaseMode::Identico;
+    QString valor;
+    TrocaCondicao(query->SQL(), CondicaoPesquisaVinculada(f->ComboBox1->currentText(), mode, f->ComboBox2->currentText(),
+                                                          f->Word_Search->text(), valor));
+    query->ParamByName(PalavraPesquisa).setAsString(valor);
+}
+
 template <class Form>
 void PesquisaColuna(Form* f) {
     ScreenCursor busy;
-    TrocaCondicao(f->Query->SQL(), CondicaoDoPainel(f));
+    TrocaCondicaoDoPainel(f, f->Query);
     f->Query->Open();
 }
 

@@ -6,6 +6,7 @@
 #include "ui/ScreenCursor.h"
 #include <QHeaderView>
 #include <algorithm>
+#include <stdexcept>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QList>
@@ -50,6 +51,23 @@ QString CondicaoPesquisa(const QString& fieldName, CaseMode mode, const QString&
         break;
     }
     return QStringLiteral("WHERE ") + column + u' ' + Predicado(operador, value);
+}
+
+QString CondicaoPesquisaVinculada(const QString& fieldName, CaseMode mode, const QString& operador,
+                                  const QString& word, QString& valor) {
+    QString column = NomeEntreAspas(fieldName);
+    QString v = word;
+    if (mode == CaseMode::Maiusculas) column = QStringLiteral("Upper(") + column + u')', v = word.toUpper();
+    else if (mode == CaseMode::Minusculas) column = QStringLiteral("Lower(") + column + u')', v = word.toLower();
+    v = v.trimmed();
+    const QString p = u':' + PalavraPesquisa;
+    QString predicado;
+    if (operador == QLatin1String("Contendo")) valor = u'%' + v + u'%', predicado = QStringLiteral("LIKE ") + p;
+    else if (operador == QLatin1String("Iniciado")) valor = v + u'%', predicado = QStringLiteral("LIKE ") + p;
+    else if (operador == QLatin1String("Finalizado")) valor = u'%' + v, predicado = QStringLiteral("LIKE ") + p;
+    else if (Comparacoes.contains(operador)) valor = v, predicado = operador + u' ' + p;
+    else throw std::invalid_argument("unknown search operator");
+    return QStringLiteral("WHERE ") + column + u' ' + predicado + u' ';
 }
 
 QStringList SubConsulta(const QString& sql) {

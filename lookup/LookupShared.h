@@ -46,6 +46,12 @@ QString Predicado(const QString& operador, const QString& valor);
 QString CondicaoPesquisa(const QString& fieldName, CaseMode mode, const QString& operador,
                          const QString& word);
 
+// The same condition with the word bound as the parameter PalavraPesquisa instead of written as a
+// literal: `valor` receives what to bind (the word, with the LIKE forms' % and the case mode).
+inline const QString PalavraPesquisa = QStringLiteral("NAVIR_PALAVRA_PESQUISA");
+QString CondicaoPesquisaVinculada(const QString& fieldName, CaseMode mode, const QString& operador,
+                                  const QString& word, QString& valor);
+
 // The caller's SELECT as a sub-query, followed by the WHERE and ORDER BY markers: one line
 // each for "SELECT * FROM (", the statement, ")" and the two markers.
 QStringList SubConsulta(const QString& sql);

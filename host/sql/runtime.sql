@@ -31,6 +31,11 @@ INSERT INTO NAVIR.MENSAGEM_ERRO VALUES ('ORA-02289', 'Sequência inexistente.');
 INSERT INTO NAVIR.MENSAGEM_ERRO VALUES ('ORA-01979', 'Senha do papel de acesso inválida.');
 INSERT INTO NAVIR.MENSAGEM_ERRO VALUES ('ORA-01924', 'Papel de acesso não concedido ou inexistente.');
 INSERT INTO NAVIR.MENSAGEM_ERRO VALUES ('ORA-12154', 'Não foi possível conectar ao banco de dados.');
+INSERT INTO NAVIR.MENSAGEM_ERRO VALUES ('ORA-03113', 'A conexão com o servidor de banco de dados foi perdida e a operação não foi concluída. Os dados digitados continuam na tela; tente de novo: a conexão é refeita.');
+INSERT INTO NAVIR.MENSAGEM_ERRO VALUES ('ORA-03114', 'Sem conexão com o servidor de banco de dados. Os dados digitados continuam na tela; tente de novo em instantes.');
+INSERT INTO NAVIR.MENSAGEM_ERRO VALUES ('ORA-01013', 'A operação excedeu o tempo limite e foi cancelada; nada foi gravado. Os dados digitados continuam na tela; tente de novo.');
+INSERT INTO NAVIR.MENSAGEM_ERRO VALUES ('ORA-08177', 'Este registro foi alterado por outro usuário ao mesmo tempo; nada foi gravado. Os dados digitados continuam na tela.');
+INSERT INTO NAVIR.MENSAGEM_ERRO VALUES ('ORA-00060', 'Outro usuário gravava os mesmos registros ao mesmo tempo; nada foi gravado. Os dados digitados continuam na tela; tente de novo.');
 
 CREATE TABLE NAVIR.ROLE_SENHA (
   ROLE VARCHAR2(30) PRIMARY KEY,

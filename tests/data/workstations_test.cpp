@@ -130,7 +130,9 @@ TEST_F(TwoWorkstations, TheSecondSaveOfTheSameCategoryFailsAndTheFirstStays) {
     ASSERT_TRUE(someoneWaits());
     a.finish();
     const QString error = bSaves.get();
-    EXPECT_TRUE(error.startsWith(QLatin1String("ORA-08177"))) << error.toStdString();
+    // the server's serialization failure reaches the user as the conflict it is
+    EXPECT_TRUE(error.startsWith(QLatin1String("ORA-20098"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String("ORA-08177"))) << error.toStdString();
     EXPECT_FALSE(b.db.InTransaction());
     EXPECT_TRUE(b.categoria.UpdatesPending());  // B's edit is kept for the user to decide
     EXPECT_EQ(count(QStringLiteral("SELECT 1 FROM navir_mat.categoria_nota_entrada WHERE sequencial_categoria_entrada = 1 "

@@ -61,17 +61,18 @@ TEST_F(PesquisaGlobal2, SearchesByColumnOperatorAndCaseMode) {
         QRadioButton* mode;
         const char* word;
         const char* condition;
+        const char* word_bound;  // what the condition's parameter holds
         int rows;
     };
     const Case cases[] = {
-        {"Descrição", "Contendo", f->RadioMaiuscula, "devol", "WHERE Upper(\"Descrição\") LIKE '%DEVOL%' ", 2},
-        {"Descrição", "Iniciado", f->RadioMinuscula, " ENTRADA ", "WHERE Lower(\"Descrição\") LIKE 'entrada%' ", 5},
-        {"Descrição", "Finalizado", f->RadioIdentico, "ENTRADA", "WHERE \"Descrição\" LIKE '%ENTRADA' ", 1},
-        {"Descrição", "Finalizado", f->RadioIdentico, "entrada", "WHERE \"Descrição\" LIKE '%entrada' ", 0},
-        {"Descrição", "=", f->RadioMaiuscula, "estorno de entrada", "WHERE Upper(\"Descrição\") = 'ESTORNO DE ENTRADA' ", 1},
-        {"Código", ">=", f->RadioIdentico, "52", "WHERE \"Código\" >= '52' ", 3},
-        {"Código", "<", f->RadioIdentico, "3", "WHERE \"Código\" < '3' ", 2},
-        {"Código", "<>", f->RadioIdentico, "1", "WHERE \"Código\" <> '1' ", 8},
+        {"Descrição", "Contendo", f->RadioMaiuscula, "devol", "WHERE Upper(\"Descrição\") LIKE :NAVIR_PALAVRA_PESQUISA ", "%DEVOL%", 2},
+        {"Descrição", "Iniciado", f->RadioMinuscula, " ENTRADA ", "WHERE Lower(\"Descrição\") LIKE :NAVIR_PALAVRA_PESQUISA ", "entrada%", 5},
+        {"Descrição", "Finalizado", f->RadioIdentico, "ENTRADA", "WHERE \"Descrição\" LIKE :NAVIR_PALAVRA_PESQUISA ", "%ENTRADA", 1},
+        {"Descrição", "Finalizado", f->RadioIdentico, "entrada", "WHERE \"Descrição\" LIKE :NAVIR_PALAVRA_PESQUISA ", "%entrada", 0},
+        {"Descrição", "=", f->RadioMaiuscula, "estorno de entrada", "WHERE Upper(\"Descrição\") = :NAVIR_PALAVRA_PESQUISA ", "ESTORNO DE ENTRADA", 1},
+        {"Código", ">=", f->RadioIdentico, "52", "WHERE \"Código\" >= :NAVIR_PALAVRA_PESQUISA ", "52", 3},
+        {"Código", "<", f->RadioIdentico, "3", "WHERE \"Código\" < :NAVIR_PALAVRA_PESQUISA ", "3", 2},
+        {"Código", "<>", f->RadioIdentico, "1", "WHERE \"Código\" <> :NAVIR_PALAVRA_PESQUISA ", "1", 8},
     };
     const QVariant v = modal(f, [&] {
         for (const Case& c : cases) {
@@ -82,6 +83,7 @@ TEST_F(PesquisaGlobal2, SearchesByColumnOperatorAndCaseMode) {
             f->Word_Search->setText(QString::fromUtf8(c.word));
             QTest::mouseClick(f->B_Pesquisa, Qt::LeftButton);
             EXPECT_EQ(f->Query->SQL()[4].toStdString(), c.condition);
+            EXPECT_EQ(f->Query->ParamByName(QStringLiteral("NAVIR_PALAVRA_PESQUISA")).AsString().toStdString(), c.word_bound);
             EXPECT_EQ(f->Query->SQL().Count(), 6);
             EXPECT_EQ(f->Query->RecordCount(), c.rows);
             EXPECT_EQ(ScreenCursor::current(), Qt::ArrowCursor);
@@ -122,12 +124,12 @@ TEST_F(PesquisaGlobal2, SearchesAndTitleClicksRewriteOnlyTheirOwnPart) {
         search(QStringLiteral("por"));
         EXPECT_EQ(f->Query->SQL().lines(),
                   (QStringList{"SELECT * FROM (", sql, ")", "/* Clausula WHERE */",
-                               "WHERE Upper(\"Descrição\") LIKE '%POR%' ", "/* Clausula ORDER BY */",
+                               "WHERE Upper(\"Descrição\") LIKE :NAVIR_PALAVRA_PESQUISA ", "/* Clausula ORDER BY */",
                                "ORDER BY \"OPERACAO\""}));
         EXPECT_EQ(column(f->Query, QStringLiteral("OPERACAO")), (QStringList{"E", "E", "E", "S", "S", "S"}));
         clickTitle(f->DBGrid1, 0);
         EXPECT_EQ(f->Query->SQL().lines().mid(4),
-                  (QStringList{"WHERE Upper(\"Descrição\") LIKE '%POR%' ", "/* Clausula ORDER BY */", "ORDER BY \"Código\""}));
+                  (QStringList{"WHERE Upper(\"Descrição\") LIKE :NAVIR_PALAVRA_PESQUISA ", "/* Clausula ORDER BY */", "ORDER BY \"Código\""}));
         EXPECT_EQ(column(f->Query, QStringLiteral("Código")), (QStringList{"1", "2", "3", "51", "53", "54"}));
         EXPECT_EQ(ScreenCursor::current(), Qt::ArrowCursor);
         f->DBGrid1->setFocus();
@@ -216,12 +218,13 @@ TEST_F(PesquisaGlobal2, HostileWordsStayInsideTheirLiteral) {
                 f->B_Pesquisa->Click();
                 EXPECT_EQ(whereLines(f->Query), 1);
                 EXPECT_EQ(f->Query->RecordCount(), f->RadioIdentico->isChecked() ? c.identicalRows : c.upperRows);
-                QString literal = word.trimmed();
-                if (f->RadioMaiuscula->isChecked()) literal = literal.toUpper();
-                literal.replace(u'\'', QStringLiteral("''"));
+                // the word is bound, never part of the statement's text
+                QString bound = word.trimmed();
+                if (f->RadioMaiuscula->isChecked()) bound = bound.toUpper();
                 EXPECT_TRUE(f->Query->SQL().lines().contains(
                     QStringLiteral("WHERE ") + (f->RadioMaiuscula->isChecked() ? "Upper(\"Descrição\")" : "\"Descrição\"") +
-                    QStringLiteral(" LIKE '%") + literal + QStringLiteral("%' ")));
+                    QStringLiteral(" LIKE :NAVIR_PALAVRA_PESQUISA ")));
+                EXPECT_EQ(f->Query->ParamByName(QStringLiteral("NAVIR_PALAVRA_PESQUISA")).AsString(), u'%' + bound + u'%');
             }
         }
         // after all of them, a plain search still works on a sound statement

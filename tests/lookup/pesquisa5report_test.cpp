@@ -153,7 +153,7 @@ TEST_F(PesquisaGlobal5Report, ShowsTheActiveRowsWithItsControlsAndCancelsToNoLis
     const auto list = open([&] {
         EXPECT_EQ(f->Query->SQL().lines(),
                   (QStringList{"SELECT T.*  FROM (", kGrupos, ") T ", "/* Clausula WHERE */",
-                               "WHERE Upper(\"Descrição\") LIKE '%%' ", " AND ATIVO = 1 ", "/* Clausula ORDER BY */"}));
+                               "WHERE Upper(\"Descrição\") LIKE :NAVIR_PALAVRA_PESQUISA ", " AND ATIVO = 1 ", "/* Clausula ORDER BY */"}));
         EXPECT_EQ(codes(), (QStringList{"1", "2", "3", "5"}));
         EXPECT_EQ(f->Query->RecNo(), 1);
         EXPECT_EQ(comboItems(f->ComboBox1), (QStringList{"Código", "Descrição"}));
@@ -458,11 +458,11 @@ TEST_F(PesquisaGlobal5Report, HostileWordsStayInsideTheirLiteral) {
             const QString word = QString::fromUtf8(w);
             f->Word_Search->setText(word);
             QTest::mouseClick(f->B_Localiza, Qt::LeftButton);
-            QString literal = word.toUpper();
-            literal.replace(u'\'', QStringLiteral("''"));
+            // the word is bound, never part of the statement's text
             EXPECT_EQ(f->Query->SQL().lines().mid(3),
-                      (QStringList{"/* Clausula WHERE */", "WHERE Upper(\"Descrição\") LIKE '%" + literal + "%' ",
+                      (QStringList{"/* Clausula WHERE */", "WHERE Upper(\"Descrição\") LIKE :NAVIR_PALAVRA_PESQUISA ",
                                    " AND ATIVO = 1 ", "/* Clausula ORDER BY */"}));
+            EXPECT_EQ(f->Query->ParamByName(QStringLiteral("NAVIR_PALAVRA_PESQUISA")).AsString(), u'%' + word.toUpper() + u'%');
             EXPECT_TRUE(f->Query->Active());
             EXPECT_EQ(f->Query->RecordCount(), 0);
             EXPECT_TRUE(f->isVisible());

@@ -1,6 +1,6 @@
 // A unit larger than any of the catalogue (60 classes, read in one response) whose description
-// names are no C++ identifiers: names with '-', beginning with a digit, equal to a keyword or to a
-// predefined macro (linux, unix).
+// names are no C++ identifiers: names with '-' or '.', equal to a keyword or to a predefined macro
+// (linux, unix), enumeration values beginning with a digit.
 #include "SoapFixture.h"
 #include "grande/WS_Grande.h"
 
@@ -41,7 +41,7 @@ TEST(LargeUnit, ReadsSixtyClassesInOneResponse) {
     fill(raiz);
     const QByteArray xml = Serializer::writeResponse(*itf, *op, Arg(&raiz));
     // the description's own names travel, not the C++ ones
-    for (const char* name : {"<p-Tipo-Nota", "<p-Item-1", "<p-Item_1", "<p-linux", "<preco-unitario", "<1situacao", ">2-cancelada<"})
+    for (const char* name : {"p-Tipo-Nota>", "p-Item-1>", "p-Item_1>", "p-linux>", "preco-unitario>", "situacao.nota>", ">2-cancelada<"})
         EXPECT_TRUE(xml.contains(name)) << name;
 
     // every plan of the 60 classes is made while the root's is in use
@@ -54,10 +54,10 @@ TEST(LargeUnit, ReadsSixtyClassesInOneResponse) {
     EXPECT_EQ(r->p_C01()->Valor(), QStringLiteral("valor 0"));
     EXPECT_EQ(r->p_linux()->Valor(), QStringLiteral("valor 55"));
     EXPECT_EQ(r->p_linux()->unix_(), 55);
-    EXPECT_EQ(r->p_linux()->_1situacao(), WS_Grande::Situacao_Nota::_1);
-    EXPECT_EQ(r->p_Tipo_Nota()->_1situacao(), WS_Grande::Situacao_Nota::_2_cancelada);
-    EXPECT_EQ(r->p_Item_1()->_1situacao(), WS_Grande::Situacao_Nota::linux_);
-    EXPECT_EQ(r->p_Item_1_2()->_1situacao(), WS_Grande::Situacao_Nota::class_);
+    EXPECT_EQ(r->p_linux()->situacao_nota(), WS_Grande::Situacao_Nota::_1);
+    EXPECT_EQ(r->p_Tipo_Nota()->situacao_nota(), WS_Grande::Situacao_Nota::_2_cancelada);
+    EXPECT_EQ(r->p_Item_1()->situacao_nota(), WS_Grande::Situacao_Nota::linux_);
+    EXPECT_EQ(r->p_Item_1_2()->situacao_nota(), WS_Grande::Situacao_Nota::class_);
     EXPECT_EQ(r->p_Item_1_2()->Valor(), QStringLiteral("valor 58"));
     EXPECT_FLOAT_EQ(r->p_Item_1_2()->preco_unitario(), 14.5f);
     EXPECT_TRUE(r->p_Item_1_2()->preco_unitario_Specified());

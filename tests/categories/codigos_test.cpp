@@ -80,7 +80,7 @@ bool naPesquisa(int variante, const std::function<void()>& acao, const std::func
     // the editor is the active window again, as it is for the user once the dialog is gone
     if (QWidget* w = QApplication::activeModalWidget()) {
         w->activateWindow();
-        QTest::qWaitForWindowActive(w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     }
     return *abriu;
 }

@@ -279,8 +279,9 @@ TEST_P(PreviaTest, ExecutaAsksForTheFileThenShowsThePreview) {
     QString lista;
     // the window is modal: look at it once it is up
     int tentativas = 0;
-    poll([&] {
-        if (++tentativas > 6000) return true;  // 30 s: never hang the suite
+    auto vivo = std::make_shared<bool>(true);  // it looks at this scope's variables
+    poll([&, vivo] {
+        if (!*vivo || ++tentativas > 6000) return true;  // 30 s: never hang the suite
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* f = qobject_cast<TF_PreviaNFe*>(w);
             if (!f || !f->isVisible() || !f->IsModal()) continue;
@@ -299,7 +300,7 @@ TEST_P(PreviaTest, ExecutaAsksForTheFileThenShowsThePreview) {
     }));
     EXPECT_EQ(linhas, 4);
     EXPECT_EQ(lista, QStringLiteral("CFOP"));
-    *passo = nullptr;
+    *vivo = false;
 }
 
 // A file with some bad items shows the good ones and marks the bad ones with their faults.

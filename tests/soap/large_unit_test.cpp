@@ -26,10 +26,16 @@ void fill(WS_Grande::Raiz& raiz) {
     }
 }
 
+// The unit registered for one case only: the other cases count the catalogue's ten.
+struct Registered {
+    Registered() { WS_Grande::RegisterWS_Grande(); }
+    ~Registered() { WS_Grande::UnregisterWS_Grande(); }
+};
+
 } // namespace
 
 TEST(LargeUnit, ReadsSixtyClassesInOneResponse) {
-    WS_Grande::RegisterWS_Grande();
+    const Registered unit;
     const InterfaceInfo* itf = Registry::instance().findInterface(QStringLiteral("WS_Grande"), QStringLiteral("IGrande"));
     ASSERT_TRUE(itf);
     const OperationInfo* op = itf->operation(QStringLiteral("Buscar"));
@@ -61,12 +67,11 @@ TEST(LargeUnit, ReadsSixtyClassesInOneResponse) {
     EXPECT_EQ(r->p_Item_1_2()->Valor(), QStringLiteral("valor 58"));
     EXPECT_FLOAT_EQ(r->p_Item_1_2()->preco_unitario(), 14.5f);
     EXPECT_TRUE(r->p_Item_1_2()->preco_unitario_Specified());
-    WS_Grande::UnregisterWS_Grande();
 }
 
 // xsd:float: written with a float's precision, read back, and a value past a float's range refused.
 TEST(LargeUnit, FloatValuesRoundTripAndOverflowIsRefused) {
-    WS_Grande::RegisterWS_Grande();
+    const Registered unit;
     const InterfaceInfo* itf = Registry::instance().findInterface(QStringLiteral("WS_Grande"), QStringLiteral("IGrande"));
     ASSERT_TRUE(itf);
     const OperationInfo& op = *itf->operation(QStringLiteral("Buscar"));
@@ -80,5 +85,4 @@ TEST(LargeUnit, FloatValuesRoundTripAndOverflowIsRefused) {
     EXPECT_EQ(static_cast<const WS_Grande::Raiz*>(back.object.get())->p_C01()->preco_unitario(), 3.14159274f);
     xml.replace(">3.14159274<", ">1e39<");
     EXPECT_THROW(Serializer::readResponse(*itf, op, xml), SoapError);
-    WS_Grande::UnregisterWS_Grande();
 }

@@ -291,8 +291,9 @@ TEST_P(DeParaTest, TwoAdditionsThroughNovoOnANewCategory) {
         EXPECT_EQ(Q()->State(), data::DataSetState::Edit);
         EXPECT_EQ(E->q_CstPisCofins->RecordCount(), 2);
         E->PgC_ImportacaoXML->setActivePage(E->grd_CstPisCofins->parentWidget());
-        QTest::qWait(20);
-        EXPECT_EQ(E->grd_CstPisCofins->model()->rowCount(), 2);
+        // the grid shows its rows from the event loop: wait for them, not for a fixed time
+        EXPECT_TRUE(QTest::qWaitFor([&] { return E->grd_CstPisCofins->model()->rowCount() == 2; }, 10000))
+            << E->grd_CstPisCofins->model()->rowCount();
         foto(E, QStringLiteral("depara_aba"));
         E->B_Grava->Click();
     });

@@ -85,7 +85,8 @@ QString Field::AsString() const {
     switch (type_) {
     case FieldType::Float:
     case FieldType::Integer: return formatFloat(v.toDouble());
-    case FieldType::DateTime: return formatDateTime(v.toDateTime());
+    // a date the system cannot hold stays the server's text (infinity, a date BC)
+    case FieldType::DateTime: return v.typeId() == QMetaType::QDateTime ? formatDateTime(v.toDateTime()) : v.toString();
     case FieldType::Blob: return QString::fromUtf8(v.toByteArray());
     default: return v.toString();
     }
@@ -121,7 +122,8 @@ QDateTime Field::AsDateTime() const {
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
     QDateTime dt;
     if (!parseDateTimeText(v.toString(), dt))
-        throw DatabaseError(QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(v.toString(), name_));
+        throw DatabaseError(QStringLiteral("'%1' não é uma data válida para o campo '%2' (o sistema aceita datas de 01/01/0001 a 31/12/9999).")
+                                .arg(v.toString(), name_));
     return dt;
 }
 

@@ -9,6 +9,9 @@
 namespace data {
 namespace {
 
+// The longest text LPAD and RPAD make: the longest VARCHAR2 of the host's database.
+constexpr int kMaxPadded = 32767;
+
 SqliteConnection* conn(sqlite3_context* ctx) { return static_cast<SqliteConnection*>(sqlite3_user_data(ctx)); }
 
 QString textArg(sqlite3_value* v) {
@@ -198,9 +201,18 @@ void fnSubstr(sqlite3_context* ctx, int n, sqlite3_value** a) {
 }
 
 void pad(sqlite3_context* ctx, int n, sqlite3_value** a, bool left) {
-    if (sqlite3_value_type(a[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    // a text of the host's database is at most kMaxPadded characters: a larger width is an error,
+    // never gigabytes of fill
+    const double asked = std::trunc(sqlite3_value_double(a[1]));
+    if (std::isnan(asked) || asked < 1) { sqlite3_result_null(ctx); return; }
+    if (asked > kMaxPadded) {
+        raise(ctx, QStringLiteral("ORA-01489: result of string concatenation is too long (%1 to %2 characters; the limit is %3)")
+                       .arg(left ? QStringLiteral("LPAD") : QStringLiteral("RPAD")).arg(asked, 0, 'f', 0).arg(kMaxPadded));
+        return;
+    }
     const QString s = textArg(a[0]);
-    const int width = sqlite3_value_int(a[1]);
+    const int width = int(asked);
     const QString fill = n >= 3 ? textArg(a[2]) : QStringLiteral(" ");
     if (width <= s.size() || fill.isEmpty()) { resultText(ctx, s.left(width)); return; }
     QString f;
@@ -237,15 +249,36 @@ void fnLower(sqlite3_context* ctx, int, sqlite3_value** a) {
     resultText(ctx, textArg(a[0]).toLower());
 }
 
+// Oracle takes only the numbers -20999 to -20000.
 void fnRaiseApplicationError(sqlite3_context* ctx, int, sqlite3_value** a) {
-    raise(ctx, QStringLiteral("ORA-%1: %2").arg(std::abs(sqlite3_value_int(a[0])), 5, 10, QLatin1Char('0')).arg(textArg(a[1])));
+    const double n = sqlite3_value_double(a[0]);
+    if (!(n >= -20999 && n <= -20000) || n != std::floor(n)) {
+        raise(ctx, QStringLiteral("ORA-21000: error number argument to raise_application_error of %1 is out of range").arg(n, 0, 'f', 0));
+        return;
+    }
+    raise(ctx, QStringLiteral("ORA-%1: %2").arg(-int(n), 5, 10, QLatin1Char('0')).arg(textArg(a[1])));
+}
+
+// The sign of a sequence's increment; 0 when there is no such sequence.
+int sequenceStep(sqlite3* db, const QByteArray& name) {
+    sqlite3_stmt* st = nullptr;
+    int sign = 0;
+    if (sqlite3_prepare_v2(db, "SELECT INCREMENT_BY FROM \"SYS.SEQ$\" WHERE NAME = ?1", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) sign = sqlite3_column_int64(st, 0) < 0 ? -1 : 1;
+    }
+    sqlite3_finalize(st);
+    return sign;
 }
 
 void sequence(sqlite3_context* ctx, sqlite3_value** a, bool next) {
     sqlite3* db = sqlite3_context_db_handle(ctx);
     const QByteArray name = textArg(a[0]).toUpper().toUtf8();
     sqlite3_stmt* st = nullptr;
-    const char* sql = next ? "UPDATE \"SYS.SEQ$\" SET LAST_VALUE = LAST_VALUE + INCREMENT_BY WHERE NAME = ?1 RETURNING LAST_VALUE"
+    // SQLite turns an integer sum that overflows into a real: such a step is past the end of the
+    // sequence and leaves it as it is
+    const char* sql = next ? "UPDATE \"SYS.SEQ$\" SET LAST_VALUE = LAST_VALUE + INCREMENT_BY WHERE NAME = ?1 "
+                             "AND typeof(LAST_VALUE + INCREMENT_BY) = 'integer' RETURNING LAST_VALUE"
                            : "SELECT LAST_VALUE FROM \"SYS.SEQ$\" WHERE NAME = ?1";
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
@@ -258,7 +291,13 @@ void sequence(sqlite3_context* ctx, sqlite3_value** a, bool next) {
         sqlite3_result_int64(ctx, sqlite3_column_int64(st, 0));
         while (sqlite3_step(st) == SQLITE_ROW) {}
     } else if (rc == SQLITE_DONE) {
-        raise(ctx, QStringLiteral("ORA-02289: sequence does not exist (%1)").arg(QString::fromUtf8(name)));
+        const int step = next ? sequenceStep(db, name) : 0;
+        if (step > 0)
+            raise(ctx, QStringLiteral("ORA-08004: sequence %1.NEXTVAL exceeds MAXVALUE and cannot be instantiated").arg(QString::fromUtf8(name)));
+        else if (step < 0)
+            raise(ctx, QStringLiteral("ORA-08004: sequence %1.NEXTVAL goes below MINVALUE and cannot be instantiated").arg(QString::fromUtf8(name)));
+        else
+            raise(ctx, QStringLiteral("ORA-02289: sequence does not exist (%1)").arg(QString::fromUtf8(name)));
     } else {
         raise(ctx, QStringLiteral("ORA-20999: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
     }

@@ -285,6 +285,14 @@ private:
         conn_->cursorFinished(this, failed);
     }
 
+    // A date or timestamp in ISO style of year 1 to 9999 AD.
+    static bool isoDate(const char* p, int len) {
+        if (len < 10 || p[4] != '-' || p[7] != '-' || (len > 10 && p[10] != ' ')) return false;
+        for (int k : {0, 1, 2, 3, 5, 6, 8, 9})
+            if (p[k] < '0' || p[k] > '9') return false;
+        return !(len >= 3 && std::memcmp(p + len - 3, " BC", 3) == 0);
+    }
+
     void row(PGresult* r, int at, RowSink& sink) {
         for (int i = 0; i < n_; ++i) {
             if (PQgetisnull(r, at, i)) {
@@ -302,12 +310,18 @@ private:
                 break;
             }
             case FieldType::DateTime: {
-                // yyyy-mm-dd hh:mm:ss, without fractions or zone
-                char buf[20];
+                // yyyy-mm-dd hh:mm:ss, without fractions or zone. What a date of the system cannot
+                // hold (infinity, -infinity, a year past 9999, a date BC) keeps the server's text:
+                // the field shows it, reading it as a date raises, and it is written back unchanged.
+                if (!isoDate(p, len)) {
+                    sink.text(i, p, len);
+                    break;
+                }
+                char buf[19];
                 if (len >= 19 && p[10] == ' ') {
                     std::memcpy(buf, p, 19);
                 } else {
-                    std::memcpy(buf, p, std::min(len, 10));
+                    std::memcpy(buf, p, 10);
                     std::memcpy(buf + 10, " 00:00:00", 9);
                 }
                 sink.text(i, buf, 19);

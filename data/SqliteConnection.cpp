@@ -326,13 +326,20 @@ bool SqliteConnection::createSequence(const QString& text) {
     static const QRegularExpression incRe(QStringLiteral(R"(INCREMENT\s+BY\s+(-?\d+))"), QRegularExpression::CaseInsensitiveOption);
     const auto sm = startRe.match(m.captured(2));
     const auto im = incRe.match(m.captured(2));
-    const qint64 start = sm.hasMatch() ? sm.captured(1).toLongLong() : 1;
-    const qint64 inc = im.hasMatch() ? im.captured(1).toLongLong() : 1;
+    bool startOk = true, incOk = true;
+    const qint64 start = sm.hasMatch() ? sm.captured(1).toLongLong(&startOk) : 1;
+    const qint64 inc = im.hasMatch() ? im.captured(1).toLongLong(&incOk) : 1;
+    if (incOk && inc == 0) throw DatabaseError(QStringLiteral("ORA-04002: INCREMENT must be a non-zero integer (%1)").arg(name));
+    // the sequence keeps the value before its first: both must fit the 64-bit integers it is kept in
+    qint64 before = 0;
+    if (!startOk || !incOk || __builtin_sub_overflow(start, inc, &before))
+        throw DatabaseError(QStringLiteral("ORA-01426: numeric overflow (sequence %1: START WITH %2, INCREMENT BY %3 leave the 64-bit "
+                                           "integers its values are kept in)").arg(name, sm.captured(1), im.hasMatch() ? im.captured(1) : QStringLiteral("1")));
     simple("CREATE TABLE IF NOT EXISTS \"SYS.SEQ$\" (NAME TEXT PRIMARY KEY, LAST_VALUE INTEGER, INCREMENT_BY INTEGER NOT NULL)");
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db_, "INSERT INTO \"SYS.SEQ$\"(NAME, LAST_VALUE, INCREMENT_BY) VALUES (?1, ?2, ?3)", -1, &st, nullptr);
     sqlite3_bind_text(st, 1, name.toUtf8().constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(st, 2, start - inc);
+    sqlite3_bind_int64(st, 2, before);
     sqlite3_bind_int64(st, 3, inc);
     const int rc = sqlite3_step(st);
     sqlite3_finalize(st);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QBuffer>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <QPainter>
@@ -330,10 +331,30 @@ std::vector<StatementBlock> parseStatementFile(const QString& text) {
 
 QVariant blockParamValue(const StatementBlock::P& p) {
     const QString t = p.type.toLower();
+    // a value that is not of its type is refused: binding 0 or no date in its place would run the
+    // statement on something nobody wrote
+    auto refuse = [&](const char* what) {
+        throw data::DatabaseError(QStringLiteral("Parâmetro %1: \"%2\" não é %3.").arg(p.name, p.value, QString::fromUtf8(what)));
+    };
+    bool ok = false;
     if (t == QLatin1String("null")) return {};
-    if (t == QLatin1String("float")) return p.value.toDouble();
-    if (t == QLatin1String("integer")) return p.value.toLongLong();
-    if (t == QLatin1String("date")) return QDateTime(QDate::fromString(p.value.trimmed(), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    if (t == QLatin1String("float")) {
+        const double d = p.value.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(d)) refuse("um número");
+        return d;
+    }
+    if (t == QLatin1String("integer")) {
+        const qlonglong n = p.value.trimmed().toLongLong(&ok);
+        if (!ok) refuse("um número inteiro");
+        return n;
+    }
+    if (t == QLatin1String("date")) {
+        const QDate d = QDate::fromString(p.value.trimmed(), QStringLiteral("yyyy-MM-dd"));
+        if (!d.isValid()) refuse("uma data (aaaa-mm-dd)");
+        return QDateTime(d, QTime(0, 0));
+    }
+    if (t != QLatin1String("string"))
+        throw data::DatabaseError(QStringLiteral("Parâmetro %1: tipo \"%2\" desconhecido (string, integer, float, date ou null).").arg(p.name, p.type));
     return p.value;
 }
 

@@ -3,8 +3,21 @@
 #ifdef NAVIR_WITH_WEBSERVICES
 #include "WebServices.h"
 #endif
+#include <QCoreApplication>
 
 namespace {
+bool tornDown = false;
+
+// Frees what the module's application object owns and empties the registries, once.
+void tearDown() {
+    if (tornDown) return;
+    tornDown = true;
+    ModuleUnload();
+#ifdef NAVIR_WITH_WEBSERVICES
+    webservices::UnregisterAll();  // the registries must not keep pointers into an unloaded library
+#endif
+}
+
 // Runs when the host loads the library (it has created its QApplication before) and when it
 // unloads it.
 struct Lifetime {
@@ -14,11 +27,12 @@ struct Lifetime {
 #endif
         ModuleLoad();
     }
+    // The teardown belongs to LibExit. A library the system keeps mapped runs this only at the
+    // process's end, after the host's application object and the registries may be gone: then
+    // no widget can be freed safely, and the process's end frees the memory anyway.
     ~Lifetime() {
-        ModuleUnload();
-#ifdef NAVIR_WITH_WEBSERVICES
-        webservices::UnregisterAll();  // the registries must not keep pointers into an unloaded library
-#endif
+        if (tornDown || !QCoreApplication::instance()) return;
+        tearDown();
     }
 } lifetime;
 } // namespace
@@ -35,6 +49,11 @@ __attribute__((visibility("default"))) void ex_categoria_nota_entrada(void* /*ig
     ExCategoriaNotaEntradaImpl(modal != 0);
 }
 
-__attribute__((visibility("default"))) void LibExit() { LibExitImpl(); }
+// Frees the module-wide objects, then what the application object still owns
+// (F_PesquisaGlobal5Report with it): after LibExit only the unload is valid.
+__attribute__((visibility("default"))) void LibExit() {
+    LibExitImpl();
+    tearDown();
+}
 
 } // extern "C"

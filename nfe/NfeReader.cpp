@@ -44,28 +44,44 @@ public:
                             .arg(r_.lineNumber()).arg(r_.columnNumber()).arg(r_.errorString()));
     }
 
-    // Moves to the next child element of the element last started; false at its end. A child
-    // left unread is skipped with everything inside it.
-    bool child(int parentDepth) {
+    // Moves to the next child element of the element last started in the NF-e namespace (in any
+    // namespace with anyNamespace: the root, checked by its reader); false at
+    // its end. A child left unread is skipped with everything inside it. Outside infNFe an element
+    // of another namespace (the signature) is skipped; inside it, where the layout allows none, it
+    // refuses the file: such an element is never NF-e data.
+    bool child(int parentDepth, bool anyNamespace = false) {
         for (;;) {
             const auto t = next();
-            if (t == QXmlStreamReader::StartElement && depth_ == parentDepth + 1) return true;
+            if (t == QXmlStreamReader::StartElement && depth_ == parentDepth + 1) {
+                if (anyNamespace || r_.namespaceUri() == QLatin1String(kNamespace)) return true;
+                if (insideInfNFe_)
+                    throw ReadError(QStringLiteral("O elemento <%1> (namespace \"%2\") dentro de infNFe não pertence à NF-e; o arquivo foi recusado.")
+                                        .arg(r_.qualifiedName().toString(), r_.namespaceUri().toString()));
+                continue;
+            }
             if (t == QXmlStreamReader::EndElement && depth_ < parentDepth) return false;
             if (t == QXmlStreamReader::EndDocument) return false;
         }
     }
 
-    // The text of the element just started, trimmed; leaves the reader on its end.
+    // The text of the element just started, trimmed; leaves the reader on its end. A simple value
+    // holds text only: an element inside it refuses the file rather than losing or joining parts.
     QString text() {
         const int d = depth_;
+        const QString owner = r_.name().toString();
         QString s;
         for (;;) {
             const auto t = next();
             if (t == QXmlStreamReader::Characters && depth_ == d) s += r_.text();
+            else if (t == QXmlStreamReader::StartElement)
+                throw ReadError(QStringLiteral("O valor de <%1> traz o elemento <%2> dentro dele; um valor simples da NF-e só tem texto e o arquivo foi recusado.")
+                                    .arg(owner, r_.qualifiedName().toString()));
             else if (t == QXmlStreamReader::EndElement && depth_ < d) return s.trimmed();
             else if (t == QXmlStreamReader::EndDocument) return s.trimmed();
         }
     }
+
+    void setInsideInfNFe(bool inside) { insideInfNFe_ = inside; }
 
     int depth() const { return depth_; }
     bool ended() const { return r_.tokenType() == QXmlStreamReader::EndDocument; }
@@ -77,6 +93,7 @@ private:
     QXmlStreamReader r_;
     const Limits& limits_;
     int depth_ = 0;
+    bool insideInfNFe_ = false;
 };
 
 bool isGroup(QStringView name, QStringView prefix) { return name.startsWith(prefix) && name.size() > prefix.size(); }
@@ -219,6 +236,7 @@ void readInfNFe(Parser& p, Invoice& inv) {
     if (inv.chave.startsWith(QLatin1String("NFe"))) inv.chave.remove(0, 3);
     QSet<int> seen;
     const int d = p.depth();
+    p.setInsideInfNFe(true);
     while (p.child(d)) {
         const QStringView n = p.name();
         if (n == u"ide") readIde(p, inv);
@@ -230,6 +248,7 @@ void readInfNFe(Parser& p, Invoice& inv) {
         } else if (n == u"transp") readTransp(p, inv);
         else if (n == u"pag") readPag(p, inv);
     }
+    p.setInsideInfNFe(false);
 }
 
 void checkNamespace(Parser& p) {
@@ -244,10 +263,11 @@ void readNFe(Parser& p, Invoice& inv) {
     bool found = false;
     const int d = p.depth();
     while (p.child(d)) {
-        if (p.name() == u"infNFe" && !found) {
-            found = true;
-            readInfNFe(p, inv);
-        }
+        if (p.name() != u"infNFe") continue;
+        if (found)
+            throw ReadError(QStringLiteral("A NF-e traz mais de um elemento infNFe; só um é permitido e o arquivo foi recusado."));
+        found = true;
+        readInfNFe(p, inv);
     }
     if (!found) throw ReadError(QStringLiteral("O arquivo não é uma NF-e: falta o elemento infNFe."));
 }
@@ -260,17 +280,18 @@ Invoice read(const QByteArray& xml, const Limits& limits) {
     if (xml.trimmed().isEmpty()) throw ReadError(QStringLiteral("O arquivo está vazio; não é uma NF-e."));
     Parser p(xml, limits);
     Invoice inv;
-    if (!p.child(0)) throw ReadError(QStringLiteral("O arquivo não é um XML válido."));
+    if (!p.child(0, true)) throw ReadError(QStringLiteral("O arquivo não é um XML válido."));
     const QStringView root = p.name();
     if (root == u"nfeProc") {
         checkNamespace(p);
         inv.comProtocolo = true;
         bool found = false;
         while (p.child(1)) {
-            if (p.name() == u"NFe" && !found) {
-                found = true;
-                readNFe(p, inv);
-            }
+            if (p.name() != u"NFe") continue;
+            if (found)
+                throw ReadError(QStringLiteral("O nfeProc traz mais de um elemento NFe; só um é permitido e o arquivo foi recusado."));
+            found = true;
+            readNFe(p, inv);
         }
         if (!found) throw ReadError(QStringLiteral("O arquivo não é uma NF-e: o nfeProc não traz o elemento NFe."));
     } else if (root == u"NFe") {

@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
 # Configures and builds into ./build (Ninja, two jobs), through ccache where it is installed.
+# NAVIR_SANITIZE=1 builds into ./build-asan instead, with AddressSanitizer and
+# UndefinedBehaviorSanitizer (scripts/sanitize.sh); NAVIR_BUILD_DIR names another folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}" >/dev/null
-cmake --build build -j2
+extra=()
+build=${NAVIR_BUILD_DIR:-build}
+if [ "${NAVIR_SANITIZE:-}" = 1 ]; then
+  build=${NAVIR_BUILD_DIR:-build-asan}
+  . scripts/sanitize-env.sh
+  san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  # -O1 keeps the suites' run time near the plain build's; benchmarks are left out
+  extra=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS="$san"
+         -DCMAKE_EXE_LINKER_FLAGS="$san" -DCMAKE_SHARED_LINKER_FLAGS="$san" -DCMAKE_MODULE_LINKER_FLAGS="$san"
+         -DNAVIR_BUILD_BENCH=OFF)
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}" "${extra[@]}" >/dev/null
+cmake --build "$build" -j2

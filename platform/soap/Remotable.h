@@ -9,7 +9,8 @@ namespace soap {
 
 // Kinds of a property, argument or array item.
 enum class Kind : std::uint8_t {
-    None, String, Int, Short, Long, Byte, Double, Bool, DateTime, Decimal, Object, Array, Enum, Xml, Variant, Stream
+    None, String, Int, Short, Long, Byte, Double, Bool, DateTime, Decimal, Object, Array, Enum, Xml, Variant, Stream,
+    Float  // xsd:float, held as a float
 };
 
 // Property and argument flags.

@@ -6,6 +6,7 @@
 #include <QXmlStreamWriter>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace soap {
 
@@ -24,12 +25,13 @@ class Names {
 public:
     const QString& operator()(const char* s) {
         if (!s) return m_empty;
-        auto it = m_map.constFind(s);
-        if (it == m_map.constEnd()) it = m_map.insert(s, QString::fromUtf8(s));
-        return *it;
+        auto it = m_map.find(s);
+        if (it == m_map.end()) it = m_map.emplace(s, QString::fromUtf8(s)).first;
+        return it->second;
     }
 private:
-    QHash<const char*, QString> m_map;
+    // node-based: a name handed out stays where it is while later names are added
+    std::unordered_map<const char*, QString> m_map;
     QString m_empty;
 };
 
@@ -49,7 +51,7 @@ public:
     explicit Plans(Names& n) : names(n) {}
     const Plan& of(const TypeInfo* t) {
         auto it = m_map.find(t);
-        if (it != m_map.end()) return *it;
+        if (it != m_map.end()) return it->second;
         Plan p;
         std::vector<const TypeInfo*> chain;
         for (const TypeInfo* c = t; c; c = c->base) chain.insert(chain.begin(), c);
@@ -63,11 +65,13 @@ public:
                 }
                 p.props.push_back(std::move(pp));
             }
-        return *m_map.insert(t, std::move(p));
+        return m_map.emplace(t, std::move(p)).first->second;
     }
 private:
     Names& names;
-    QHash<const TypeInfo*, Plan> m_map;
+    // Node-based on purpose: a reader holds the plan of an outer object while the objects inside
+    // it add plans of their own, so a plan must never move once made.
+    std::unordered_map<const TypeInfo*, Plan> m_map;
 };
 
 QString xsdTypeOf(Kind k) {
@@ -78,12 +82,19 @@ QString xsdTypeOf(Kind k) {
     case Kind::Long: return QStringLiteral("xsd:long");
     case Kind::Byte: return QStringLiteral("xsd:unsignedByte");
     case Kind::Double: return QStringLiteral("xsd:double");
+    case Kind::Float: return QStringLiteral("xsd:float");
     case Kind::Bool: return QStringLiteral("xsd:boolean");
     case Kind::DateTime: return QStringLiteral("xsd:dateTime");
     case Kind::Decimal: return QStringLiteral("xsd:decimal");
     case Kind::Stream: return QStringLiteral("xsd:base64Binary");
     default: return QStringLiteral("xsd:anyType");
     }
+}
+
+QString floatText(float f) {
+    if (std::isnan(f)) return QStringLiteral("NaN");
+    if (std::isinf(f)) return f > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    return QString::number(double(f), 'g', 9);
 }
 
 QString doubleText(double d) {
@@ -157,6 +168,7 @@ public:
         case Kind::Long: return QString::number(*static_cast<const std::int64_t*>(v));
         case Kind::Byte: return QString::number(*static_cast<const std::uint8_t*>(v));
         case Kind::Double: return doubleText(*static_cast<const double*>(v));
+        case Kind::Float: return floatText(*static_cast<const float*>(v));
         case Kind::Bool: return *static_cast<const bool*>(v) ? QStringLiteral("true") : QStringLiteral("false");
         default: return {};
         }
@@ -451,6 +463,7 @@ public:
                 case Kind::Int: text = QString::number(a.value.toInt(&ok)); break;
                 case Kind::Short: case Kind::Byte: case Kind::Long: text = QString::number(a.value.toLongLong(&ok)); break;
                 case Kind::Double: text = doubleText(a.value.toDouble(&ok)); break;
+                case Kind::Float: text = floatText(a.value.toFloat(&ok)); break;
                 case Kind::Bool: text = a.value.toBool() ? QStringLiteral("true") : QStringLiteral("false"); break;
                 default: text = a.value.toString();
                 }
@@ -606,6 +619,12 @@ public:
         if (!ok) wrong(what, s, "double");
         return d;
     }
+    // xsd:float: a finite value past a float's range is refused, never made infinite
+    float flt(const QString& what, const QString& s) {
+        const double d = dbl(what, s);
+        if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max())) wrong(what, s, "float");
+        return float(d);
+    }
     int enumeration(const QString& what, const TypeInfo* t, const QString& s) {
         const QString v = s.trimmed();
         for (int i = 0; t && i < t->literalCount; ++i)
@@ -636,6 +655,7 @@ public:
         case Kind::Long: *static_cast<std::int64_t*>(v) = integer<std::int64_t>(what, s, "long"); break;
         case Kind::Byte: *static_cast<std::uint8_t*>(v) = integer<std::uint8_t>(what, s, "unsignedByte"); break;
         case Kind::Double: *static_cast<double*>(v) = dbl(what, s); break;
+        case Kind::Float: *static_cast<float*>(v) = flt(what, s); break;
         case Kind::Bool: *static_cast<bool*>(v) = boolean(what, s); break;
         case Kind::Enum: *static_cast<int*>(v) = enumeration(what, type, s); break;
         default: break;
@@ -888,6 +908,7 @@ public:
             case Kind::Long: { std::int64_t x; scalar(Kind::Long, nullptr, what, &x); out.value = qint64(x); break; }
             case Kind::Byte: { std::uint8_t x; scalar(Kind::Byte, nullptr, what, &x); out.value = int(x); break; }
             case Kind::Double: { double x; scalar(Kind::Double, nullptr, what, &x); out.value = x; break; }
+            case Kind::Float: { float x; scalar(Kind::Float, nullptr, what, &x); out.value = x; break; }
             case Kind::Bool: { bool x; scalar(Kind::Bool, nullptr, what, &x); out.value = x; break; }
             default: skip();
             }

@@ -24,6 +24,17 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Calls `attempt` from the event loop every 5 ms until it returns true. Each timer holds a copy of
+// the poller and the poller no reference to itself, so nothing outlives the polling (a function
+// that captured its own shared pointer was never freed).
+struct Poller {
+    std::function<bool()> attempt;
+    void operator()() const {
+        if (!attempt()) QTimer::singleShot(5, Poller{attempt});
+    }
+};
+inline void poll(std::function<bool()> attempt) { QTimer::singleShot(0, Poller{std::move(attempt)}); }
+
 // The module loaded and synchronised with a fresh demo host database of one backend, the category
 // list shown, message boxes scripted, and what reaches the error dialog recorded.
 class CategoryTest : public ::testing::TestWithParam<std::string> {
@@ -64,18 +75,13 @@ protected:
     // Runs `body` once the editor is up (it is modal), then closes it if the body left it open.
     void noEditor(std::function<void()> body) {
         auto done = std::make_shared<bool>(false);
-        std::function<void()> poll;
-        auto step = std::make_shared<std::function<void()>>();
-        *step = [this, body, done, step] {
-            if (E && E->isVisible() && E->IsModal()) {
-                body();
-                *done = true;
-                if (E->isVisible()) E->setModalResult(mrCancel);
-                return;
-            }
-            QTimer::singleShot(5, *step);
-        };
-        QTimer::singleShot(0, *step);
+        poll([this, body, done] {
+            if (!(E && E->isVisible() && E->IsModal())) return false;
+            body();
+            *done = true;
+            if (E->isVisible()) E->setModalResult(mrCancel);
+            return true;
+        });
         QTimer::singleShot(30000, [this, done] {
             if (!*done && E && E->isVisible()) E->setModalResult(mrCancel);  // never hang the suite
         });

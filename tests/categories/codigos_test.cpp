@@ -65,26 +65,22 @@ data::DataSet* consultaDe(int variante) { return variante == 1 ? F_PesquisaGloba
 bool naPesquisa(int variante, const std::function<void()>& acao, const std::function<void(data::DataSet*)>& passos) {
     auto abriu = std::make_shared<bool>(false);
     auto vivo = std::make_shared<bool>(true);
-    auto passo = std::make_shared<std::function<void()>>();
-    *passo = [variante, passos, abriu, vivo, passo] {
-        if (!*vivo) return;
+    poll([variante, passos, abriu, vivo] {
+        if (!*vivo) return true;
         FormBase* d = dialogo(variante);
-        if (d && d->isVisible() && d->IsModal()) {
-            *abriu = true;
-            QTest::qWait(10);
-            passos(consultaDe(variante));
-            if (d->isVisible() && d->ModalResult() == mrNone) d->setModalResult(mrCancel);
-            return;
-        }
-        QTimer::singleShot(5, *passo);
-    };
-    QTimer::singleShot(0, *passo);
+        if (!(d && d->isVisible() && d->IsModal())) return false;
+        *abriu = true;
+        QTest::qWait(10);
+        passos(consultaDe(variante));
+        if (d->isVisible() && d->ModalResult() == mrNone) d->setModalResult(mrCancel);
+        return true;
+    });
     acao();
     *vivo = false;
     // the editor is the active window again, as it is for the user once the dialog is gone
     if (QWidget* w = QApplication::activeModalWidget()) {
         w->activateWindow();
-        QTest::qWaitForWindowActive(w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     }
     return *abriu;
 }

@@ -44,18 +44,14 @@ protected:
     // it if the body left it open.
     void noDialogo(std::function<void(TF_AdicionaDEPARA*)> body) {
         auto done = std::make_shared<bool>(false);
-        auto step = std::make_shared<std::function<void()>>();
-        *step = [body, done, step] {
+        poll([body, done] {
             TF_AdicionaDEPARA* d = F_AdicionaDEPARA;
-            if (d && d->isVisible() && d->IsModal()) {
-                body(d);
-                *done = true;
-                if (F_AdicionaDEPARA == d && d->isVisible()) d->setModalResult(mrCancel);
-                return;
-            }
-            QTimer::singleShot(5, *step);
-        };
-        QTimer::singleShot(0, *step);
+            if (!(d && d->isVisible() && d->IsModal())) return false;
+            body(d);
+            *done = true;
+            if (F_AdicionaDEPARA == d && d->isVisible()) d->setModalResult(mrCancel);
+            return true;
+        });
         QTimer::singleShot(20000, [done] {
             if (!*done && F_AdicionaDEPARA && F_AdicionaDEPARA->isVisible()) F_AdicionaDEPARA->setModalResult(mrCancel);
         });
@@ -295,8 +291,9 @@ TEST_P(DeParaTest, TwoAdditionsThroughNovoOnANewCategory) {
         EXPECT_EQ(Q()->State(), data::DataSetState::Edit);
         EXPECT_EQ(E->q_CstPisCofins->RecordCount(), 2);
         E->PgC_ImportacaoXML->setActivePage(E->grd_CstPisCofins->parentWidget());
-        QTest::qWait(20);
-        EXPECT_EQ(E->grd_CstPisCofins->model()->rowCount(), 2);
+        // the grid shows its rows from the event loop: wait for them, not for a fixed time
+        EXPECT_TRUE(QTest::qWaitFor([&] { return E->grd_CstPisCofins->model()->rowCount() == 2; }, 10000))
+            << E->grd_CstPisCofins->model()->rowCount();
         foto(E, QStringLiteral("depara_aba"));
         E->B_Grava->Click();
     });
@@ -524,17 +521,13 @@ TEST_P(DeParaTest, DialogKindsCaptionLookupAndClose) {
         noDialogo([&](TF_AdicionaDEPARA* d) {
             // F3 opens the lookup; the chosen code lands in the field with its description
             auto escolhe = [](bool confirma) {
-                auto step = std::make_shared<std::function<void()>>();
-                *step = [step, confirma] {
+                poll([confirma] {
                     TF_PesquisaGlobal5* p = F_PesquisaGlobal5;
-                    if (p && p->isVisible() && p->IsModal()) {
-                        ASSERT_TRUE(p->Query->Locate(QStringLiteral("Código"), {5101.0}));
-                        (confirma ? p->B_OK : p->B_Cancela)->Click();
-                        return;
-                    }
-                    QTimer::singleShot(5, *step);
-                };
-                QTimer::singleShot(0, *step);
+                    if (!(p && p->isVisible() && p->IsModal())) return false;
+                    EXPECT_TRUE(p->Query->Locate(QStringLiteral("Código"), {5101.0}));
+                    (confirma ? p->B_OK : p->B_Cancela)->Click();
+                    return true;
+                });
             };
             d->activateWindow();
             QTest::qWait(10);

@@ -13,18 +13,13 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 
 // Answers the next showing of a lookup dialog from inside its modal loop.
 void naPesquisa(FormBase* f, std::function<void()> steps) {
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [f, steps, step] {
-        if (f->isVisible() && f->IsModal()) {
-            QTest::qWait(20);
-            steps();
-            if (f->isVisible() && f->IsModal() && f->ModalResult() == mrNone) f->setModalResult(mrCancel);
-            *step = nullptr;
-            return;
-        }
-        QTimer::singleShot(5, [step] { if (*step) (*step)(); });
-    };
-    QTimer::singleShot(0, [step] { (*step)(); });
+    poll([f, steps] {
+        if (!(f->isVisible() && f->IsModal())) return false;
+        QTest::qWait(20);
+        steps();
+        if (f->isVisible() && f->IsModal() && f->ModalResult() == mrNone) f->setModalResult(mrCancel);
+        return true;
+    });
 }
 
 QStringList valores(data::DataSet* q, const QString& field) {

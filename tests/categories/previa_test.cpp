@@ -278,10 +278,10 @@ TEST_P(PreviaTest, ExecutaAsksForTheFileThenShowsThePreview) {
     int linhas = -1;
     QString lista;
     // the window is modal: look at it once it is up
-    auto passo = std::make_shared<std::function<void()>>();
     int tentativas = 0;
-    *passo = [&, passo] {
-        if (++tentativas > 6000) return;  // 30 s: never hang the suite
+    auto vivo = std::make_shared<bool>(true);  // it looks at this scope's variables
+    poll([&, vivo] {
+        if (!*vivo || ++tentativas > 6000) return true;  // 30 s: never hang the suite
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* f = qobject_cast<TF_PreviaNFe*>(w);
             if (!f || !f->isVisible() || !f->IsModal()) continue;
@@ -290,18 +290,17 @@ TEST_P(PreviaTest, ExecutaAsksForTheFileThenShowsThePreview) {
             f->Grd_Itens->setCurrentCell(3, TF_PreviaNFe::ColCfop);
             f->B_AdicionaTraducao->Click();
             f->setModalResult(mrCancel);
-            return;
+            return true;
         }
-        QTimer::singleShot(5, *passo);
-    };
-    QTimer::singleShot(0, *passo);
+        return false;
+    });
     EXPECT_TRUE(TF_PreviaNFe::Executa(1, nullptr, [&](const QString& l, const QString&) {
         lista = l;
         return false;
     }));
     EXPECT_EQ(linhas, 4);
     EXPECT_EQ(lista, QStringLiteral("CFOP"));
-    *passo = nullptr;
+    *vivo = false;
 }
 
 // A file with some bad items shows the good ones and marks the bad ones with their faults.
@@ -338,40 +337,38 @@ TEST_P(PreviaTest, TheEditorsButtonOpensThePreviewOfItsCategory) {
     bool adicionou = false;
     clica(F->B_Altera, [&] {
         ASSERT_NE(E->B_PreviaNFe, nullptr);
-        auto dialogo = std::make_shared<std::function<void()>>();
+        // both stop once the click is over: they look at this scope's variables
+        auto vivo = std::make_shared<bool>(true);
         int tentativasDialogo = 0;
-        *dialogo = [&, dialogo] {
-            if (++tentativasDialogo > 6000) return;  // 30 s: never hang the suite
+        auto dialogo = [&, vivo] {
+            if (!*vivo || ++tentativasDialogo > 6000) return true;  // 30 s: never hang the suite
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* d = qobject_cast<TF_AdicionaDEPARA*>(w);
                 if (!d || !d->isVisible() || !d->IsModal()) continue;
                 codigoDe = d->edt_CodigoDE->text();
                 titulo = d->windowTitle();
                 d->setModalResult(mrCancel);
-                return;
+                return true;
             }
-            QTimer::singleShot(5, *dialogo);
+            return false;
         };
-        auto passo = std::make_shared<std::function<void()>>();
         int tentativas = 0;
-        *passo = [&, passo, dialogo] {
-            if (++tentativas > 6000) return;
+        poll([&, vivo] {
+            if (!*vivo || ++tentativas > 6000) return true;
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* f = qobject_cast<TF_PreviaNFe*>(w);
                 if (!f || !f->isVisible() || !f->IsModal()) continue;
                 categoria = f->Lbl_Categoria->text();
                 linhas = f->Grd_Itens->rowCount();
-                QTimer::singleShot(0, *dialogo);
+                poll(dialogo);
                 adicionou = f->OnAdicionaTraducao && f->OnAdicionaTraducao(QStringLiteral("CFOP"), QStringLiteral("5949"));
                 f->setModalResult(mrCancel);
-                return;
+                return true;
             }
-            QTimer::singleShot(5, *passo);
-        };
-        QTimer::singleShot(0, *passo);
+            return false;
+        });
         E->B_PreviaNFe->Click();
-        *passo = nullptr;
-        *dialogo = nullptr;
+        *vivo = false;
     });
     EXPECT_EQ(categoria, QStringLiteral("%1 - %2").arg(chave).arg(descricao));
     EXPECT_EQ(linhas, 4);

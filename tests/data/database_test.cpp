@@ -180,6 +180,54 @@ TEST_P(DbTest, OracleFunctions) {
     EXPECT_THROW(scalar(QStringLiteral("SELECT TO_NUMBER('x1') FROM DUAL")), DatabaseError);
 }
 
+// Edges the host's Oracle database refuses with an error: a sequence past its end, a sequence
+// whose values leave the integers it is kept in, an application error number out of range and a
+// padding to gigabytes. Each is an error with an ORA- text, never a wrapped or repeated value.
+TEST_P(DbTest, EdgesOfSequencesPaddingAndApplicationErrorsFailAsOracleDoes) {
+    auto error = [&](const QString& sql, bool select) -> QString {
+        try {
+            if (select) scalar(sql);
+            else exec(sql);
+        } catch (const DatabaseError& e) {
+            return e.message();
+        }
+        return QStringLiteral("(no error)");
+    };
+    // at its end a sequence fails every time; it never hands out its last value again
+    exec(QStringLiteral("CREATE SEQUENCE NAVIR.SQ_FIM START WITH 9223372036854775806"));
+    exec(QStringLiteral("CREATE SEQUENCE NAVIR.SQ_INICIO START WITH -9223372036854775807 INCREMENT BY -1"));
+    const QString up = QStringLiteral("SELECT NAVIR.SQ_FIM.NEXTVAL FROM DUAL");
+    const QString down = QStringLiteral("SELECT NAVIR.SQ_INICIO.NEXTVAL FROM DUAL");
+    EXPECT_EQ(scalar(up).toDouble(), 9223372036854775806.0);
+    EXPECT_EQ(scalar(up).toDouble(), 9223372036854775807.0);
+    EXPECT_EQ(scalar(down).toDouble(), -9223372036854775807.0);
+    EXPECT_EQ(scalar(down).toDouble(), -9223372036854775807.0 - 1);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(error(up, true), QStringLiteral("ORA-08004: sequence NAVIR.SQ_FIM.NEXTVAL exceeds MAXVALUE and cannot be instantiated"));
+        EXPECT_EQ(error(down, true), QStringLiteral("ORA-08004: sequence NAVIR.SQ_INICIO.NEXTVAL goes below MINVALUE and cannot be instantiated"));
+    }
+    // a sequence that starts at the lowest value counting up has no value before its first
+    EXPECT_TRUE(error(QStringLiteral("CREATE SEQUENCE NAVIR.SQ_BAIXO START WITH -9223372036854775808"), false).startsWith(QStringLiteral("ORA-")));
+    EXPECT_TRUE(error(QStringLiteral("CREATE SEQUENCE NAVIR.SQ_ALEM START WITH 99999999999999999999"), false).startsWith(QStringLiteral("ORA-")));
+
+    // application error numbers: -20999 to -20000 only
+    EXPECT_EQ(error(QStringLiteral("BEGIN RAISE_APPLICATION_ERROR(-20001, 'Categoria inválida'); END;"), false),
+              QStringLiteral("ORA-20001: Categoria inválida"));
+    for (const char* n : {"-2147483648", "-9223372036854775808", "-19999", "1"})
+        EXPECT_EQ(error(QStringLiteral("BEGIN RAISE_APPLICATION_ERROR(%1, 'x'); END;").arg(QLatin1String(n)), false),
+                  QStringLiteral("ORA-21000: error number argument to raise_application_error of %1 is out of range").arg(QLatin1String(n)));
+
+    // padding: up to the longest text of the database, and an error beyond it
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LENGTH(LPAD('x', 32767, 'ab')) FROM DUAL")).toInt(), 32767);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT RPAD('x', 3, 'ab') FROM DUAL")).toString(), QStringLiteral("xab"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT LPAD('x', 0) FROM DUAL")).isNull());
+    for (const char* fn : {"LPAD", "RPAD"})
+        for (const char* width : {"32768", "2000000000", "1e30"})
+            EXPECT_TRUE(error(QStringLiteral("SELECT %1('x', %2) FROM DUAL").arg(QLatin1String(fn), QLatin1String(width)), true)
+                            .startsWith(QStringLiteral("ORA-01489: result of string concatenation is too long (%1 to ").arg(QLatin1String(fn))))
+                << fn << ' ' << width;
+}
+
 TEST_P(DbTest, DatesWithOtherPunctuationAndQuotedNamesAsInOracle) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT TO_CHAR(TO_DATE('20/02/2024', 'DD-MM-YYYY'), 'YYYY-MM-DD') FROM DUAL")).toString(),
               QStringLiteral("2024-02-20"));

@@ -407,3 +407,56 @@ TEST_P(DbTest, ALongListKeepsItsRowsAcrossASaveAndAnotherListsFailure) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM navir.teste")).toInt(), 3);
     EXPECT_EQ(names(), QStringLiteral("1=PRIMEIRO,2=DOIS,3=TRES"));
 }
+
+// PostgreSQL holds dates the system's cannot (infinity, years past 9999, BC): the field keeps the
+// server's text exactly, reading it as a date gives a Portuguese error, and a save of the row
+// writes it back unchanged.
+TEST_P(DbTest, DatesBeyondTheSystemsRangeKeepTheServersText) {
+    if (!postgres()) GTEST_SKIP() << "values of PostgreSQL's own";
+    const struct {
+        QString sent, shown;
+    } cases[] = {
+        {QStringLiteral("infinity"), QStringLiteral("infinity")},
+        {QStringLiteral("-infinity"), QStringLiteral("-infinity")},
+        {QStringLiteral("10000-01-01 10:20:30"), QStringLiteral("10000-01-01 10:20:30")},
+        {QStringLiteral("0044-03-15 00:00:00 BC"), QStringLiteral("0044-03-15 00:00:00 BC")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent.toStdString());
+        exec(QStringLiteral("UPDATE NAVIR.TESTE SET DATA = :D WHERE ID = 2"), {{QStringLiteral("D"), c.sent}});
+        auto e = editable();
+        auto& q = *e.q;
+        q.Open();
+        q.Next();
+        const data::Field& f = q.FieldByName(QStringLiteral("DATA"));
+        // the server's DATE may come without its time: compare the date part and what follows it
+        const QString shown = f.AsString();
+        EXPECT_TRUE(shown == c.shown || shown + QStringLiteral(" 00:00:00") == c.shown ||
+                    shown == QString(c.shown).remove(QStringLiteral(" 00:00:00")))
+            << shown.toStdString();
+        try {
+            f.AsDateTime();
+            ADD_FAILURE() << "read as a date";
+        } catch (const DatabaseError& err) {
+            EXPECT_TRUE(err.message().startsWith(QStringLiteral("'%1' não é uma data válida para o campo 'DATA'").arg(shown)))
+                << err.message().toStdString();
+        }
+        // the row saved with another change keeps the date as the server had it
+        q.Edit();
+        q.FieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("DOIS SALVO"));
+        q.Post();
+        db_->StartTransaction();
+        q.ApplyUpdates();
+        db_->Commit();
+        q.CommitUpdates();
+        auto again = query(QStringLiteral("SELECT NOME, DATA FROM NAVIR.TESTE WHERE ID = 2"));
+        again->Open();
+        EXPECT_EQ(again->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("DOIS SALVO"));
+        EXPECT_EQ(again->FieldByName(QStringLiteral("DATA")).AsString(), shown);
+    }
+    // a date of the system's range is still a date
+    exec(QStringLiteral("UPDATE NAVIR.TESTE SET DATA = :D WHERE ID = 2"), {{QStringLiteral("D"), QStringLiteral("9999-12-31 23:59:59")}});
+    auto q = query(QStringLiteral("SELECT DATA FROM NAVIR.TESTE WHERE ID = 2"));
+    q->Open();
+    EXPECT_EQ(q->Fields(0).AsDateTime(), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
+}

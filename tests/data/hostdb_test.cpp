@@ -10,6 +10,40 @@ TEST(Csv, QuotedCellsAndLineEnds) {
     EXPECT_EQ(rows[2][0], QStringLiteral("02"));
 }
 
+// A statements file's parameters bind their typed value, or are refused with the reason: a value
+// not of its type never binds as 0 or as no date.
+TEST(StatementFile, ParametersBindOnlyValuesOfTheirType) {
+    const auto blocks = host::parseStatementFile(QStringLiteral(
+        "-- @stmt tipos open\n-- @param I integer 42\n-- @param F float -1.5\n-- @param D date 2026-02-28\n"
+        "-- @param S string O'Brien e cia\n-- @param N null\nSELECT 1 FROM DUAL\n-- @end\n"));
+    ASSERT_EQ(blocks.size(), 1u);
+    ASSERT_EQ(blocks[0].params.size(), 5u);
+    const QVariant want[] = {qlonglong(42), -1.5, QDateTime(QDate(2026, 2, 28), QTime(0, 0)), QStringLiteral("O'Brien e cia"), QVariant()};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(host::blockParamValue(blocks[0].params[i]), want[i]) << i;
+
+    const struct {
+        const char *type, *value, *message;
+    } refused[] = {
+        {"integer", "abc", "Parâmetro V: \"abc\" não é um número inteiro."},
+        {"integer", "", "Parâmetro V: \"\" não é um número inteiro."},
+        {"integer", "12x", "Parâmetro V: \"12x\" não é um número inteiro."},
+        {"integer", "99999999999999999999", "Parâmetro V: \"99999999999999999999\" não é um número inteiro."},
+        {"float", "1,5", "Parâmetro V: \"1,5\" não é um número."},
+        {"float", "inf", "Parâmetro V: \"inf\" não é um número."},
+        {"date", "2026-02-30", "Parâmetro V: \"2026-02-30\" não é uma data (aaaa-mm-dd)."},
+        {"inteiro", "1", "Parâmetro V: tipo \"inteiro\" desconhecido (string, integer, float, date ou null)."},
+    };
+    for (const auto& c : refused) {
+        const host::StatementBlock::P p{QStringLiteral("V"), QString::fromUtf8(c.type), QString::fromUtf8(c.value)};
+        try {
+            const QVariant v = host::blockParamValue(p);
+            ADD_FAILURE() << c.type << " " << c.value << " bound as " << v.toString().toStdString();
+        } catch (const data::DatabaseError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+    }
+}
+
 // The demo host database, built by the one call, on each backend.
 class HostDatabase : public ::testing::TestWithParam<std::string> {
 protected:

@@ -89,8 +89,11 @@ TEST(ModuleLibrary, HostLoadsSynchronisesOpensAndUnloads) {
     EXPECT_TRUE(DialogService::failures().isEmpty());
 
     libExit();
+    // LibExit tears the module down itself: a library the system keeps mapped is never torn down
+    // later, from a static destructor that runs after the host's application object is gone
+    EXPECT_FALSE(ModuleApplication::instance()) << "LibExit frees the application object";
     EXPECT_TRUE(lib.unload());
-    EXPECT_FALSE(ModuleApplication::instance()) << "the unload frees the application object";
+    EXPECT_FALSE(ModuleApplication::instance());
     // the host's connection is still the host's
     EXPECT_GT(countOf(conn, QStringLiteral("SELECT COUNT(*) FROM navir_mat.categoria_nota_entrada")), 0);
     DialogService::reset();

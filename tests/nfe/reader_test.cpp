@@ -156,6 +156,15 @@ TEST(NfeReader, RefusesHostileAndForeignFilesWithAClearMessage) {
         {"hostil_sem_namespace.xml", "O elemento <NFe> não está no namespace da NF-e"},
         {"hostil_versao_200.xml", "Versão de leiaute da NF-e não suportada: \"2.00\" (aceitas: 3.10 e 4.00)."},
         {"hostil_sem_itens.xml", "A NF-e não tem itens (det)."},
+        // an item in a foreign namespace is no NF-e item, however it is shaped
+        {"hostil_det_namespace_estranho.xml",
+         "O elemento <e:det> (namespace \"urn:evil\") dentro de infNFe não pertence à NF-e; o arquivo foi recusado."},
+        // a code split by markup is neither joined nor cut
+        {"hostil_cfop_com_elemento.xml",
+         "O valor de <CFOP> traz o elemento <b> dentro dele; um valor simples da NF-e só tem texto e o arquivo foi recusado."},
+        // one invoice per file: a second one would go unseen
+        {"hostil_dois_infnfe.xml", "A NF-e traz mais de um elemento infNFe; só um é permitido e o arquivo foi recusado."},
+        {"hostil_proc_duas_nfe.xml", "O nfeProc traz mais de um elemento NFe; só um é permitido e o arquivo foi recusado."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -2,6 +2,7 @@
 #include "SoapFixture.h"
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 TEST(Importer, DescriptionsImportToTheirCatalogueFiles) {
     const struct { const char* unit; const char* guid; } rows[] = {
@@ -36,4 +37,35 @@ TEST(Importer, WithoutAGuidTheIdentifierIsDerivedAndStable) {
     EXPECT_FALSE(a.isEmpty());
     EXPECT_EQ(a, run());
     EXPECT_FALSE(a.contains("{FBC15975-7967-BAC4-3087-4AD43087F34B}"));
+}
+
+// xs:float imports as the catalogue's float; a type the catalogue has no kind for is named in a
+// one-line refusal, not a traceback.
+TEST(Importer, FloatImportsAndAnUnknownTypeIsRefusedByName) {
+    QFile f(QStringLiteral(NAVIR_SOURCE_DIR "/tests/soap/descriptions/WS_PamCard.wsdl"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray wsdl = f.readAll();
+    auto run = [](const QByteArray& text, QByteArray* err) {
+        QTemporaryDir dir;
+        QFile w(dir.filePath(QStringLiteral("x.wsdl")));
+        EXPECT_TRUE(w.open(QIODevice::WriteOnly));
+        w.write(text);
+        w.close();
+        QProcess p;
+        p.start(QStringLiteral(NAVIR_PYTHON), {QStringLiteral(NAVIR_SOURCE_DIR "/webservices/tools/import_wsdl.py"),
+                                               QStringLiteral("WS_X"), w.fileName()});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        *err = p.readAllStandardError();
+        return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+    };
+    QByteArray typed = wsdl;
+    typed.replace("<xs:element name=\"value\" type=\"xs:string\"", "<xs:element name=\"value\" type=\"xs:float\"");
+    ASSERT_NE(typed, wsdl);
+    QByteArray err;
+    const QByteArray out = run(typed, &err);
+    EXPECT_TRUE(out.contains("{\"name\": \"value\", \"type\": \"float\"")) << out.constData() << err.constData();
+
+    typed.replace("type=\"xs:float\"", "type=\"xs:duration\"");
+    EXPECT_TRUE(run(typed, &err).isEmpty());
+    EXPECT_EQ(err.trimmed(), QByteArray("WS_X: xs:duration is not supported"));
 }

@@ -209,6 +209,7 @@ TEST_F(Soap, ModuleRegistersTheUnitsWhileItLoads) {
     auto libExit = reinterpret_cast<void (*)()>(lib.resolve("LibExit"));
     ASSERT_TRUE(libExit);
     libExit();
+    EXPECT_TRUE(Registry::instance().units().isEmpty()) << "LibExit empties the registries, whether or not the library is unmapped";
     EXPECT_TRUE(lib.unload());
     EXPECT_TRUE(Registry::instance().units().isEmpty());
 }

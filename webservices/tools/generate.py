@@ -9,6 +9,7 @@ Writes OUTDIR/<unit>.h, OUTDIR/<unit>.cpp and OUTDIR/WebServices.{h,cpp}; a file
 when its text changes, so an unchanged unit is not compiled again."""
 import json
 import os
+import re
 import sys
 
 KEYWORDS = {
@@ -19,6 +20,13 @@ KEYWORDS = {
     'this', 'throw', 'true', 'try', 'typedef', 'typeid', 'typename', 'union', 'unsigned', 'using', 'virtual', 'void',
     'volatile', 'while', 'xor', 'info', 'typeInfo', 'field_', 'NULL', 'signals', 'slots', 'emit', 'foreach'}
 
+# Macros that the compiler, the C library or Qt define as plain words (GNU mode defines linux and
+# unix): a name equal to one of them would be replaced before the compiler sees it.
+MACROS = {
+    'linux', 'unix', 'i386', 'errno', 'assert', 'stdin', 'stdout', 'stderr', 'EOF', 'NULL', 'offsetof', 'major',
+    'minor', 'makedev', 'forever', 'TRUE', 'FALSE', 'DOMAIN', 'OVERFLOW', 'UNDERFLOW', 'SING', 'TLOSS', 'PLOSS',
+    'HUGE', 'NAN', 'INFINITY', 'BUFSIZ', 'FILENAME_MAX', 'CHAR_BIT', 'INT_MAX', 'INT_MIN', 'Q_SIGNALS', 'Q_SLOTS'}
+
 SCALARS = {
     # catalogue type: (Kind, storage, accessor type)
     'string': ('String', 'QString', 'QString'),
@@ -27,6 +35,7 @@ SCALARS = {
     'long': ('Long', 'std::int64_t', 'std::int64_t'),
     'byte': ('Byte', 'std::uint8_t', 'std::uint8_t'),
     'double': ('Double', 'double', 'double'),
+    'float': ('Float', 'float', 'float'),
     'boolean': ('Bool', 'bool', 'bool'),
     'xml': ('Xml', 'QString', 'QString'),
     'dateTime': ('DateTime', 'soap::TRemotable*', 'soap::TXSDateTime*'),
@@ -39,7 +48,43 @@ ITEM_KINDS = {'string': 'String', 'int': 'Int', 'long': 'Long', 'boolean': 'Bool
 
 
 def ident(name):
-    return name + '_' if name in KEYWORDS else name
+    return name + '_' if name in KEYWORDS or name in MACROS else name
+
+
+class Names:
+    """C++ names for one scope (a unit's types, an enumeration's literals, a class's properties).
+    A description's name may be anything an XML name may be: characters other than letters, digits
+    and '_' become '_', a leading digit gets a '_' before it, a reserved spelling ('__', '_' and a
+    capital) an 'N' before it, and a name that comes out equal to one already given gets a number
+    after it. A name that is already a plain identifier stays as it is."""
+
+    def __init__(self):
+        self.part = {}    # description name -> the part that other identifiers are made from
+        self.taken = set()
+
+    def add(self, name):
+        if name in self.part:
+            return self.part[name]
+        base = re.sub(r'[^A-Za-z0-9_]', '_', name) or '_'
+        if base[0].isdigit():
+            base = '_' + base
+        if re.match(r'_[A-Z]', base) or '__' in base:
+            base = 'N' + base.replace('__', '_U_')
+        part, n = base, 2
+        while part in self.taken or ident(part) in self.taken:
+            part = '%s_%d' % (base, n)
+            n += 1
+        self.taken.update({part, ident(part)})
+        self.part[name] = part
+        return part
+
+    def __call__(self, name):
+        """the part for composed identifiers (props_X, FX, setX)"""
+        return self.part[name]
+
+    def ident(self, name):
+        """the identifier standing by itself"""
+        return ident(self.part[name])
 
 
 def cstr(s):
@@ -58,15 +103,33 @@ class Unit:
         self.classes = [t for t in self.types if t['kind'] == 'class']
         self.arrays = [t for t in self.types if t['kind'] == 'array']
         self.enums = [t for t in self.types if t['kind'] == 'enumeration']
+        self.tn = Names()
+        for t in self.types:
+            self.tn.add(t['name'])
+        self.pn, self.ln = {}, {}
+        for c in self.classes:
+            self.pn[c['name']] = Names()
+            for p in c.get('properties', []):
+                self.pn[c['name']].add(p['name'])
+        for e in self.enums:
+            self.ln[e['name']] = Names()
+            for x in e['literals']:
+                self.ln[e['name']].add(x)
+        self.itn, self.opn = Names(), {}
+        for itf in doc['interfaces']:
+            self.itn.add(itf['name'])
+            self.opn[itf['name']] = Names()
+            for op in itf['operations']:
+                self.opn[itf['name']].add(op['name'])
 
     def q(self, name):
-        return '::' + self.name + '::' + ident(name)
+        return '::' + self.name + '::' + self.tn.ident(name)
 
     def info(self, name):
         t = self.byname[name]
         if t['kind'] == 'class':
             return '&' + self.q(name) + '::info'
-        return '&' + self.name + '::' + ('arr_' if t['kind'] == 'array' else 'enum_') + name
+        return '&' + self.name + '::' + ('arr_' if t['kind'] == 'array' else 'enum_') + self.tn(name)
 
     def type_ns(self, t):
         if t['kind'] == 'class' and 'elementOf' in t:
@@ -121,19 +184,21 @@ class Unit:
         for e in self.enums:
             if not e['literals']:
                 o.append('// literals not at hand')
-            o.append('enum class %s : int { %s };' % (ident(e['name']), ', '.join(ident(x) for x in e['literals'])))
+            ln = self.ln[e['name']]
+            o.append('enum class %s : int { %s };' % (self.tn.ident(e['name']), ', '.join(ln.ident(x) for x in e['literals'])))
         if self.enums:
             o.append('')
         for c in self.classes:
-            o.append('class %s;' % ident(c['name']))
+            o.append('class %s;' % self.tn.ident(c['name']))
         o.append('')
         for a in self.arrays:
             _, st, _, _, _, _ = self.describe(a['name'])
-            o.append('using %s = %s;' % (ident(a['name']), st))
+            o.append('using %s = %s;' % (self.tn.ident(a['name']), st))
         o.append('')
         deferred = []
         for c in self.ordered_classes():
-            cn = ident(c['name'])
+            cn = self.tn.ident(c['name'])
+            pnames = self.pn[c['name']]
             base = self.base_of(c)
             bq = self.q(base) if base else 'soap::TRemotable'
             if c.get('described') is False:
@@ -151,34 +216,35 @@ class Unit:
                 o.append('    ~%s() override;' % cn)
             fields = []
             for p in props:
-                pn = ident(p['name'])
+                pn = pnames.ident(p['name'])
+                pp = pnames(p['name'])  # FX, setX, X_Specified
                 kind, st, acc, _, owned, objarr = self.describe(p['type'])
                 optional = (p.get('flags', 0) & 1) != 0
-                spec = ' F%s_Specified = true;' % p['name'] if optional else ''
+                spec = ' F%s_Specified = true;' % pp if optional else ''
                 if kind in ('Object', 'DateTime', 'Decimal'):
                     o.append('    %s %s() const;' % (acc, pn))
-                    o.append('    void set%s(%s v) { F%s = v;%s }' % (p['name'], acc, p['name'], spec))
+                    o.append('    void set%s(%s v) { F%s = v;%s }' % (pp, acc, pp, spec))
                     deferred.append('inline %s %s::%s() const { return static_cast<%s>(F%s); }' %
-                                    (acc, self.q(c['name']), pn, acc, p['name']))
+                                    (acc, self.q(c['name']), pn, acc, pp))
                 elif kind == 'Enum':
-                    o.append('    %s %s() const { return static_cast<%s>(F%s); }' % (acc, pn, acc, p['name']))
-                    o.append('    void set%s(%s v) { F%s = static_cast<int>(v);%s }' % (p['name'], acc, p['name'], spec))
+                    o.append('    %s %s() const { return static_cast<%s>(F%s); }' % (acc, pn, acc, pp))
+                    o.append('    void set%s(%s v) { F%s = static_cast<int>(v);%s }' % (pp, acc, pp, spec))
                 elif kind == 'Array' or kind in ('String', 'Xml'):
-                    o.append('    const %s& %s() const { return F%s; }' % (acc, pn, p['name']))
-                    o.append('    void set%s(const %s& v) { F%s = v;%s }' % (p['name'], acc, p['name'], spec))
+                    o.append('    const %s& %s() const { return F%s; }' % (acc, pn, pp))
+                    o.append('    void set%s(const %s& v) { F%s = v;%s }' % (pp, acc, pp, spec))
                 else:
-                    o.append('    %s %s() const { return F%s; }' % (acc, pn, p['name']))
-                    o.append('    void set%s(%s v) { F%s = v;%s }' % (p['name'], acc, p['name'], spec))
+                    o.append('    %s %s() const { return F%s; }' % (acc, pn, pp))
+                    o.append('    void set%s(%s v) { F%s = v;%s }' % (pp, acc, pp, spec))
                 if optional:
-                    o.append('    bool %s_Specified() const { return F%s_Specified; }' % (p['name'], p['name']))
+                    o.append('    bool %s_Specified() const { return F%s_Specified; }' % (pp, pp))
                 init = {'QString': '', 'soap::StringArray': '', 'soap::IntArray': ''}.get(st, None)
                 if st.startswith('soap::ObjArray'):
                     init = ''
                 if init is None:
                     init = ' = nullptr' if st.endswith('*') else (' = false' if st == 'bool' else ' = 0')
-                fields.append('    %s F%s%s;' % (st, p['name'], init))
+                fields.append('    %s F%s%s;' % (st, pp, init))
                 if optional:
-                    fields.append('    bool F%s_Specified = false;' % p['name'])
+                    fields.append('    bool F%s_Specified = false;' % pp)
             if props:
                 o.append('private:')
                 o.append('    static soap::FieldRef field_(soap::TRemotable* self, int index);')
@@ -204,11 +270,11 @@ class Unit:
         # enumerations and arrays first: classes point at them
         for e in self.enums:
             if e['literals']:
-                o.append('static const char* const lit_%s[] = {%s};' % (e['name'], ', '.join(cstr(x) for x in e['literals'])))
+                o.append('static const char* const lit_%s[] = {%s};' % (self.tn(e['name']), ', '.join(cstr(x) for x in e['literals'])))
         for e in self.enums:
-            lits = ('lit_' + e['name'], len(e['literals'])) if e['literals'] else ('nullptr', 0)
+            lits = ('lit_' + self.tn(e['name']), len(e['literals'])) if e['literals'] else ('nullptr', 0)
             o.append('static const soap::TypeInfo enum_%s{.category = soap::Category::Enum, .name = %s, .externalName = %s, .ns = %s, '
-                     '.literals = %s, .literalCount = %d};' % (e['name'], cstr(e['name']), cstr(e.get('externalName', e['name'])),
+                     '.literals = %s, .literalCount = %d};' % (self.tn(e['name']), cstr(e['name']), cstr(e.get('externalName', e['name'])),
                                                                cstr(e.get('namespace', self.ns)), lits[0], lits[1]))
         for a in self.arrays:
             item = a['itemType']
@@ -218,7 +284,7 @@ class Unit:
                 ik, it = 'Object', '&' + self.q(item) + '::info'
             o.append('static const soap::TypeInfo arr_%s{.category = soap::Category::Array, .name = %s, .externalName = %s, .ns = %s, '
                      '.itemKind = soap::Kind::%s, .itemType = %s, .itemName = %s};' %
-                     (a['name'], cstr(a['name']), cstr(a.get('externalName', a['name'])), cstr(a.get('namespace', self.ns)),
+                     (self.tn(a['name']), cstr(a['name']), cstr(a.get('externalName', a['name'])), cstr(a.get('namespace', self.ns)),
                       ik, it, cstr(a.get('itemName'))))
         o.append('')
         o.append('struct %sAccess {' % n)
@@ -227,19 +293,22 @@ class Unit:
             if not props:
                 continue
             cq = self.q(c['name'])
-            o.append('    static soap::FieldRef %s(soap::TRemotable* s, int i) {' % c['name'])
+            pnames = self.pn[c['name']]
+            o.append('    static soap::FieldRef %s(soap::TRemotable* s, int i) {' % self.tn.ident(c['name']))
             o.append('        auto* o = static_cast<%s*>(s);' % cq)
             o.append('        switch (i) {')
             for i, p in enumerate(props):
                 optional = (p.get('flags', 0) & 1) != 0
-                o.append('        case %d: return {&o->F%s, %s};' % (i, p['name'], ('&o->F%s_Specified' % p['name']) if optional else 'nullptr'))
+                pp = pnames(p['name'])
+                o.append('        case %d: return {&o->F%s, %s};' % (i, pp, ('&o->F%s_Specified' % pp) if optional else 'nullptr'))
             o.append('        }')
             o.append('        return {nullptr, nullptr};')
             o.append('    }')
         o.append('};')
         o.append('')
         for c in self.classes:
-            cq = ident(c['name'])  # defined inside the unit's namespace
+            cq = self.tn.ident(c['name'])  # defined inside the unit's namespace
+            cp = self.tn(c['name'])
             props = c.get('properties', [])
             pref = 'nullptr'
             if props:
@@ -247,11 +316,11 @@ class Unit:
                 for p in props:
                     kind, _, _, ti, _, _ = self.describe(p['type'])
                     rows.append('    {%s, soap::Kind::%s, %d, %s, %s},' % (cstr(p['name']), kind, p.get('flags', 0), ti, cstr(p.get('itemName'))))
-                o.append('static const soap::PropInfo props_%s[] = {' % c['name'])
+                o.append('static const soap::PropInfo props_%s[] = {' % cp)
                 o.extend(rows)
                 o.append('};')
-                pref = 'props_' + c['name']
-                o.append('soap::FieldRef %s::field_(soap::TRemotable* s, int i) { return %sAccess::%s(s, i); }' % (cq, n, c['name']))
+                pref = 'props_' + cp
+                o.append('soap::FieldRef %s::field_(soap::TRemotable* s, int i) { return %sAccess::%s(s, i); }' % (cq, n, cq))
             base = self.base_of(c)
             ext = c.get('externalName', c['name'])
             o.append('const soap::TypeInfo %s::info{.category = soap::Category::Class, .name = %s, .externalName = %s, .ns = %s, '
@@ -260,27 +329,29 @@ class Unit:
                      (cq, cstr(c['name']), cstr(ext), cstr(self.type_ns(c)),
                       ('&' + self.q(base) + '::info') if base else 'nullptr',
                       ('&' + self.q(c['elementOf']) + '::info') if 'elementOf' in c else 'nullptr',
-                      pref, len(props), cq, ('%sAccess::%s' % (n, c['name'])) if props else 'nullptr',
+                      pref, len(props), cq, ('%sAccess::%s' % (n, cq)) if props else 'nullptr',
                       'false' if c.get('described') is False else 'true'))
             owned_arrays = [p for p in props if self.describe(p['type'])[5]]
             owned_objs = [p for p in props if self.describe(p['type'])[4]]
             if owned_arrays or owned_objs:
-                o.append('%s::~%s() {' % (cq, ident(c['name'])))
+                pnames = self.pn[c['name']]
+                o.append('%s::~%s() {' % (cq, cq))
                 for p in owned_arrays:
-                    o.append('    for (auto& e : F%s.items) { delete e; e = nullptr; }' % p['name'])
-                    o.append('    F%s.items.clear();' % p['name'])
+                    o.append('    for (auto& e : F%s.items) { delete e; e = nullptr; }' % pnames(p['name']))
+                    o.append('    F%s.items.clear();' % pnames(p['name']))
                 for p in owned_objs:
-                    o.append('    delete F%s; F%s = nullptr;' % (p['name'], p['name']))
+                    o.append('    delete F%s; F%s = nullptr;' % (pnames(p['name']), pnames(p['name'])))
                 o.append('}')
         o.append('')
         # interfaces
         for itf in self.doc['interfaces']:
-            iname = itf['name']
+            iname = self.itn(itf['name'])
+            opn = self.opn[itf['name']]
             style = 'Document' if itf['style'] == 'document' else 'Rpc'
             for op in itf['operations']:
                 ps = op.get('params', [])
                 if ps:
-                    o.append('static const soap::ParamInfo p_%s_%s[] = {' % (iname, op['name']))
+                    o.append('static const soap::ParamInfo p_%s_%s[] = {' % (iname, opn(op['name'])))
                     for p in ps:
                         o.append('    %s,' % self.param(p))
                     o.append('};')
@@ -295,16 +366,16 @@ class Unit:
                     rp = '{"return", soap::Kind::None, nullptr, soap::ParamMode::Out, %s, nullptr, %d, false}' % (
                         cstr(r.get('namespace')) if r else 'nullptr', r.get('flags', 0) if r else 0)
                 o.append('    {%s, %s, %d, %s, %s, %s, %d},' % (
-                    cstr(op['name']), ('p_%s_%s' % (iname, op['name'])) if ps else 'nullptr', len(ps),
+                    cstr(op['name']), ('p_%s_%s' % (iname, opn(op['name']))) if ps else 'nullptr', len(ps),
                     'false' if op.get('described') is False else 'true', rp,
                     cstr(r.get('element')) if r else 'nullptr', r.get('returnFlags', 0) if r else 0))
             o.append('};')
             o.append('static const soap::InterfaceInfo if_%s{%s, %s, %s, %s, soap::Style::%s, %s, ops_%s, %d};' % (
-                iname, cstr(iname), cstr(itf['guid']), cstr(itf['namespace']), cstr(itf.get('soapAction')), style,
+                iname, cstr(itf['name']), cstr(itf['guid']), cstr(itf['namespace']), cstr(itf.get('soapAction')), style,
                 cstr(itf.get('encoding')), iname, len(itf['operations'])))
         o.append('')
         o.append('static const soap::InterfaceInfo* const interfaces[] = {%s};' %
-                 ', '.join('&if_' + i['name'] for i in self.doc['interfaces']))
+                 ', '.join('&if_' + self.itn(i['name']) for i in self.doc['interfaces']))
         o.append('// in the order of the description')
         o.append('static const soap::TypeInfo* const types[] = {')
         for t in self.types:

@@ -25,7 +25,7 @@ XS = 'http://www.w3.org/2001/XMLSchema'
 ENC = 'http://schemas.xmlsoap.org/soap/encoding/'
 CREDENTIALS = {'token', 'Login', 'Senha', 'pHashAut'}
 XS_TYPES = {'string': 'string', 'int': 'int', 'short': 'short', 'long': 'long', 'unsignedByte': 'byte',
-            'boolean': 'boolean', 'double': 'double', 'decimal': 'decimal', 'dateTime': 'dateTime',
+            'boolean': 'boolean', 'double': 'double', 'float': 'float', 'decimal': 'decimal', 'dateTime': 'dateTime',
             'anyType': 'variant', 'base64Binary': 'stream'}
 OPTN, UNBD, NLBL, UNQL = 1, 2, 4, 8
 
@@ -101,6 +101,8 @@ class Importer:
     def type_name(self, value):
         ns, local = self.qname(value)
         if ns == XS:
+            if local not in XS_TYPES:
+                raise SystemExit('%s: xs:%s is not supported' % (self.unit, local))
             return XS_TYPES[local]
         return local
 

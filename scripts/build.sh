@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds into ./build (Ninja, two jobs), through ccache where it is installed.
 # NAVIR_SANITIZE=1 builds into ./build-asan instead, with AddressSanitizer and
-# UndefinedBehaviorSanitizer (scripts/sanitize.sh); NAVIR_BUILD_DIR names another folder.
+# UndefinedBehaviorSanitizer (scripts/sanitize.sh); NAVIR_BUILD_DIR names another folder;
+# NAVIR_TARGETS builds only the targets it names.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 launcher=()
@@ -18,4 +19,6 @@ if [ "${NAVIR_SANITIZE:-}" = 1 ]; then
          -DNAVIR_BUILD_BENCH=OFF)
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}" "${extra[@]}" >/dev/null
-cmake --build "$build" -j2
+targets=()
+for t in ${NAVIR_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$build" -j2 "${targets[@]}"

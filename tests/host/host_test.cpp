@@ -19,7 +19,7 @@ namespace {
 // written the hand-over.
 const QString kNoModule = QStringLiteral("/nao/existe/libnavir_categoria_nota_entrada.so");
 
-struct Run {
+struct HostRun {
     int code = -1;
     QString out;
 };
@@ -35,9 +35,9 @@ QProcess* startHost(const QStringList& args) {
     return p;
 }
 
-Run runHost(const QStringList& args) {
+HostRun runHost(const QStringList& args) {
     std::unique_ptr<QProcess> p(startHost(args));
-    Run r;
+    HostRun r;
     if (!p->waitForFinished(180000)) {
         p->kill();
         p->waitForFinished();
@@ -59,9 +59,10 @@ TEST(HostProgram, NeverBuildsAServerDatabase) {
     NAVIR_REQUIRE_BACKEND(testdb::kPostgres);
 #ifdef NAVIR_HAVE_POSTGRESQL
     const QString name = QStringLiteral("navir_vazio_%1").arg(QCoreApplication::applicationPid());
-    testdb::pgAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1").arg(name));
+    testdb::pgAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+    testdb::pgAdmin(QStringLiteral("CREATE DATABASE %1").arg(name));
     const QString server = testdb::pgServer() + QStringLiteral(" dbname=") + name;
-    const Run r = runHost({QStringLiteral("--server"), server, QStringLiteral("--module"), kNoModule});
+    const HostRun r = runHost({QStringLiteral("--server"), server, QStringLiteral("--module"), kNoModule});
     EXPECT_EQ(r.code, 1) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QLatin1String("navir-dbtool create"))) << r.out.toStdString();
     EXPECT_FALSE(hasHostSchema(server)) << "the host built a server database";
@@ -76,7 +77,7 @@ TEST(HostProgram, AnErrorWhileLookingForTheDatabaseIsAnError) {
 #else
     const QString unreachable = QStringLiteral("host=/nao/existe port=1 dbname=navir");
     EXPECT_THROW(host::hostDatabaseExists(unreachable), data::DatabaseError);
-    const Run r = runHost({QStringLiteral("--server"), unreachable, QStringLiteral("--module"), kNoModule});
+    const HostRun r = runHost({QStringLiteral("--server"), unreachable, QStringLiteral("--module"), kNoModule});
     EXPECT_EQ(r.code, 1) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QLatin1String("ORA-12541"))) << r.out.toStdString();
     EXPECT_FALSE(r.out.contains(QLatin1String("Creating")) || r.out.contains(QLatin1String("criado"))) << r.out.toStdString();
@@ -93,7 +94,7 @@ TEST(HostProgram, AMalformedServerStringIsRefusedWithoutShowingIt) {
         "host=/tmp password='seg\\'redo123 dbname=navir", // an escaped quote that leaves it open
     };
     for (const char* c : cases) {
-        const Run r = runHost({QStringLiteral("--server"), QString::fromUtf8(c), QStringLiteral("--module"), kNoModule});
+        const HostRun r = runHost({QStringLiteral("--server"), QString::fromUtf8(c), QStringLiteral("--module"), kNoModule});
         EXPECT_EQ(r.code, 2) << c << "\n" << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("malformada"))) << r.out.toStdString();
         EXPECT_FALSE(r.out.contains(QLatin1String("redo123"))) << r.out.toStdString();
@@ -114,14 +115,14 @@ TEST(HostProgram, AFirstStartKilledWhileBuildingLeavesNoBrokenFile) {
     }, 120000));
     first->kill();
     ASSERT_TRUE(first->waitForFinished(60000));
-    const Run next = runHost(args);
+    const HostRun next = runHost(args);
     EXPECT_EQ(next.code, 1) << next.out.toStdString();
     EXPECT_TRUE(next.out.contains(QLatin1String("cannot load the module"))) << next.out.toStdString();
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.novo*")}, QDir::Files | QDir::Hidden).isEmpty())
         << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
     // a start on the file it built neither builds again nor fails
-    const Run again = runHost(args);
+    const HostRun again = runHost(args);
     EXPECT_TRUE(again.out.contains(QLatin1String("cannot load the module"))) << again.out.toStdString();
     EXPECT_FALSE(again.out.contains(QLatin1String("criado"))) << again.out.toStdString();
 }
@@ -136,7 +137,7 @@ TEST_P(HostStarts, AStartThatNeverReachedTheModuleDoesNotLockTheNextOut) {
     const QString server = testdb::freshHostDatabase(backend, true);
     const QString where = backend == testdb::kSqlite ? QStringLiteral("--db") : QStringLiteral("--server");
     for (int start = 1; start <= 3; ++start) {
-        const Run r = runHost({where, server, QStringLiteral("--module"), kNoModule, QStringLiteral("--language"),
+        const HostRun r = runHost({where, server, QStringLiteral("--module"), kNoModule, QStringLiteral("--language"),
                                QString::number(start)});
         EXPECT_EQ(r.code, 1) << "start " << start << "\n" << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QLatin1String("cannot load the module"))) << "start " << start << "\n" << r.out.toStdString();

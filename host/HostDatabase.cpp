@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 
@@ -323,13 +324,20 @@ void createHostDatabase(const QString& path, const CreateOptions& options) {
 bool createHostDatabaseFileIfMissing(const QString& path, const CreateOptions& options) {
     if (QFileInfo::exists(path)) return false;
     const QString tmp = buildBeside(path, options);
-    // never over a file that appeared meanwhile (another first start finished before this one)
-    if (!QFile::rename(tmp, path)) {
-        removeSqliteFile(tmp);
-        if (QFileInfo::exists(path)) return false;
-        throw data::DatabaseError(QStringLiteral("ORA-12154: não foi possível gravar %1").arg(path));
+    // never over a file that appeared meanwhile (another first start finished before this one): a
+    // hard link is made only where no file is, in one step
+    const QByteArray from = QFile::encodeName(tmp), to = QFile::encodeName(path);
+    int rc = ::link(from.constData(), to.constData());
+    int err = rc == 0 ? 0 : errno;
+    if (rc != 0 && err != EEXIST && !QFileInfo::exists(path)) {
+        // a file system without hard links
+        rc = ::rename(from.constData(), to.constData());
+        err = rc == 0 ? 0 : errno;
     }
-    return true;
+    removeSqliteFile(tmp);
+    if (rc == 0) return true;
+    if (err == EEXIST || QFileInfo::exists(path)) return false;
+    throw data::DatabaseError(QStringLiteral("ORA-12154: não foi possível gravar %1 (%2)").arg(path, QString::fromLocal8Bit(std::strerror(err))));
 }
 
 int refreshReferenceData(const QString& serverName) {

@@ -2,6 +2,7 @@
 #include "Errors.h"
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QThread>
 #include <QTimer>
@@ -387,6 +388,14 @@ bool PgConnection::carriesPassword(const QString& conninfo) {
     return has;
 }
 
+bool PgConnection::wellFormed(const QString& conninfo) {
+    char* err = nullptr;
+    PQconninfoOption* opts = PQconninfoParse(conninfo.toUtf8().constData(), &err);
+    if (err) PQfreemem(err);  // it may quote the string, secrets and all
+    if (opts) PQconninfoFree(opts);
+    return opts != nullptr;
+}
+
 PgConnection::PgConnection(const QString& conninfo, const QString& user, const QString& password, const QString& database) {
     const QByteArray info = conninfo.toUtf8(), u = user.toUtf8(), pw = password.toUtf8(), db = database.toUtf8();
     std::vector<const char*> keys{"dbname", "client_encoding", "application_name"};
@@ -729,6 +738,7 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& oracleSql, const
     requireSafeLiterals();
     ready();
     const PgTranslation tr = translated(oracleSql);
+    if (tr.roleSwitch) throw DatabaseError(QStringLiteral("ORA-24374: SET ROLE returns no rows; use ExecSQL"));
     if (tr.block || tr.statements.size() != 1)
         throw DatabaseError(QStringLiteral("ORA-24374: a PL/SQL block returns no rows; use ExecSQL"));
     const BackendStatement& st = tr.statements.front();
@@ -797,11 +807,55 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& oracleSql, const
     }
 }
 
+// One row, one column of a statement run with its values bound as text.
+QString PgConnection::scalar(const char* sql, const std::vector<QByteArray>& values) {
+    std::vector<const char*> v;
+    for (const QByteArray& b : values) v.push_back(b.constData());
+    PGresult* r = PQexecParams(conn_, sql, int(v.size()), nullptr, v.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) fail(r);
+    const QString out = PQntuples(r) > 0 && !PQgetisnull(r, 0, 0) ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+    PQclear(r);
+    return out;
+}
+
+// The role password never travels: the server hands this session a one-time challenge and the
+// role's salt, and takes back a proof made of the challenge and the password's salted hash. No
+// statement text, bound value or log line of the server holds anything that opens the role again.
+void PgConnection::switchRole(const sql::SetRole& role, const ParamValues& params) {
+    QString password = role.password;
+    if (!role.passwordParam.isEmpty()) {
+        const ParamValue* pv = nullptr;
+        for (const ParamValue& v : params)
+            if (v.name.compare(role.passwordParam, Qt::CaseInsensitive) == 0) { pv = &v; break; }
+        if (!pv) throw DatabaseError(QStringLiteral("ORA-01008: not all variables bound (%1)").arg(role.passwordParam));
+        password = pv->value.toString();
+    }
+    const QString challenge = scalar("SELECT navir.role_desafio($1)", {role.role.toUtf8()});
+    const qsizetype colon = challenge.indexOf(u':');
+    if (colon < 0) throw DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role.role));
+    auto sha256 = [](const QString& text) {
+        return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex();
+    };
+    const QByteArray hash = sha256(challenge.left(colon) + u':' + password);
+    const QByteArray proof = sha256(challenge.mid(colon + 1) + u':' + QString::fromLatin1(hash));
+    scalar("SELECT navir.set_role($1, $2)", {role.role.toUtf8(), proof});
+}
+
 int PgConnection::execute(const QString& oracleSql, const ParamValues& params) {
     reconnectIfLost();
     requireSafeLiterals();
     readyToWrite();
     const PgTranslation tr = translated(oracleSql);
+    if (tr.roleSwitch) {
+        statementSavepoint();
+        try {
+            switchRole(tr.role, params);
+        } catch (...) {
+            undoStatement();
+            throw;
+        }
+        return 0;
+    }
     if (!tr.block || txn_) {
         // inside a transaction a statement (or a whole block) is undone alone when it fails
         statementSavepoint();

@@ -35,6 +35,9 @@ public:
     // Whether a connection string or URI carries a password (which belongs in the environment or
     // the password file, never in a server name).
     static bool carriesPassword(const QString& conninfo);
+    // Whether libpq can read a connection string or URI at all (an unclosed quote, a word without
+    // "=" cannot be).
+    static bool wellFormed(const QString& conninfo);
     ~PgConnection() override;
 
     QString driverName() const override { return QStringLiteral("POSTGRESQL"); }
@@ -89,6 +92,8 @@ private:
     Prepared& prepared(const BackendStatement& st, const ParamValues& params);
     Bound bind(const Prepared& p, const BackendStatement& st, const ParamValues& params);
     int runOne(const BackendStatement& st, const ParamValues& params);
+    void switchRole(const sql::SetRole& role, const ParamValues& params);
+    QString scalar(const char* sql, const std::vector<QByteArray>& values);
     void simple(const char* sql);
     void statementSavepoint();
     void undoStatement();

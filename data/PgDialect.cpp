@@ -434,12 +434,8 @@ PgTranslation PgDialect::translate(const QString& oracleSql) const {
     PgTranslation tr;
     int aliases = 0;
     if (!isBlock(toks)) {
-        QString role, password;
-        if (setRoleLiterals(toks, role, password)) {
-            // checked by the host's stored code
-            BackendStatement st;
-            st.sql = QStringLiteral("SELECT navir.set_role(%1, %2)").arg(role, password);
-            tr.statements.push_back(st);
+        if (setRoleStatement(toks, tr.role)) {
+            tr.roleSwitch = true;  // checked by the host's stored code
             return tr;
         }
         tr.statements.push_back(Writer(toks, 0, int(toks.size()), routines_, tr.keptNames, aliases).run());

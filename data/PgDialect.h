@@ -1,5 +1,6 @@
 #pragma once
 #include "Dialect.h"
+#include "SqlLexer.h"
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,10 @@ struct PgTranslation {
     // Result names written quoted with lower-case letters ("Código"): they keep their case, every
     // other name comes back upper case as Oracle returns it.
     QSet<QString> keptNames;
+    // SET ROLE r IDENTIFIED BY p: the connection switches the role by a one-time challenge, so that
+    // the password (its text, or the parameter that binds it) never reaches the server.
+    bool roleSwitch = false;
+    sql::SetRole role;
 };
 
 // Translates the host's Oracle dialect for PostgreSQL. Works on tokens, never inside literals or

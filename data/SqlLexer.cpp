@@ -214,20 +214,26 @@ std::vector<BlockPart> blockParts(const std::vector<Token>& toks) {
     return parts;
 }
 
-bool setRoleLiterals(const std::vector<Token>& toks, QString& role, QString& password) {
+bool setRoleStatement(const std::vector<Token>& toks, SetRole& out) {
     std::vector<int> sig;
     for (int i = 0; i < int(toks.size()); ++i)
         if (isSignificant(toks[i])) sig.push_back(i);
     if (sig.size() < 2 || !isKeyword(toks[sig[0]], "SET") || !isKeyword(toks[sig[1]], "ROLE")) return false;
     if (sig.size() != 6 || !isKeyword(toks[sig[3]], "IDENTIFIED") || !isKeyword(toks[sig[4]], "BY"))
         throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"));
-    auto literal = [](const Token& t) {
-        QString v = t.kind == Tok::QuotedIdent || t.kind == Tok::String ? t.text.mid(1, t.text.size() - 2) : t.text;
-        v.replace(u'\'', QStringLiteral("''"));
-        return u'\'' + v + u'\'';
+    auto unquoted = [](const Token& t) {
+        if (t.kind == Tok::QuotedIdent) return t.text.mid(1, t.text.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        if (t.kind == Tok::String) return t.text.mid(1, t.text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        return t.text;
     };
-    role = literal(toks[size_t(sig[2])]).toUpper();
-    password = literal(toks[size_t(sig[5])]);  // passwords keep their case
+    const Token& role = toks[size_t(sig[2])];
+    if (role.kind == Tok::Param) throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"));
+    out.role = unquoted(role).toUpper();
+    const Token& password = toks[size_t(sig[5])];
+    out.password.clear();
+    out.passwordParam.clear();
+    if (password.kind == Tok::Param) out.passwordParam = password.text;
+    else out.password = unquoted(password);  // passwords keep their case
     return true;
 }
 

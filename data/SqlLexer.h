@@ -44,8 +44,13 @@ struct BlockPart {
 std::vector<BlockPart> blockParts(const std::vector<Token>& toks);
 
 // SET ROLE <role> IDENTIFIED BY <password>: false when the statement is something else; otherwise
-// the role (upper case) and the password (its case kept) as SQL string literals. Raises for a
-// malformed one.
-bool setRoleLiterals(const std::vector<Token>& toks, QString& role, QString& password);
+// the role (upper case) and either the password's own text (its case kept, no quotes) or the name
+// of the parameter that binds it (SET ROLE r IDENTIFIED BY :p). Raises for a malformed one.
+struct SetRole {
+    QString role;
+    QString password;
+    QString passwordParam;
+};
+bool setRoleStatement(const std::vector<Token>& toks, SetRole& out);
 
 } // namespace data::sql

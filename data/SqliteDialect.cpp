@@ -250,10 +250,14 @@ Translation SqliteDialect::translate(const QString& oracleSql) const {
     const std::vector<Token> toks = singleStatement(oracleSql);
     Translation tr;
     if (!isBlock(toks)) {
-        QString role, password;
-        if (setRoleLiterals(toks, role, password)) {
-            // checked by the host's stored code
-            tr.statements.push_back({QStringLiteral("SELECT \"NAVIR.SET_ROLE\"(%1, %2)").arg(role, password), {}});
+        SetRole role;
+        if (setRoleStatement(toks, role)) {
+            // checked by the host's stored code; a bound password stays out of the statement's text
+            auto literal = [](QString v) { return u'\'' + v.replace(u'\'', QStringLiteral("''")) + u'\''; };
+            if (!role.passwordParam.isEmpty())
+                tr.statements.push_back({QStringLiteral("SELECT \"NAVIR.SET_ROLE\"(%1, ?1)").arg(literal(role.role)), {role.passwordParam}});
+            else
+                tr.statements.push_back({QStringLiteral("SELECT \"NAVIR.SET_ROLE\"(%1, %2)").arg(literal(role.role), literal(role.password)), {}});
             return tr;
         }
         tr.statements.push_back(Writer(toks, 0, int(toks.size()), routines_).run());

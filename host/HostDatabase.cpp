@@ -5,6 +5,7 @@
 #ifdef NAVIR_HAVE_POSTGRESQL
 #include "data/PgConnection.h"
 #endif
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,12 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <sqlite3.h>
+#include <cerrno>
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstring>
 
 namespace data {
 QString hostPasswordHash(const QString& salt, const QString& password);
@@ -196,8 +203,10 @@ static void createPgHostDatabase(const QString& server, const CreateOptions& opt
             c.executeNative(QStringLiteral("CREATE SCHEMA ") + s);
         runScript(c, readResource(QStringLiteral(":/host/sql/runtime.sql")));
         c.executeNative(readResource(QStringLiteral(":/host/sql/pg/oracle.sql")));
-        static const QRegularExpression sysObject(QStringLiteral(R"(^\s*CREATE\s+(TABLE|VIEW|INDEX)\s+SYS\.)"),
-                                                  QRegularExpression::CaseInsensitiveOption);
+        // the hand-over table gives way to a view of each session's own rows (host.sql)
+        static const QRegularExpression sysObject(
+            QStringLiteral(R"(^\s*CREATE\s+(TABLE|VIEW|INDEX)\s+(SYS\.|NAVIR\.NAVIR_SESSION\b))"),
+            QRegularExpression::CaseInsensitiveOption);
         runScript(c, readResource(QStringLiteral(":/host/sql/schema.sql")), [](const QString& stmt) {
             QString text;
             for (const auto& t : data::sql::tokenize(stmt))
@@ -220,30 +229,16 @@ static void createPgHostDatabase(const QString& server, const CreateOptions& opt
 bool hostDatabaseExists(const QString& serverName) {
     if (!isServerName(serverName)) return QFileInfo::exists(serverName);
 #ifdef NAVIR_HAVE_POSTGRESQL
-    try {
-        data::PgConnection c(serverName);
-        return c.execute(QStringLiteral("SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = 'navir_mat'"), {}) > 0;
-    } catch (const data::DatabaseError&) {
-        return false;
-    }
+    // an error (no connection, a lock, a timeout) is an error, never "no database"
+    data::PgConnection c(serverName.trimmed());
+    return c.execute(QStringLiteral("SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = 'navir_mat'"), {}) > 0;
 #else
-    return false;
+    throw data::DatabaseError(QStringLiteral("ORA-12154: this build has no PostgreSQL backend"));
 #endif
 }
 
-void createHostDatabase(const QString& path, const CreateOptions& options) {
-    if (isServerName(path)) {
-#ifdef NAVIR_HAVE_POSTGRESQL
-        createPgHostDatabase(path.trimmed(), options);
-        return;
-#else
-        throw data::DatabaseError(QStringLiteral("ORA-12154: this build has no PostgreSQL backend (%1)").arg(path));
-#endif
-    }
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
-        QFile::remove(path + suffix);
-    const QFileInfo fi(path);
-    QDir().mkpath(fi.absolutePath());
+// Builds a host database into a new file at `path`.
+static void buildSqliteFile(const QString& path, const CreateOptions& options) {
     data::SqliteConnection c(path, QStringLiteral("NAVIR"), true);
     c.startTransaction();
     try {
@@ -271,6 +266,79 @@ void createHostDatabase(const QString& path, const CreateOptions& options) {
         if (c.inTransaction()) c.rollback();
         throw;
     }
+    // the whole database in the one file that is renamed into place (a connection sets WAL again)
+    if (sqlite3_exec(c.raw(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw data::DatabaseError(QString::fromUtf8(sqlite3_errmsg(c.raw())));
+}
+
+static const QStringList kSqliteCompanions{QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+
+static void removeSqliteFile(const QString& path) {
+    QFile::remove(path);
+    for (const QString& suffix : kSqliteCompanions) QFile::remove(path + suffix);
+}
+
+// A database file is built beside its place under a name of this process (".demo.db.<pid>.novo")
+// and renamed into place only once complete, so that a build cut short (a kill, a full disk) leaves
+// no file at the place. Such a leftover of a process that no longer runs is removed here.
+static QString buildBeside(const QString& path, const CreateOptions& options) {
+    const QFileInfo fi(path);
+    const QDir dir = fi.absoluteDir();
+    if (!QDir().mkpath(dir.absolutePath()))
+        throw data::DatabaseError(QStringLiteral("ORA-12154: não foi possível criar a pasta %1").arg(dir.absolutePath()));
+    const QString prefix = u'.' + fi.fileName() + u'.';
+    for (const QString& f : dir.entryList({prefix + QStringLiteral("*.novo*")}, QDir::Files | QDir::Hidden)) {
+        bool ok = false;
+        const qint64 pid = f.mid(prefix.size()).section(u'.', 0, 0).toLongLong(&ok);
+        if (ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) QFile::remove(dir.filePath(f));
+    }
+    const QString tmp = dir.filePath(prefix + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".novo"));
+    removeSqliteFile(tmp);
+    try {
+        buildSqliteFile(tmp, options);  // closed (and its log merged) when this returns
+    } catch (...) {
+        removeSqliteFile(tmp);
+        throw;
+    }
+    return tmp;
+}
+
+void createHostDatabase(const QString& path, const CreateOptions& options) {
+    if (isServerName(path)) {
+#ifdef NAVIR_HAVE_POSTGRESQL
+        createPgHostDatabase(path.trimmed(), options);
+        return;
+#else
+        throw data::DatabaseError(QStringLiteral("ORA-12154: this build has no PostgreSQL backend"));
+#endif
+    }
+    const QString tmp = buildBeside(path, options);
+    // asked for explicitly: the file there, if any, is replaced
+    for (const QString& suffix : kSqliteCompanions) QFile::remove(path + suffix);
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int err = errno;
+        removeSqliteFile(tmp);
+        throw data::DatabaseError(QStringLiteral("ORA-12154: não foi possível gravar %1 (%2)").arg(path, QString::fromLocal8Bit(std::strerror(err))));
+    }
+}
+
+bool createHostDatabaseFileIfMissing(const QString& path, const CreateOptions& options) {
+    if (QFileInfo::exists(path)) return false;
+    const QString tmp = buildBeside(path, options);
+    // never over a file that appeared meanwhile (another first start finished before this one): a
+    // hard link is made only where no file is, in one step
+    const QByteArray from = QFile::encodeName(tmp), to = QFile::encodeName(path);
+    int rc = ::link(from.constData(), to.constData());
+    int err = rc == 0 ? 0 : errno;
+    if (rc != 0 && err != EEXIST && !QFileInfo::exists(path)) {
+        // a file system without hard links
+        rc = ::rename(from.constData(), to.constData());
+        err = rc == 0 ? 0 : errno;
+    }
+    removeSqliteFile(tmp);
+    if (rc == 0) return true;
+    if (err == EEXIST || QFileInfo::exists(path)) return false;
+    throw data::DatabaseError(QStringLiteral("ORA-12154: não foi possível gravar %1 (%2)").arg(path, QString::fromLocal8Bit(std::strerror(err))));
 }
 
 int refreshReferenceData(const QString& serverName) {

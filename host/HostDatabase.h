@@ -11,11 +11,17 @@ struct CreateOptions {
 };
 
 // Builds a fresh host database: runtime objects, schema, stored code, reference data and
-// (optionally) the demo data set. `path` is a file (the embedded SQLite database; an existing file is
-// replaced) or a PostgreSQL server's connection string ("host=... dbname=..." or
-// "postgresql://..."): the database is created when missing and its host schemas are replaced. The
-// connecting role must be able to create roles (NAVIR_USER, and the demo's users).
+// (optionally) the demo data set. `path` is a file (the embedded SQLite database, built beside its
+// place and renamed over an existing file once complete) or a PostgreSQL server's connection string
+// ("host=... dbname=..." or "postgresql://..."): the database is created when missing and its host
+// schemas are replaced. The connecting role must be able to create roles (NAVIR_USER, and the
+// demo's users). Only ever asked for explicitly (navir-dbtool create): it destroys what was there.
 void createHostDatabase(const QString& path, const CreateOptions& options = {});
+
+// The embedded host database's first use: builds the file only where none is, beside its place,
+// renamed into place once complete (never over a file that appeared meanwhile), so that a build cut
+// short leaves nothing at the place. Returns whether it built the file.
+bool createHostDatabaseFileIfMissing(const QString& path, const CreateOptions& options = {});
 
 // Roles and their grants belong to the whole PostgreSQL server, and the server refuses two
 // transactions changing the same role at once ("tuple concurrently updated"). Whoever changes them
@@ -30,7 +36,8 @@ int refreshReferenceData(const QString& serverName);
 
 // Whether a server name is a PostgreSQL connection string rather than a database file.
 bool isServerName(const QString& serverName);
-// Whether the host database exists there (the file, or the host schemas on the server).
+// Whether the host database exists there (the file, or the host schemas on the server). Raises
+// when it cannot tell (the server unreachable, a lock, a timeout): an error never means "missing".
 bool hostDatabaseExists(const QString& serverName);
 
 // The role password of the installation: environment NAVIR_ROLE_PASSWORD, else empty.

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     p.addOption({QStringLiteral("server"),
                  QStringLiteral("PostgreSQL server of a shared installation, instead of --db: \"host=H port=P dbname=D\" or "
                                 "postgresql://H:P/D (the role by --user; its password from PGPASSWORD or the password file, "
-                                "never here). Its host database is created with demo data when missing."),
+                                "never here). Its host database is never created here: see navir-dbtool create."),
                  QStringLiteral("connection")});
     p.addOption({QStringLiteral("language"), QStringLiteral("1 Portuguese, 2 Spanish, 3 English."), QStringLiteral("n"), QStringLiteral("1")});
     p.addOption({QStringLiteral("company"), QStringLiteral("Company code."), QStringLiteral("code"), QStringLiteral("1")});
@@ -100,6 +100,12 @@ int main(int argc, char** argv) {
             return 2;
         }
 #ifdef NAVIR_HAVE_POSTGRESQL
+        // never echoed: a string that does not parse may hold a password anywhere
+        if (!data::PgConnection::wellFormed(dbPath)) {
+            std::fprintf(stderr, "navir-host: a conexão do servidor (--server) está malformada (uma aspa sem fechamento, "
+                                 "um termo sem \"=\"); corrija-a. Ela não é mostrada aqui, pois pode conter uma senha.\n");
+            return 2;
+        }
         if (data::PgConnection::carriesPassword(dbPath)) {
             std::fprintf(stderr, "navir-host: no password on the command line; set PGPASSWORD or use a password file (PGPASSFILE)\n");
             return 2;
@@ -109,9 +115,17 @@ int main(int argc, char** argv) {
     QString user = p.value(QStringLiteral("user"));
     if (user.isEmpty() && !onServer) user = QStringLiteral("NAVIR");
     try {
-        if (!host::hostDatabaseExists(dbPath)) {
-            std::printf("Creating the demo host database at %s\n", qPrintable(dbPath));
-            host::createHostDatabase(dbPath, {true, host::installationRolePassword()});
+        // Nothing here builds or rebuilds a server's database (that is "navir-dbtool create", asked
+        // for explicitly), and an error while looking is an error, never a missing database. The
+        // embedded file is built on first use only, when there is no file at all.
+        if (onServer) {
+            if (!host::hostDatabaseExists(dbPath)) {
+                std::fprintf(stderr, "navir-host: o servidor não tem o banco de dados do host; crie-o explicitamente com "
+                                     "\"navir-dbtool create <servidor>\"\n");
+                return 1;
+            }
+        } else if (host::createHostDatabaseFileIfMissing(dbPath, {true, host::installationRolePassword()})) {
+            std::printf("Banco de dados de demonstração criado em %s\n", qPrintable(dbPath));
         }
         const std::unique_ptr<data::Connection> own =
             data::connectWithParams({QStringLiteral("SERVER NAME=") + dbPath, QStringLiteral("USER NAME=") + user});

@@ -59,11 +59,10 @@ void TDataModule_Library::DataModuleCreate() {
 void TDataModule_Library::Database1AfterConnect() {
     auto q = std::make_unique<data::Query>();
     q->setDatabaseName(QStringLiteral("Data_Base"));
-    const QString role = InstallationSettings::read().rolePassword;
-    if (role.contains(u'"'))
-        throw data::DatabaseError(QStringLiteral("ORA-01979: the role password of the installation is not valid"));
-    // the password cannot be bound in a SET ROLE; it comes from the installation, never from a user
-    q->SQL().setText(QStringLiteral("SET ROLE NAVIR_USER IDENTIFIED BY \"") + role + u'"');
+    // the role password is bound, never part of a statement's text; the backend's driver turns the
+    // statement into its own role switch, in which the password itself never reaches a server
+    q->SQL().setText(QStringLiteral("SET ROLE NAVIR_USER IDENTIFIED BY :senha"));
+    q->ParamByName(QStringLiteral("senha")).setAsString(InstallationSettings::read().rolePassword);
     q->ExecSQL();
     q->SQL().setText(QStringLiteral("BEGIN NAVIR.SET_NLS_PARAMETERS; END;"));
     q->ExecSQL();

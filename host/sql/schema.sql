@@ -6,7 +6,9 @@
 -- NAVIR: session hand-over, configuration, scratch value lists
 -------------------------------------------------------------------------------------------------
 
--- Connection parameters left by the host before it calls DBSync (rows named '*BDE*<key>').
+-- Connection parameters left by the host before it calls DBSync (rows named '*BDE*<key>'). The
+-- embedded file serves one workstation, whose host replaces the rows each time; on a server each
+-- session has its own (host/sql/pg/host.sql), and this table is not made there.
 CREATE TABLE NAVIR.NAVIR_SESSION (
   NAME VARCHAR2(200) PRIMARY KEY,
   C_VALUE VARCHAR2(4000),

@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SELECT V.SEQUENCIAL_CATEGORIA_ENTRADA FROM NAVIR_MAT.V_CATEGORIA_NOTA_ENTRADA V;",
              "SELECT V.SEQUENCIAL_CATEGORIA_ENTRADA FROM \"NAVIR_MAT.V_CATEGORIA_NOTA_ENTRADA\" V", ""},
         Case{"SELECT NAVIR_MAT.ESTADO.UF FROM NAVIR_MAT.ESTADO", "SELECT \"NAVIR_MAT.ESTADO\".UF FROM \"NAVIR_MAT.ESTADO\"", ""},
-        Case{"SET ROLE navir_user IDENTIFIED BY \"Abc123\"", "SELECT \"NAVIR.SET_ROLE\"('NAVIR_USER', 'Abc123')", ""}));
+        Case{"SET ROLE navir_user IDENTIFIED BY \"Abc123\"", "SELECT \"NAVIR.SET_ROLE\"('NAVIR_USER', 'Abc123')", ""},
+        Case{"SET ROLE navir_user IDENTIFIED BY :senha", "SELECT \"NAVIR.SET_ROLE\"('NAVIR_USER', ?1)", "senha"}));
 
 TEST(Dialect, BlockOfCallsAndDmlBecomesStatementsOfOneUnit) {
     const auto t = dialect().translate(QStringLiteral(
@@ -178,8 +179,26 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CREATE INDEX NAVIR.IX_T ON NAVIR.T(ID)", "CREATE INDEX IX_T ON navir.T(ID)", ""},
         Case{"ALTER TABLE NAVIR.T ADD FOREIGN KEY (X) REFERENCES NAVIR.U(X) ON DELETE CASCADE",
              "ALTER TABLE navir.T ADD FOREIGN KEY (X) REFERENCES navir.U(X) ON DELETE CASCADE", ""},
-        Case{"CREATE SEQUENCE NAVIR.SQ_T START WITH 100 NOCACHE", "CREATE SEQUENCE navir.SQ_T START WITH 100", ""},
-        Case{"SET ROLE navir_user IDENTIFIED BY \"Ab'c\"", "SELECT navir.set_role('NAVIR_USER', 'Ab''c')", ""}));
+        Case{"CREATE SEQUENCE NAVIR.SQ_T START WITH 100 NOCACHE", "CREATE SEQUENCE navir.SQ_T START WITH 100", ""}));
+
+// On a server the role switch is no statement of its own: the connection runs it by challenge and
+// proof, the password (written or bound) staying on the client.
+TEST(PgDialect, SetRoleBecomesTheConnectionsRoleSwitch) {
+    struct C { const char* in; const char* password; const char* param; } cases[] = {
+        {"SET ROLE navir_user IDENTIFIED BY \"Ab'c\"", "Ab'c", ""},
+        {"set role NAVIR_USER identified by Xy9", "Xy9", ""},
+        {"SET ROLE navir_user IDENTIFIED BY :senha", "", "senha"},
+    };
+    for (const C& c : cases) {
+        const auto t = pgDialect().translate(QString::fromUtf8(c.in));
+        EXPECT_TRUE(t.roleSwitch) << c.in;
+        EXPECT_TRUE(t.statements.empty()) << c.in;
+        EXPECT_EQ(t.role.role, QStringLiteral("NAVIR_USER")) << c.in;
+        EXPECT_EQ(t.role.password, QString::fromUtf8(c.password)) << c.in;
+        EXPECT_EQ(t.role.passwordParam, QString::fromUtf8(c.param)) << c.in;
+    }
+    EXPECT_THROW(pgDialect().translate(QStringLiteral("SET ROLE navir_user")), data::DatabaseError);
+}
 
 TEST(PgDialect, BlockOfCallsAndDmlBecomesStatementsOfOneUnit) {
     const auto t = pgDialect().translate(QStringLiteral(

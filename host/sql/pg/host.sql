@@ -126,20 +126,57 @@ CREATE FUNCTION navir_fis.pkg_conta_contabil$possui_filhos(p_conta numeric) RETU
 
 -------------------------------------------------------------------------------------------------
 -- SET ROLE ... IDENTIFIED BY ...: the role password is kept only as a salted hash, readable by
--- this function alone.
+-- these functions alone. The password itself never reaches the server: navir.role_desafio hands the
+-- session the role's salt and a one-time challenge, and navir.set_role takes back
+-- sha256(challenge || ':' || sha256(salt || ':' || password)). What a statement log or
+-- pg_stat_activity shows of it opens nothing: a challenge serves once, and only the session that
+-- holds its token (a setting of that session, never sent to or from the client).
 -------------------------------------------------------------------------------------------------
 
-CREATE FUNCTION navir.set_role(p_role text, p_senha text) RETURNS void
+CREATE TABLE navir.role_desafio (
+  pid integer PRIMARY KEY,
+  token text NOT NULL,
+  papel text NOT NULL,
+  desafio text NOT NULL
+);
+
+CREATE FUNCTION navir.role_desafio(p_role text) RETURNS text
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_salt text;
+  v_token text := replace(gen_random_uuid()::text, '-', '');
+  v_desafio text := replace(gen_random_uuid()::text, '-', '') || replace(gen_random_uuid()::text, '-', '');
+BEGIN
+  SELECT r.salt INTO v_salt FROM navir.role_senha r WHERE r.role = upper(p_role);
+  IF NOT FOUND OR NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = upper(p_role))
+     OR NOT pg_has_role(session_user, upper(p_role), 'MEMBER') THEN
+    RAISE EXCEPTION 'ORA-01924: role ''%'' not granted or does not exist', upper(p_role);
+  END IF;
+  INSERT INTO navir.role_desafio (pid, token, papel, desafio) VALUES (pg_backend_pid(), v_token, upper(p_role), v_desafio)
+    ON CONFLICT (pid) DO UPDATE SET token = EXCLUDED.token, papel = EXCLUDED.papel, desafio = EXCLUDED.desafio;
+  PERFORM set_config('navir.desafio', v_token, false);
+  RETURN v_salt || ':' || v_desafio;
+END $$;
+
+CREATE FUNCTION navir.set_role(p_role text, p_prova text) RETURNS void
   LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
   s record;
+  v_papel text;
+  v_desafio text;
 BEGIN
   SELECT r.salt, r.hash INTO s FROM navir.role_senha r WHERE r.role = upper(p_role);
   IF NOT FOUND OR NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = upper(p_role))
      OR NOT pg_has_role(session_user, upper(p_role), 'MEMBER') THEN
     RAISE EXCEPTION 'ORA-01924: role ''%'' not granted or does not exist', upper(p_role);
   END IF;
-  IF encode(sha256(convert_to(s.salt || ':' || COALESCE(p_senha, ''), 'UTF8')), 'hex') <> s.hash THEN
+  -- a challenge serves one switch (a wrong proof undoes nothing but this call)
+  DELETE FROM navir.role_desafio c WHERE c.pid = pg_backend_pid()
+     AND c.token = coalesce(current_setting('navir.desafio', true), '')
+  RETURNING c.papel, c.desafio INTO v_papel, v_desafio;
+  PERFORM set_config('navir.desafio', '', false);
+  IF v_desafio IS NULL OR v_papel <> upper(p_role)
+     OR encode(sha256(convert_to(v_desafio || ':' || s.hash, 'UTF8')), 'hex') IS DISTINCT FROM p_prova THEN
     RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', upper(p_role);
   END IF;
   PERFORM set_config('navir.papel', upper(p_role), false);
@@ -257,3 +294,41 @@ BEGIN
 END $$;
 
 CREATE TRIGGER sysauth$_insert INSTEAD OF INSERT ON sys."sysauth$" FOR EACH ROW EXECUTE FUNCTION sys.concede();
+
+-------------------------------------------------------------------------------------------------
+-- NAVIR.NAVIR_SESSION: the host's connection hand-over, private to each session. Every
+-- workstation's host writes the same names; through the view a session sees, replaces and consumes
+-- only its own rows (keyed by its backend and the time it started, which no later session shares).
+-- Rows that a session left behind (a module that did not load, a crash, a kill) go when another
+-- session writes its own.
+-------------------------------------------------------------------------------------------------
+
+CREATE FUNCTION navir.sessao_handover() RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT pg_backend_pid()::text || '@' || (SELECT extract(epoch FROM a.backend_start)::text
+                                              FROM pg_catalog.pg_stat_get_activity(pg_backend_pid()) a) $$;
+
+CREATE TABLE navir.navir_session_dados (
+  pid integer NOT NULL DEFAULT pg_backend_pid(),
+  sessao text NOT NULL DEFAULT navir.sessao_handover(),
+  name varchar(200) NOT NULL,
+  c_value varchar(4000),
+  n_value numeric,
+  PRIMARY KEY (sessao, name)
+);
+
+CREATE VIEW navir.navir_session AS
+SELECT d.name, d.c_value, d.n_value FROM navir.navir_session_dados d WHERE d.sessao = navir.sessao_handover();
+
+-- One session at a time clears the rows of sessions that have ended; the others go on without waiting.
+CREATE FUNCTION navir.limpa_handover() RETURNS trigger
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF pg_try_advisory_xact_lock(78657368825270) THEN
+    DELETE FROM navir.navir_session_dados d
+     WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = d.pid);
+  END IF;
+  RETURN NULL;
+END $$;
+
+CREATE TRIGGER trg_limpa_handover AFTER INSERT ON navir.navir_session_dados
+  FOR EACH STATEMENT EXECUTE FUNCTION navir.limpa_handover();

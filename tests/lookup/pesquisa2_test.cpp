@@ -236,3 +236,31 @@ TEST_F(PesquisaGlobal2, HostileWordsStayInsideTheirLiteral) {
     EXPECT_EQ(v, QVariant(90.0));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR_MAT.TIPO_MOVIMENTACAO")), QVariant(10.0));
 }
+
+// The word typed in one lookup does not show above another lookup's unfiltered list; the same
+// lookup opened again keeps it, selected, so that typing replaces it.
+TEST_F(PesquisaGlobal2, AWordStaysOnlyWithItsOwnLookup) {
+    TF_PesquisaGlobal2* f = F_PesquisaGlobal2;
+    const QString estados = QStringLiteral("SELECT NOME AS \"Nome\", UF AS \"UF\" FROM NAVIR_MAT.ESTADO");
+    const struct {
+        const char* name;
+        QString sql;
+        const char* word;
+    } cases[] = {
+        {"first lookup", kTipos, ""},
+        {"another lookup", estados, ""},
+        {"the same lookup again", estados, "grande"},
+        {"back to the first", kTipos, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int all = scalar(QStringLiteral("SELECT COUNT(*) FROM (") + c.sql + u')').toInt();
+        modal(f, [&] {
+            EXPECT_EQ(f->Word_Search->text(), QString::fromUtf8(c.word));
+            EXPECT_EQ(f->Word_Search->selectedText(), QString::fromUtf8(c.word));
+            EXPECT_EQ(f->Query->RecordCount(), all) << "the first list is unfiltered";
+            f->Word_Search->setText(QStringLiteral("grande"));
+            key(Qt::Key_Escape);
+        }, [&] { return f->Open(c.sql, 1, 2, 1, pgWordSearch); });
+    }
+}

@@ -65,14 +65,14 @@ TEST_F(FileDialogsTest, ListingTheDatabaseFolderLeavesTheConnectionsLocksInPlace
     }
 
     // a second program reads the file and ends: this process still uses it, so the log stays
-    EXPECT_EQ(peer(path, QStringLiteral("SELECT COUNT(*) FROM LISTA")), QStringLiteral("1"));
+    EXPECT_EQ(peer(path, QStringLiteral("SELECT COUNT(*) FROM LISTA")).toStdString(), "1");
     EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("-wal")));
 
     // what this process saves afterwards reaches the others
     connection.startTransaction();
     connection.execute(QStringLiteral("INSERT INTO LISTA VALUES (2)"), {});
     connection.commit();
-    EXPECT_EQ(peer(path, QStringLiteral("SELECT COUNT(*) FROM LISTA")), QStringLiteral("2"));
+    EXPECT_EQ(peer(path, QStringLiteral("SELECT COUNT(*) FROM LISTA")).toStdString(), "2");
     EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("-wal")));
 }
 

@@ -17,9 +17,11 @@ int main(int argc, char** argv) {
     sqlite3_busy_timeout(db, 10000);
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, argv[2], -1, &st, nullptr);
-    while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(st, 0);
-        std::printf("%s\n", text ? reinterpret_cast<const char*>(text) : "");
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(st, 0);
+            std::printf("%s\n", text ? reinterpret_cast<const char*>(text) : "");
+        }
     }
     const bool ok = rc == SQLITE_DONE;
     if (!ok) std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));

@@ -129,7 +129,7 @@ void TF_Categoria_Nota_Entrada::B_ExcluiClick() {
 void TF_Categoria_Nota_Entrada::DBGrid1DblClick() { B_Altera->Click(); }
 
 void TF_Categoria_Nota_Entrada::FormKeyPress(QKeyEvent* event, bool& handled) {
-    if (FormBase::isEnterKey(event) && !(event->modifiers() & ~Qt::KeypadModifier) && DBGrid1->hasFocus()) {
+    if (FormBase::isEnterKey(event) && !(event->modifiers() & ~Qt::KeypadModifier) && focusWidget() == DBGrid1) {
         handled = true;
         B_Altera->Click();
         return;

@@ -231,12 +231,14 @@ TEST_P(CategoryTest, EditorSearchButtonsTakeNoTabStopAndAddLooksEnabled) {
     QStringList botoes, campos;
     QStringList cinzas;
     clica(F->B_Altera, [&] {
+        E->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(E));
         E->DBEdt_DESCRICAO->setFocus();
-        QWidget* start = QApplication::focusWidget();
+        QWidget* start = E->focusWidget();
         ASSERT_NE(start, nullptr);
         for (int i = 0; i < 300; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QWidget* w = QApplication::focusWidget();
+            QTest::keyClick(E->focusWidget(), Qt::Key_Tab);
+            QWidget* w = E->focusWidget();
             if (!w || w == start) break;
             if (qobject_cast<QAbstractButton*>(w) && w->objectName().startsWith(QLatin1String("Spb_"))) botoes << w->objectName();
             for (QWidget* p = w; p && p != E; p = p->parentWidget())

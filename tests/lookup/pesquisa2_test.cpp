@@ -264,3 +264,24 @@ TEST_F(PesquisaGlobal2, AWordStaysOnlyWithItsOwnLookup) {
         }, [&] { return f->Open(c.sql, 1, 2, 1, pgWordSearch); });
     }
 }
+
+// On the first opening of a fresh dialog the description gets its room: at least as wide as its
+// title and the code column, the code column no wider than it needs.
+TEST_F(PesquisaGlobal2, TheDescriptionIsNotSqueezedOnTheFirstOpen) {
+    TF_PesquisaGlobal2* f = F_PesquisaGlobal2;
+    const QString objetos = QStringLiteral("SELECT T.CODIGO_OBJETO_CUSTO \"Código\",\n       T.DESCRICAO \"Descrição\"\n"
+                                           "  FROM NAVIR_GER.OBJETO_CUSTO T\n WHERE T.ATIVO = 1\n ORDER BY \"Código\"");
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez == 0 ? "first opening" : "second opening");
+        modal(f, [&] {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return f->DBGrid1->model()->columnCount() == 2; }));
+            QCoreApplication::processEvents();
+            QHeaderView* h = f->DBGrid1->horizontalHeader();
+            const int codigo = f->DBGrid1->columnWidth(0), descricao = f->DBGrid1->columnWidth(1);
+            EXPECT_GE(descricao, h->sectionSizeHint(1)) << codigo << " / " << descricao;
+            EXPECT_GE(descricao, codigo) << codigo << " / " << descricao;
+            EXPECT_LE(codigo, std::max(f->DBGrid1->sizeHintForColumn(0), h->sectionSizeHint(0)) + 8) << codigo << " / " << descricao;
+            key(Qt::Key_Escape);
+        }, [&] { return f->Open(objetos, 1, 2, 1, pgWordSearch); });
+    }
+}

@@ -203,11 +203,12 @@ TEST_P(CategoryTest, SequenceFailureReachesTheErrorDialogBeforeAnyDefault) {
 TEST_P(CategoryTest, EnterOnTheListOpensTheCurrentCategoryAsAltEnterDoes) {
     abreLista();
     F->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(F));
     for (const auto& [name, mods] : {std::pair{"Enter", Qt::KeyboardModifiers(Qt::NoModifier)}, std::pair{"Alt+Enter", Qt::KeyboardModifiers(Qt::AltModifier)}}) {
         SCOPED_TRACE(name);
         Q()->setRecNo(2);
         const double chave = campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat();
+        F->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(F));
         F->DBGrid1->setFocus();
         double aberta = 0;
         bool editando = false;

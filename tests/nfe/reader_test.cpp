@@ -180,7 +180,7 @@ TEST(NfeReader, AFileCutShortSaysItIsIncomplete) {
         {"inside the infNFe tag, before its version", versao + 4},
         {"just after the infNFe tag", int(whole.indexOf('>', tag)) + 1},
         {"in the middle of the items", int(whole.indexOf("<det ")) + 40},
-        {"one byte short", int(whole.size()) - 1},
+        {"without its last >", int(whole.lastIndexOf('>'))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -280,7 +280,7 @@ TEST_F(PesquisaGlobal2, TheDescriptionIsNotSqueezedOnTheFirstOpen) {
             const int codigo = f->DBGrid1->columnWidth(0), descricao = f->DBGrid1->columnWidth(1);
             EXPECT_GE(descricao, h->sectionSizeHint(1)) << codigo << " / " << descricao;
             EXPECT_GE(descricao, codigo) << codigo << " / " << descricao;
-            EXPECT_LE(codigo, std::max(f->DBGrid1->sizeHintForColumn(0), h->sectionSizeHint(0)) + 8) << codigo << " / " << descricao;
+            EXPECT_LE(codigo, std::max(static_cast<QAbstractItemView*>(f->DBGrid1)->sizeHintForColumn(0), h->sectionSizeHint(0)) + 8) << codigo << " / " << descricao;
             key(Qt::Key_Escape);
         }, [&] { return f->Open(objetos, 1, 2, 1, pgWordSearch); });
     }

@@ -12,6 +12,7 @@
 #include "ui/MenuItem.h"
 #include "ui/PopupMenu.h"
 #include "ui/SpeedButton.h"
+#include <QKeyEvent>
 #include <QFile>
 #include <QVBoxLayout>
 
@@ -126,6 +127,15 @@ void TF_Categoria_Nota_Entrada::B_ExcluiClick() {
 }
 
 void TF_Categoria_Nota_Entrada::DBGrid1DblClick() { B_Altera->Click(); }
+
+void TF_Categoria_Nota_Entrada::FormKeyPress(QKeyEvent* event, bool& handled) {
+    if (FormBase::isEnterKey(event) && !(event->modifiers() & ~Qt::KeypadModifier) && focusWidget() == DBGrid1) {
+        handled = true;
+        B_Altera->Click();
+        return;
+    }
+    TF_EntryGrid2::FormKeyPress(event, handled);
+}
 
 namespace {
 

@@ -27,6 +27,9 @@ public:
     void B_AlteraClick() override;
     void B_ExcluiClick() override;
     void DBGrid1DblClick();
+    // Enter on the list opens the current category, as Alt+Enter and a double click do;
+    // elsewhere Enter moves on, as in every browse form.
+    void FormKeyPress(QKeyEvent* event, bool& handled) override;
     void B_PrintClick() override;
     void Q_CategoriaAfterInsert(data::DataSet& DataSet);
     void Q_CategoriaBeforePost(data::DataSet& DataSet);

@@ -8,6 +8,7 @@
 #include "i18n/FormTranslator.h"
 #include "i18n/LanguageDispatcher.h"
 #include "module/Rotinas.h"
+#include "ui/Glyphs.h"
 #include "ui/Colors.h"
 #include "ui/PageControl.h"
 #include "ui/SpeedButton.h"
@@ -634,7 +635,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::buildLayout() {
             const QStyle::StandardPixmap icons[] = {QStyle::SP_FileIcon, QStyle::SP_FileDialogDetailedView, QStyle::SP_TrashIcon};
             for (int i = 0; i < 3; ++i) {
                 auto* b = new SpeedButton(names[i], QString(), S(hints[i]), page);
-                b->setGlyph(QApplication::style()->standardIcon(icons[i]));
+                b->setGlyph(i == 0 ? ui::glyphAdiciona() : QApplication::style()->standardIcon(icons[i]));
                 b->setFixedSize(28, 28);
                 b->setEnabled(false);
                 bl->addWidget(b);

@@ -1,5 +1,6 @@
 #include "U_PreviaNFe.h"
 #include "framework/U_Listagem.h"
+#include "ui/FileDialogs.h"
 #include "ui/MenuItem.h"
 #include "ui/ModuleApplication.h"
 #include "ui/PopupMenu.h"
@@ -7,7 +8,6 @@
 #include "ui/ToolBarPanel.h"
 #include <QApplication>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -264,7 +264,7 @@ void TF_PreviaNFe::setEscolheArquivo(EscolheArquivoFn hook) { escolheArquivoHook
 QString TF_PreviaNFe::EscolheArquivo(QWidget* parent) {
     if (const EscolheArquivoFn& hook = escolheArquivoHook()) return hook(parent);
     ModuleApplication::LoopScope loop;
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("XML da NF-e do fornecedor"), QString(),
+    return ui::getOpenFileName(parent, QStringLiteral("XML da NF-e do fornecedor"), QString(),
                                         QStringLiteral("NF-e (*.xml);;Todos os arquivos (*)"));
 }
 

@@ -299,7 +299,7 @@ void sequence(sqlite3_context* ctx, sqlite3_value** a, bool next) {
         else
             raise(ctx, QStringLiteral("ORA-02289: sequence does not exist (%1)").arg(QString::fromUtf8(name)));
     } else {
-        raise(ctx, QStringLiteral("ORA-20999: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        raise(ctx, SqliteConnection::oracleError(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))));
     }
     sqlite3_finalize(st);
 }
@@ -328,7 +328,7 @@ QVariant queryOne(sqlite3* db, const char* sql, const QStringList& binds) {
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_finalize(st);
-        throw DatabaseError(QStringLiteral("ORA-20999: ") + msg);
+        throw DatabaseError(SqliteConnection::oracleError(sqlite3_extended_errcode(db), msg));
     }
     for (int i = 0; i < binds.size(); ++i)
         sqlite3_bind_text(st, i + 1, binds[i].toUtf8().constData(), -1, SQLITE_TRANSIENT);
@@ -399,7 +399,7 @@ void fnGravaInconsistencia(sqlite3_context* ctx, int, sqlite3_value**) {
                            "INSERT INTO \"NAVIR_FIS.INCONSISTENCIA_CONTABILIZACAO\" "
                            "(CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) VALUES (?1,?2,?3,?4,?5,?6)",
                            -1, &st, nullptr) != SQLITE_OK) {
-        raise(ctx, QStringLiteral("ORA-20999: ") + QString::fromUtf8(sqlite3_errmsg(db)));
+        raise(ctx, SqliteConnection::oracleError(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))));
         sqlite3_finalize(st);
         return;
     }
@@ -412,7 +412,7 @@ void fnGravaInconsistencia(sqlite3_context* ctx, int, sqlite3_value**) {
             else sqlite3_bind_text(st, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
         }
         if (sqlite3_step(st) != SQLITE_DONE) {
-            raise(ctx, QStringLiteral("ORA-20999: ") + QString::fromUtf8(sqlite3_errmsg(db)));
+            raise(ctx, SqliteConnection::oracleError(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))));
             sqlite3_finalize(st);
             return;
         }

@@ -75,7 +75,7 @@ QString oracleMessage(const QString& state, const QString& primary, const QStrin
     else if (state == QLatin1String("55P03")) code = QStringLiteral("00054");
     else if (state == QLatin1String("57014")) code = QStringLiteral("01013");
     else if (state.startsWith(QLatin1String("08"))) code = QStringLiteral("03113");
-    else code = QStringLiteral("20999");
+    else code = QStringLiteral("00600");  // never the application's own range, whose text is shown as is
     QString msg = QStringLiteral("ORA-") + code + QStringLiteral(": ") + text;
     if (!detail.isEmpty()) msg += QStringLiteral(" (") + detail + u')';
     return msg;

@@ -127,10 +127,10 @@ bool isBlock(const std::vector<Token>& toks) {
 
 std::vector<Token> singleStatement(const QString& text) {
     std::vector<Token> toks = tokenize(text);
-    if (firstSignificant(toks) < 0) throw DatabaseError(QStringLiteral("Empty SQL statement"));
+    if (firstSignificant(toks) < 0) throw DatabaseError(QStringLiteral("ORA-00900: Empty SQL statement"));
     auto refuse = [&]() {
         throw DatabaseError(QStringLiteral(
-            "Only one SQL statement can be run at a time; the text holds a second statement after ';'"));
+            "ORA-00911: Only one SQL statement can be run at a time; the text holds a second statement after ';'"));
     };
     if (isBlock(toks)) {
         // A block ends at the END that closes its BEGIN; nesting counts BEGIN/CASE ... END.

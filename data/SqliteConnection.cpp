@@ -152,6 +152,15 @@ private:
     std::vector<ColumnInfo> cols_;
 };
 
+namespace {
+// The first keyword of a statement, upper-cased.
+QString firstWord(const QString& sql) {
+    for (const sql::Token& t : sql::tokenize(sql))
+        if (sql::isSignificant(t)) return t.kind == sql::Tok::Ident ? t.text.toUpper() : QString();
+    return {};
+}
+} // namespace
+
 SqliteConnection::SqliteConnection(const QString& path, const QString& user, bool create) : path_(path) {
     if (!create && path != QLatin1String(":memory:") && !QFileInfo::exists(path))
         throw DatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (no host database at %1)").arg(path));
@@ -192,28 +201,32 @@ void SqliteConnection::simple(const char* sql) {
     }
 }
 
-void SqliteConnection::fail(int rc, const QString& context) const {
-    QString msg = context.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db_)) : context;
-    if (msg.startsWith(QLatin1String("ORA-"))) throw DatabaseError(msg, rc);
-    // Oracle-style numbers for the errors the host's error translation knows.
+QString SqliteConnection::oracleError(int rc, const QString& msg) {
+    if (msg.startsWith(QLatin1String("ORA-"))) return msg;
+    // Oracle-style numbers for the errors the host's error translation knows; what it does not
+    // know never passes for the application's own text (ORA-20000 to 20999), which is shown as is
     QString code;
     switch (rc) {
     case SQLITE_CONSTRAINT_PRIMARYKEY:
     case SQLITE_CONSTRAINT_UNIQUE: code = QStringLiteral("ORA-00001"); break;
     case SQLITE_CONSTRAINT_NOTNULL: code = QStringLiteral("ORA-01400"); break;
-    case SQLITE_CONSTRAINT_FOREIGNKEY:
-        code = msg.contains(QLatin1String("DELETE"), Qt::CaseInsensitive) ? QStringLiteral("ORA-02292") : QStringLiteral("ORA-02291");
-        break;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: code = QStringLiteral("ORA-00054"); break;
+    case SQLITE_CONSTRAINT_FOREIGNKEY: code = QStringLiteral("ORA-02291"); break;  // a DELETE is told apart by its caller
     default:
-        if (msg.startsWith(QLatin1String("no such table"))) code = QStringLiteral("ORA-00942");
+        // extended codes: SQLITE_BUSY_SNAPSHOT, SQLITE_BUSY_RECOVERY, SQLITE_LOCKED_SHAREDCACHE...
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) code = QStringLiteral("ORA-00054");
+        else if (msg.startsWith(QLatin1String("no such table"))) code = QStringLiteral("ORA-00942");
         else if (msg.startsWith(QLatin1String("no such column"))) code = QStringLiteral("ORA-00904");
-        else if (msg.contains(QLatin1String("syntax error"))) code = QStringLiteral("ORA-00900");
+        else if (msg.contains(QLatin1String("syntax error")) || msg.startsWith(QLatin1String("incomplete input")))
+            code = QStringLiteral("ORA-00900");
         else if (msg.startsWith(QLatin1String("no such function"))) code = QStringLiteral("ORA-00904");
-        else code = QStringLiteral("ORA-20999");
+        else code = QStringLiteral("ORA-00600");
     }
-    throw DatabaseError(code + QStringLiteral(": ") + msg, rc);
+    return code + QStringLiteral(": ") + msg;
+}
+
+void SqliteConnection::fail(int rc, const QString& context) const {
+    const QString msg = context.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db_)) : context;
+    throw DatabaseError(oracleError(rc, msg), rc);
 }
 
 const Translation& SqliteConnection::translated(const QString& sql) {
@@ -362,6 +375,9 @@ int SqliteConnection::execute(const QString& oracleSql, const ParamValues& param
         if (rc != SQLITE_DONE) {
             const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
             sqlite3_finalize(stmt);
+            // SQLite words both sides of a foreign key alike: the statement tells which one failed
+            if (rc == SQLITE_CONSTRAINT_FOREIGNKEY && firstWord(st.sql) == QLatin1String("DELETE"))
+                throw DatabaseError(QStringLiteral("ORA-02292: ") + msg + QStringLiteral(" (child record found)"), rc);
             fail(rc, msg);
         }
         sqlite3_finalize(stmt);

@@ -57,6 +57,8 @@ public:
     void cursorClosed(SqliteCursor* c) { cursors_.erase(c); }
 
     [[noreturn]] void fail(int rc, const QString& context = {}) const;
+    // The engine's failure as the host's Oracle database numbers it: "ORA-nnnnn: " and the text.
+    static QString oracleError(int rc, const QString& msg);
     sqlite3_stmt* prepare(const BackendStatement& st, const ParamValues& params);
     void bind(sqlite3_stmt* stmt, const BackendStatement& st, const ParamValues& params);
 

@@ -248,6 +248,8 @@ void DetailGridBase::excluiRegistro(data::DataSet*& MTable, bool ask, int answer
     if (answer != mrYes) return;
     MainTable = MTable;
     data::Database* db = MainTable->database();
+    // a refused deletion leaves the user on the record chosen, never on a neighbour
+    const data::Bookmark escolhido = MainTable->GetBookmark();
     if (!db->InTransaction()) db->StartTransaction();
     try {
         MainTable->Delete();
@@ -257,6 +259,7 @@ void DetailGridBase::excluiRegistro(data::DataSet*& MTable, bool ask, int answer
     } catch (...) {
         if (db->InTransaction()) db->Rollback();
         Cancela();  // the cached deletion is dropped: the record is back
+        if (MainTable->BookmarkValid(escolhido)) MainTable->GotoBookmark(escolhido);
         throw;
     }
     MainTable->CommitUpdates();

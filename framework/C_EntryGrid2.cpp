@@ -4,6 +4,7 @@
 #include "U_Listagem5.h"
 #include "dbctrls/GridViews.h"
 #include "data/DataSet.h"
+#include "data/SqlLexer.h"
 #include "grid/DataGrid.h"
 #include "module/Rotinas.h"
 #include "ui/MenuItem.h"
@@ -16,6 +17,23 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <memory>
+
+namespace {
+// Position of the last "/* Clausula ORDER BY */" outside every parenthesis (and outside literals),
+// or -1.
+int marcaOrderByExterna(const QString& sql) {
+    int depth = 0, found = -1;
+    for (const data::sql::Token& t : data::sql::tokenize(sql)) {
+        if (t.kind == data::sql::Tok::Op) {
+            if (t.text == QLatin1String("(")) ++depth;
+            else if (t.text == QLatin1String(")") && depth > 0) --depth;
+        } else if (t.kind == data::sql::Tok::Comment && depth == 0 && t.text.contains(QLatin1String("/* Clausula ORDER BY */"))) {
+            found = t.pos;
+        }
+    }
+    return found;
+}
+} // namespace
 
 TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : FormBase(parent) {
     setObjectName(QStringLiteral("F_EntryGrid2"));
@@ -100,8 +118,10 @@ void TF_EntryGrid2::OnCliqueTitulo(grid::DBGrid* grid, int column) {
     name.replace(u'"', QStringLiteral("\"\""));
     const QString Q = u'"' + name + u'"';
     QString text = q->SQL().Text();
-    const int P = text.indexOf(QLatin1String("/* Clausula ORDER BY */"));
-    const QString direction = text.contains(QStringLiteral("ORDER BY ") + Q + QStringLiteral(" ASC /* ORDER ASC */"))
+    // A filtered list wraps the first statement, markers and all: only the marker of the outer
+    // statement says where its sort begins.
+    const int P = marcaOrderByExterna(text);
+    const QString direction = P >= 0 && text.mid(P).contains(QStringLiteral("ORDER BY ") + Q + QStringLiteral(" ASC /* ORDER ASC */"))
                                   ? QStringLiteral(" DESC /* ORDER DESC */")
                                   : QStringLiteral(" ASC /* ORDER ASC */");
     if (P > 0) text = text.left(P);

@@ -8,6 +8,7 @@
 #include "ui/SpeedButton.h"
 #include "ui/ToolBarPanel.h"
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -160,6 +161,7 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : FormBase(parent) {
     B_OK->OnClick = [this] { B_OKClick(); };
     B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QString());
     B_Cancela->OnClick = [this] { B_CancelaClick(); };
+    setKeyPreview(true);
 
     PageControl1 = new PageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -518,3 +520,10 @@ void TF_FiltroGlobal::B_OKClick() {
 }
 
 void TF_FiltroGlobal::B_CancelaClick() { setModalResult(mrCancel); }
+
+void TF_FiltroGlobal::FormKeyDown(QKeyEvent* event, bool& handled) {
+    FormBase::FormKeyDown(event, handled);
+    if (handled || event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) return;
+    handled = true;
+    B_Cancela->Click();
+}

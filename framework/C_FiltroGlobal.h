@@ -68,6 +68,8 @@ public:
     void B_RemoveClick();
 
     void FormShow() override;
+    // Esc cancels, as in every other dialog.
+    void FormKeyDown(QKeyEvent* event, bool& handled) override;
 
     ToolBarPanel* Panel_ToolBar = nullptr;
     SpeedButton* B_OK = nullptr;

@@ -45,8 +45,10 @@ static int listServices(const QString& modulePath) {
 
 int main(int argc, char** argv) {
     bool listing = false;
-    for (int i = 1; i < argc; ++i) listing = listing || std::strcmp(argv[i], "--list-services") == 0;
-    // the listing shows no window
+    for (int i = 1; i < argc; ++i)
+        for (const char* noWindow : {"--list-services", "--help", "-h", "-?", "--help-all"})
+            listing = listing || std::strcmp(argv[i], noWindow) == 0;
+    // the listing and the help show no window
     if (listing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

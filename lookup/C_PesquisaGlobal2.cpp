@@ -24,6 +24,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : FormBase(parent) {
 QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                   pgStyle Style) {
     lookup::FechaAoSair closing(Query);
+    lookup::PalavraDaConsulta(Word_Search, ultimaConsulta_, SQL);
     if (lookup::AbreConsulta(this, SQL, {}, B_Pesquisa, Style)) {
         ComboBox1->clear();
         ComboBox1->addItems(Query->fieldNames());
@@ -40,7 +41,10 @@ QString TF_PesquisaGlobal2::Predicado(const QString& operador, const QString& va
 
 void TF_PesquisaGlobal2::FormShow() {
     FormBase::FormShow();
-    if (Word_Search->isVisibleTo(this) && Word_Search->isEnabled()) Word_Search->setFocus();
+    if (Word_Search->isVisibleTo(this) && Word_Search->isEnabled()) {
+        Word_Search->setFocus();
+        Word_Search->selectAll();  // a word kept from the same lookup is replaced by typing
+    }
     else DBGrid1->setFocus();
 }
 

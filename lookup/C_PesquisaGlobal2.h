@@ -49,6 +49,7 @@ protected:
 
 private:
     lookup::NearestShortcut shortcuts_;
+    QString ultimaConsulta_;  // statement of the last lookup, whose word may stay
 };
 
 extern QPointer<TF_PesquisaGlobal2> F_PesquisaGlobal2;

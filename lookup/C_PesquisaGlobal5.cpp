@@ -29,6 +29,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : FormBase(parent) {
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                   pgStyle Style, const QString& OrderField) {
     lookup::FechaAoSair closing(Query);
+    lookup::PalavraDaConsulta(Word_Search, ultimaConsulta_, SQL);
     QStringList sort;
     if (!OrderField.isEmpty()) sort << QStringLiteral("ORDER BY ") + lookup::NomeEntreAspas(OrderField.trimmed());
     if (lookup::AbreConsulta(this, SQL, sort, B_Localiza, Style)) {

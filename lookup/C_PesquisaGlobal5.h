@@ -56,6 +56,7 @@ protected:
 
 private:
     lookup::NearestShortcut shortcuts_;
+    QString ultimaConsulta_;  // statement of the last lookup, whose word may stay
 };
 
 extern QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;

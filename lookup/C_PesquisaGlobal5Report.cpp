@@ -174,9 +174,9 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : FormBase(p
     layout()->addWidget(pnlMultiplasSelecao);
 
     // the form's menu (also the grid's, whose right click reaches the form) answers anywhere
-    lookup::MontaMenu(this, this, QStringLiteral("&Localizar"), B_Localiza);
+    lookup::MontaMenu(this, this, QStringLiteral("&Localizar"), std::function<void()>([this] { B_LocalizaClick(); }));
     Localizar1 = lookup::MontaMenuBusca(this, Word_Search, QStringLiteral("Localizar1"), QStringLiteral("Localizar"),
-                                        B_Localiza, cxGrid1DBTableView1);
+                                        std::function<void()>([this] { B_LocalizaClick(); }), cxGrid1DBTableView1);
     ResetaParametros();
 }
 
@@ -520,8 +520,8 @@ void TF_PesquisaGlobal5Report::FormKeyDown(QKeyEvent* event, bool& handled) {
     if (handled || !isEnterKey(event)) return;
     // the menus take Enter first; this answers when a key reaches the word field anyway
     if (focusWidget() == Word_Search) {
-        B_Localiza->Click();
         handled = true;
+        B_LocalizaClick();
     }
 }
 

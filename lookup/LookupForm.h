@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStringList>
+#include <functional>
 
 namespace lookup {
 
@@ -127,35 +128,56 @@ void MontaGrade(Form* f) {
 
 // `PopupMenu1` on `alvo`: `Pesquisar1` (F3) clicks the search button, `OK1` (Enter) clicks
 // `B_OK` and `Cancela1` (Esc) clicks `B_Cancela`.
+// `pesquisa` runs the search itself: a key searches even while the button is disabled (an empty
+// word lists every row again).
 template <class Form>
-void MontaMenu(Form* f, QWidget* alvo, const QString& pesquisarCaption, SpeedButton* busca) {
+void MontaMenu(Form* f, QWidget* alvo, const QString& pesquisarCaption, std::function<void()> pesquisa) {
     f->PopupMenu1 = new PopupMenu(QStringLiteral("PopupMenu1"), f);
     f->PopupMenu1->attachTo(alvo);
     f->Pesquisar1 = f->PopupMenu1->addItem(QStringLiteral("Pesquisar1"), pesquisarCaption, QKeySequence(Qt::Key_F3),
-                                           [busca] { busca->Click(); });
+                                           std::move(pesquisa));
     f->OK1 = f->PopupMenu1->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
                                     [f] { f->B_OK->Click(); });
     f->Cancela1 = f->PopupMenu1->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
                                          QKeySequence(Qt::Key_Escape), [f] { f->B_Cancela->Click(); });
 }
 
+template <class Form>
+void MontaMenu(Form* f, QWidget* alvo, const QString& pesquisarCaption, SpeedButton* busca) {
+    MontaMenu(f, alvo, pesquisarCaption, std::function<void()>([busca] { busca->Click(); }));
+}
+
 // `PopupMenu2` on `alvo` with its one Enter item, which searches and then moves the focus to
 // the grid. A search that ends silently (several hits in F_PesquisaGlobal5) leaves the focus
 // where it was.
 template <class Form>
-MenuItem* MontaMenuBusca(Form* f, QWidget* alvo, const QString& name, const QString& caption, SpeedButton* busca,
-                         QWidget* grade) {
+MenuItem* MontaMenuBusca(Form* f, QWidget* alvo, const QString& name, const QString& caption,
+                         std::function<void()> pesquisa, QWidget* grade) {
     f->PopupMenu2 = new PopupMenu(QStringLiteral("PopupMenu2"), f);
     f->PopupMenu2->attachTo(alvo);
-    return f->PopupMenu2->addItem(name, caption, QKeySequence(Qt::Key_Return), [busca, grade] {
-        busca->Click();
+    return f->PopupMenu2->addItem(name, caption, QKeySequence(Qt::Key_Return), [pesquisa = std::move(pesquisa), grade] {
+        pesquisa();
         grade->setFocus();
     });
 }
 
 template <class Form>
+MenuItem* MontaMenuBusca(Form* f, QWidget* alvo, const QString& name, const QString& caption, SpeedButton* busca,
+                         QWidget* grade) {
+    return MontaMenuBusca(f, alvo, name, caption, std::function<void()>([busca] { busca->Click(); }), grade);
+}
+
+template <class Form>
 MenuItem* MontaMenuBusca(Form* f, QWidget* alvo, const QString& name, const QString& caption, SpeedButton* busca) {
     return MontaMenuBusca(f, alvo, name, caption, busca, f->DBGrid1);
+}
+
+// The word of the last lookup stays only when the same statement is looked up again: another
+// lookup's list opens unfiltered, and an unrelated word above it would not say so. A word given
+// before the first lookup is the caller's own and stays.
+inline void PalavraDaConsulta(QLineEdit* word, QString& ultimaConsulta, const QString& sql) {
+    if (!ultimaConsulta.isNull() && sql != ultimaConsulta) word->clear();
+    ultimaConsulta = sql;
 }
 
 // Opens `Query` on the caller's statement as a sub-query between the markers (plus any

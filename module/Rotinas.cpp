@@ -70,8 +70,13 @@ double ProximoValorSequencia(const QString& nome) {
         auto q = tempQuery({QStringLiteral("SELECT ") + n + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
         q->Open();
         return q->FieldByName(QStringLiteral("SEQUENCIAL")).AsFloat();
-    } catch (...) {
-        throw data::DatabaseError(QStringLiteral("Sequence ") + n + QStringLiteral(" não existe!"));
+    } catch (const data::DatabaseError& e) {
+        // only a missing sequence is told as such (PostgreSQL names it a missing relation); any
+        // other failure (a locked or damaged database, a lost connection) reaches the user as it is
+        const QString& m = e.message();
+        if (m.startsWith(QLatin1String("ORA-02289")) || m.startsWith(QLatin1String("ORA-00942")))
+            throw data::DatabaseError(QStringLiteral("Sequence ") + n + QStringLiteral(" não existe!"));
+        throw;
     }
 }
 

@@ -23,14 +23,18 @@ public:
         const auto t = r_.readNext();
         switch (t) {
         case QXmlStreamReader::StartElement:
-            if (++depth_ > limits_.maxDepth)
+            if (++depth_ > limits_.maxDepth) {
+                refused_ = true;
                 throw ReadError(QStringLiteral("O XML tem elementos aninhados em mais de %1 níveis; o arquivo foi recusado.")
                                     .arg(limits_.maxDepth));
+            }
             break;
         case QXmlStreamReader::EndElement: --depth_; break;
         case QXmlStreamReader::DTD:
+            refused_ = true;
             throw ReadError(QStringLiteral("O XML traz uma declaração DTD (<!DOCTYPE>); uma NF-e não tem DTD e o arquivo foi recusado."));
         case QXmlStreamReader::EntityReference:
+            refused_ = true;
             throw ReadError(QStringLiteral("O XML usa a entidade \"&%1;\", que não faz parte de uma NF-e; o arquivo foi recusado.")
                                 .arg(r_.name().toString()));
         case QXmlStreamReader::Invalid: notXml();
@@ -40,6 +44,7 @@ public:
     }
 
     [[noreturn]] void notXml() {
+        if (r_.error() == QXmlStreamReader::PrematureEndOfDocumentError) truncated();
         throw ReadError(QStringLiteral("O arquivo não é um XML válido (linha %1, coluna %2: %3).")
                             .arg(r_.lineNumber()).arg(r_.columnNumber()).arg(r_.errorString()));
     }
@@ -82,6 +87,18 @@ public:
     }
 
     void setInsideInfNFe(bool inside) { insideInfNFe_ = inside; }
+    [[noreturn]] void truncated() {
+        throw ReadError(QStringLiteral("O arquivo XML está incompleto ou danificado: termina antes do fim do documento "
+                                       "(linha %1, coluna %2).").arg(r_.lineNumber()).arg(r_.columnNumber()));
+    }
+
+    // Whether the document stops short somewhere after the reader's place: a file cut short
+    // explains whatever else was found missing on the way.
+    bool truncatedAhead() {
+        if (refused_) return false;  // a hostile file is not read any further
+        while (!r_.atEnd() && r_.readNext() != QXmlStreamReader::Invalid) {}
+        return r_.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+    }
 
     int depth() const { return depth_; }
     bool ended() const { return r_.tokenType() == QXmlStreamReader::EndDocument; }
@@ -94,6 +111,7 @@ private:
     const Limits& limits_;
     int depth_ = 0;
     bool insideInfNFe_ = false;
+    bool refused_ = false;
 };
 
 bool isGroup(QStringView name, QStringView prefix) { return name.startsWith(prefix) && name.size() > prefix.size(); }
@@ -274,11 +292,25 @@ void readNFe(Parser& p, Invoice& inv) {
 
 } // namespace
 
+namespace {
+Invoice readDocument(Parser& p);
+} // namespace
+
 Invoice read(const QByteArray& xml, const Limits& limits) {
     if (xml.size() > limits.maxBytes)
         throw ReadError(QStringLiteral("O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.").arg(xml.size()).arg(limits.maxBytes));
     if (xml.trimmed().isEmpty()) throw ReadError(QStringLiteral("O arquivo está vazio; não é uma NF-e."));
     Parser p(xml, limits);
+    try {
+        return readDocument(p);
+    } catch (const ReadError&) {
+        if (p.truncatedAhead()) p.truncated();
+        throw;
+    }
+}
+
+namespace {
+Invoice readDocument(Parser& p) {
     Invoice inv;
     if (!p.child(0, true)) throw ReadError(QStringLiteral("O arquivo não é um XML válido."));
     const QStringView root = p.name();
@@ -305,6 +337,7 @@ Invoice read(const QByteArray& xml, const Limits& limits) {
     if (inv.items.empty()) throw ReadError(QStringLiteral("A NF-e não tem itens (det)."));
     return inv;
 }
+} // namespace
 
 Invoice readFile(const QString& path, const Limits& limits) {
     QFile f(path);

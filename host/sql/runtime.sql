@@ -25,6 +25,8 @@ INSERT INTO NAVIR.MENSAGEM_ERRO VALUES ('ORA-00054', 'Registro em uso por outro 
 INSERT INTO NAVIR.MENSAGEM_ERRO VALUES ('ORA-00942', 'Tabela ou visão inexistente.');
 INSERT INTO NAVIR.MENSAGEM_ERRO VALUES ('ORA-00904', 'Coluna ou função inexistente.');
 INSERT INTO NAVIR.MENSAGEM_ERRO VALUES ('ORA-00900', 'Comando SQL inválido.');
+INSERT INTO NAVIR.MENSAGEM_ERRO VALUES ('ORA-00911', 'Comando SQL inválido: o texto traz mais de um comando.');
+INSERT INTO NAVIR.MENSAGEM_ERRO VALUES ('ORA-00600', 'Erro interno do banco de dados.');
 INSERT INTO NAVIR.MENSAGEM_ERRO VALUES ('ORA-01722', 'Número inválido.');
 INSERT INTO NAVIR.MENSAGEM_ERRO VALUES ('ORA-01858', 'Data inválida.');
 INSERT INTO NAVIR.MENSAGEM_ERRO VALUES ('ORA-02289', 'Sequência inexistente.');

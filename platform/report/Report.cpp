@@ -1,8 +1,8 @@
 #include "report/Report.h"
+#include "ui/FileDialogs.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -399,7 +399,7 @@ QPrintPreviewDialog* Report::createPreviewDialog(QWidget* parent)
         save->setToolTip(QStringLiteral("Salvar o relatório em um arquivo PDF"));
         connect(save, &QAction::triggered, dialog, [this, dialog] {
             const QString suggested = (title_.isEmpty() ? QStringLiteral("relatorio") : title_) + QStringLiteral(".pdf");
-            const QString path = QFileDialog::getSaveFileName(dialog, QStringLiteral("Salvar em PDF"), suggested,
+            const QString path = ui::getSaveFileName(dialog, QStringLiteral("Salvar em PDF"), suggested,
                                                               QStringLiteral("PDF (*.pdf)"));
             if (path.isEmpty())
                 return;

@@ -1,4 +1,5 @@
 #include "CategoryFixture.h"
+#include <QAbstractButton>
 #include "grid/DataGrid.h"
 
 INSTANTIATE_TEST_SUITE_P(Backends, CategoryTest, ::testing::ValuesIn(testdb::backends()), testdb::paramName);
@@ -131,20 +132,56 @@ TEST_P(CategoryTest, ExcluiAsksAndDeletesOnlyOnYes) {
     EXPECT_FALSE(Q()->Locate(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {9001.0}));
 }
 
-// A category that child rows still refer to cannot be deleted: the database refuses, the error
-// reaches the error dialog and the row is back in the list.
-TEST_P(CategoryTest, ExcluiRefusedByTheDatabaseKeepsTheRow) {
+// A category that child rows still refer to cannot be deleted: deleting a category never takes
+// its lists with it. The database refuses, the user reads why, the row is back in the list, the
+// current row is still the one the user chose (a second Ctrl+Del would not hit a neighbour), and
+// the list and the database hold the same categories as before.
+TEST_P(CategoryTest, ExcluiRefusedByTheDatabaseKeepsTheRowAndTheCurrentRow) {
     abreLista();
-    Q()->First();
-    const double chave = campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat();
-    ASSERT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR_MAT.DEPARA_NATUREZA_OPERACAO WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %1").arg(chave)).toInt(), 0);
-    const int antes = categorias();
-    DialogService::script({mrYes});
-    F->B_Exclui->Click();
-    EXPECT_EQ(errors_.size(), 1);
-    EXPECT_EQ(categorias(), antes);
-    EXPECT_TRUE(Q()->Locate(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {chave}));
-    EXPECT_EQ(Q()->State(), data::DataSetState::Browse);
+    const int linhas = Q()->RecordCount();
+    ASSERT_GE(linhas, 3);
+    auto traduz = [](const QString& raw) {
+        data::Query q;
+        q.setDatabaseName(QStringLiteral("Data_Base"));
+        q.SQL().setText(QStringLiteral("select navir.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+        q.ParamByName(QStringLiteral("1")).setAsString(raw);
+        q.Open();
+        return q.FieldByName(QStringLiteral("mensagem")).AsString();
+    };
+    auto filhos = [this](double chave) {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR_MAT.CATEGORIA_EXCECAO_UF_CFOP WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %1").arg(chave)).toInt();
+    };
+    const struct {
+        const char* name;
+        int recNo;
+    } cases[] = {{"first", 1}, {"middle", linhas / 2 + 1}, {"last", linhas}};
+    int id = 990000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Q()->setRecNo(c.recNo);
+        const double chave = campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat();
+        host_->execute(QStringLiteral("INSERT INTO NAVIR_MAT.CATEGORIA_EXCECAO_UF_CFOP (ID_CATEGORIA_EXCECAO_UF_CFOP, "
+                                      "SEQUENCIAL_CATEGORIA_ENTRADA, UF) VALUES (%1, %2, 'ZZ')").arg(++id).arg(chave), {});
+        const int antes = categorias();
+        const int filhosAntes = filhos(chave);
+        for (int vez = 0; vez < 2; ++vez) {
+            errors_.clear();
+            DialogService::script({mrYes});
+            F->B_Exclui->Click();
+            ASSERT_EQ(errors_.size(), 1);
+            EXPECT_EQ(traduz(errors_[0]), QStringLiteral("Registro não pode ser excluído: existem registros dependentes."))
+                << errors_[0].toStdString();
+            EXPECT_EQ(Q()->State(), data::DataSetState::Browse);
+            EXPECT_EQ(campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat(), chave);
+            EXPECT_EQ(Q()->RecNo(), c.recNo);
+            EXPECT_FALSE(Q()->UpdatesPending());
+            EXPECT_EQ(categorias(), antes);
+            EXPECT_EQ(filhos(chave), filhosAntes);
+            EXPECT_EQ(Q()->RecordCount(), antes);
+            EXPECT_FALSE(coluna(chave, QStringLiteral("DESCRICAO")).isNull());
+        }
+    }
+    errors_.clear();
 }
 
 TEST_P(CategoryTest, SequenceFailureReachesTheErrorDialogBeforeAnyDefault) {
@@ -160,4 +197,74 @@ TEST_P(CategoryTest, SequenceFailureReachesTheErrorDialogBeforeAnyDefault) {
     EXPECT_FALSE(E->isVisible());
     EXPECT_EQ(Q()->State(), data::DataSetState::Browse);  // no blank row left behind
     EXPECT_EQ(categorias(), antes);
+}
+
+// Enter on the list opens the current category as Alt+Enter does; both keys stay.
+TEST_P(CategoryTest, EnterOnTheListOpensTheCurrentCategoryAsAltEnterDoes) {
+    abreLista();
+    F->show();
+    for (const auto& [name, mods] : {std::pair{"Enter", Qt::KeyboardModifiers(Qt::NoModifier)}, std::pair{"Alt+Enter", Qt::KeyboardModifiers(Qt::AltModifier)}}) {
+        SCOPED_TRACE(name);
+        Q()->setRecNo(2);
+        const double chave = campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat();
+        F->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(F));
+        F->DBGrid1->setFocus();
+        double aberta = 0;
+        bool editando = false;
+        noEditor([&] {
+            aberta = campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat();
+            editando = Q()->State() == data::DataSetState::Edit;
+            E->B_Sair->Click();
+        });
+        QTest::keyClick(F->DBGrid1, Qt::Key_Return, mods);
+        EXPECT_EQ(aberta, chave);
+        EXPECT_TRUE(editando);
+        EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+    }
+}
+
+// Tab walks the editor's fields, never its search buttons (F3 reaches the lookups); the FROM-TO
+// lists' "Adiciona" glyph has colour, so an enabled button does not look disabled.
+TEST_P(CategoryTest, EditorSearchButtonsTakeNoTabStopAndAddLooksEnabled) {
+    abreLista();
+    Q()->First();
+    QStringList botoes, campos;
+    QStringList cinzas;
+    clica(F->B_Altera, [&] {
+        E->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(E));
+        E->DBEdt_DESCRICAO->setFocus();
+        QWidget* start = E->focusWidget();
+        ASSERT_NE(start, nullptr);
+        for (int i = 0; i < 300; ++i) {
+            QTest::keyClick(E->focusWidget(), Qt::Key_Tab);
+            QWidget* w = E->focusWidget();
+            if (!w || w == start) break;
+            if (qobject_cast<QAbstractButton*>(w) && w->objectName().startsWith(QLatin1String("Spb_"))) botoes << w->objectName();
+            for (QWidget* p = w; p && p != E; p = p->parentWidget())
+                if (qobject_cast<dbctrls::DBEdit*>(p)) {
+                    campos << p->objectName();
+                    break;
+                }
+        }
+        for (const char* name : {"b_Adiciona_NatOp", "b_Adiciona_CstIcms", "b_Adiciona_CstIpi", "b_Adiciona_CstPisCofins"}) {
+            auto* b = E->findChild<SpeedButton*>(QString::fromLatin1(name));
+            ASSERT_NE(b, nullptr) << name;
+            const QImage normal = b->icon().pixmap(16, 16, QIcon::Normal).toImage();
+            const QImage disabled = b->icon().pixmap(16, 16, QIcon::Disabled).toImage();
+            int coloured = 0, differ = 0;
+            for (int y = 0; y < normal.height(); ++y)
+                for (int x = 0; x < normal.width(); ++x) {
+                    const QColor c = normal.pixelColor(x, y);
+                    if (c.alpha() > 128 && c.hsvSaturation() > 100) ++coloured;
+                    if (normal.pixel(x, y) != disabled.pixel(x, y)) ++differ;
+                }
+            if (coloured < 10 || differ < 10) cinzas << QString::fromLatin1(name);
+        }
+        E->B_Sair->Click();
+    });
+    EXPECT_TRUE(botoes.isEmpty()) << botoes.join(u',').toStdString();
+    EXPECT_TRUE(campos.contains(QStringLiteral("DBEdt_CODIGO_TIPO_MOVIMENTACAO"))) << campos.join(u',').toStdString();
+    EXPECT_TRUE(cinzas.isEmpty()) << cinzas.join(u',').toStdString();
 }

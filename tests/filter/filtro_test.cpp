@@ -492,6 +492,26 @@ TEST_F(FiltroTest, CancelReturnsTheQuerysCurrentSql) {
     EXPECT_EQ(result, q->SQL().Text());
 }
 
+// Esc cancels the filter dialog as it cancels every other dialog, wherever the focus is.
+TEST_F(FiltroTest, EscCancels) {
+    auto q = openQuery(kScratch);
+    for (const char* where : {"criterion", "field list"}) {
+        SCOPED_TRACE(where);
+        auto* d = dialog(*q, QStringLiteral("CHAVE = 3"));
+        d->SQL_MAINTABLE = kScratch;
+        const QString before = q->SQL().Text();
+        const QString result = runShown(d, *q, [&] {
+            QWidget* target = QString::fromLatin1(where) == QLatin1String("criterion") ? static_cast<QWidget*>(d->MemoWhere)
+                                                                                       : d->ListFieldWhere;
+            target->setFocus();
+            d->setCriterio(QStringLiteral("CHAVE = 1"));
+            QTest::keyClick(target, Qt::Key_Escape);
+            EXPECT_EQ(d->ModalResult(), mrCancel);
+        });
+        EXPECT_EQ(result, before);
+    }
+}
+
 TEST_F(FiltroTest, ParametersOfTheCallersQueryAreKeptAndBound) {
     auto q = std::make_unique<data::Query>();
     q->setDatabaseName(QStringLiteral("Data_Base"));

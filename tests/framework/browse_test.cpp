@@ -115,3 +115,63 @@ TEST_F(EditorTest, RefreshOfOneRowWritesNothing) {
     EXPECT_EQ(Q->State(), data::DataSetState::Browse);
     b->Free();
 }
+
+// A filter wraps the first statement with its markers inside: a title click after it must find
+// the marker of the outer statement. Sorting and filtering compose in any order, any number of
+// times; each step leaves the list open with the rows it describes.
+TEST_F(EditorTest, SortAndFilterComposeInAnyOrder) {
+    exec("INSERT INTO NAVIR.TESTE VALUES (3, 'TRES', 30)");
+    exec("INSERT INTO NAVIR.TESTE VALUES (4, 'QUATRO', 40)");
+    struct Step {
+        char kind;         // 'F' filter through the dialog's OK, 'T' title click
+        int column;        // 'T': the clicked column
+        const char* criterio;  // 'F': the criterion typed
+        const char* ordem;     // 'F': the sort list, as comma text (null: the one remembered)
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        const char* nomes;  // the list afterwards, in order
+    };
+    const Case cases[] = {
+        {"filter, then sort", {{'F', 0, "\"VALOR\" > 15", nullptr}, {'T', 1}}, "DOIS,QUATRO,TRES"},
+        {"sort, then filter", {{'T', 1}, {'T', 1}, {'F', 0, "\"VALOR\" > 15", nullptr}}, "DOIS,QUATRO,TRES"},
+        {"sort, then sort", {{'T', 1}, {'T', 2}, {'T', 2}}, "QUATRO,TRES,DOIS,UM"},
+        {"filter with its own sort, then title clicks",
+         {{'F', 0, "\"VALOR\" < 35", "\"VALOR desc\""}, {'T', 1}, {'T', 1}}, "UM,TRES,DOIS"},
+        {"filter with its own sort, first title click", {{'F', 0, "\"VALOR\" < 35", "\"VALOR desc\""}, {'T', 1}}, "DOIS,TRES,UM"},
+        {"filter, sort, filter, sort",
+         {{'F', 0, "\"VALOR\" > 15", nullptr}, {'T', 2}, {'T', 2}, {'F', 0, "\"VALOR\" < 35", nullptr}, {'T', 1}, {'T', 2}},
+         "UM,DOIS,TRES"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Q->Close();
+        Q->SQL().setText(QStringLiteral("SELECT ID, NOME, VALOR FROM NAVIR.TESTE\n/* Clausula WHERE */\n/* Clausula ORDER BY */\nORDER BY ID"));
+        auto* b = app_->createForm<Browse>(Q);
+        Q->setParent(b);
+        b->Show();
+        for (const Step& s : c.steps) {
+            if (s.kind == 'T') {
+                b->OnCliqueTitulo(b->DBGrid1, s.column);
+            } else {
+                b->ULTIMO_CRITERIO_Filtro = QString::fromUtf8(s.criterio);
+                if (s.ordem) b->ULTIMO_ORDER_BY_Filtro = QString::fromUtf8(s.ordem);
+                bool accepted = false;
+                when([] { return qobject_cast<TF_FiltroGlobal*>(QApplication::activeModalWidget()) != nullptr; }, [&accepted] {
+                    accepted = true;
+                    qobject_cast<TF_FiltroGlobal*>(QApplication::activeModalWidget())->B_OK->Click();
+                });
+                b->B_Filtro->Click();
+                EXPECT_TRUE(accepted);
+            }
+            ASSERT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString() << "\n" << Q->SQL().Text().toStdString();
+            ASSERT_TRUE(Q->Active());
+        }
+        QStringList nomes;
+        for (Q->First(); !Q->Eof(); Q->Next()) nomes << Q->FieldByName(QStringLiteral("NOME")).AsString();
+        EXPECT_EQ(nomes.join(u','), QString::fromUtf8(c.nomes)) << Q->SQL().Text().toStdString();
+        Q->setParent(nullptr);
+        b->Free();
+    }
+}

@@ -239,3 +239,52 @@ TEST_F(PesquisaGlobal2, HostileWordsStayInsideTheirLiteral) {
     EXPECT_EQ(v, QVariant(90.0));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR_MAT.TIPO_MOVIMENTACAO")), QVariant(10.0));
 }
+
+// The word typed in one lookup does not show above another lookup's unfiltered list; the same
+// lookup opened again keeps it, selected, so that typing replaces it.
+TEST_F(PesquisaGlobal2, AWordStaysOnlyWithItsOwnLookup) {
+    TF_PesquisaGlobal2* f = F_PesquisaGlobal2;
+    const QString estados = QStringLiteral("SELECT NOME AS \"Nome\", UF AS \"UF\" FROM NAVIR_MAT.ESTADO");
+    const struct {
+        const char* name;
+        QString sql;
+        const char* word;
+    } cases[] = {
+        {"first lookup", kTipos, ""},
+        {"another lookup", estados, ""},
+        {"the same lookup again", estados, "grande"},
+        {"back to the first", kTipos, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int all = scalar(QStringLiteral("SELECT COUNT(*) FROM (") + c.sql + u')').toInt();
+        modal(f, [&] {
+            EXPECT_EQ(f->Word_Search->text(), QString::fromUtf8(c.word));
+            EXPECT_EQ(f->Word_Search->selectedText(), QString::fromUtf8(c.word));
+            EXPECT_EQ(f->Query->RecordCount(), all) << "the first list is unfiltered";
+            f->Word_Search->setText(QStringLiteral("grande"));
+            key(Qt::Key_Escape);
+        }, [&] { return f->Open(c.sql, 1, 2, 1, pgWordSearch); });
+    }
+}
+
+// On the first opening of a fresh dialog the description gets its room: at least as wide as its
+// title and the code column, the code column no wider than it needs.
+TEST_F(PesquisaGlobal2, TheDescriptionIsNotSqueezedOnTheFirstOpen) {
+    TF_PesquisaGlobal2* f = F_PesquisaGlobal2;
+    const QString objetos = QStringLiteral("SELECT T.CODIGO_OBJETO_CUSTO \"Código\",\n       T.DESCRICAO \"Descrição\"\n"
+                                           "  FROM NAVIR_GER.OBJETO_CUSTO T\n WHERE T.ATIVO = 1\n ORDER BY \"Código\"");
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez == 0 ? "first opening" : "second opening");
+        modal(f, [&] {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return f->DBGrid1->model()->columnCount() == 2; }));
+            QCoreApplication::processEvents();
+            QHeaderView* h = f->DBGrid1->horizontalHeader();
+            const int codigo = f->DBGrid1->columnWidth(0), descricao = f->DBGrid1->columnWidth(1);
+            EXPECT_GE(descricao, h->sectionSizeHint(1)) << codigo << " / " << descricao;
+            EXPECT_GE(descricao, codigo) << codigo << " / " << descricao;
+            EXPECT_LE(codigo, std::max(static_cast<QAbstractItemView*>(f->DBGrid1)->sizeHintForColumn(0), h->sectionSizeHint(0)) + 8) << codigo << " / " << descricao;
+            key(Qt::Key_Escape);
+        }, [&] { return f->Open(objetos, 1, 2, 1, pgWordSearch); });
+    }
+}

@@ -143,3 +143,30 @@ TEST_F(PesquisaGlobal5, SingleStyleShowsTheRowsOnly) {
     }, [&] { return f->Open(kEstados, 2, 2, 2, pgSingle, QString()); });
     EXPECT_EQ(v, QVariant(QStringLiteral("AL")));
 }
+
+// The word typed in one lookup does not show above another lookup's unfiltered list; the same
+// lookup opened again keeps it, ready to search again.
+TEST_F(PesquisaGlobal5, AWordStaysOnlyWithItsOwnLookup) {
+    TF_PesquisaGlobal5* f = F_PesquisaGlobal5;
+    const QString grupos = QStringLiteral("SELECT CODIGO_GRUPO_EMPENHO AS \"Código\", DESCRICAO AS \"Descrição\" FROM NAVIR_GER.GRUPO_EMPENHO");
+    const struct {
+        const char* name;
+        QString sql;
+        const char* word;  // what the word field shows when the lookup opens
+    } cases[] = {
+        {"first lookup", kEstados, ""},
+        {"another lookup", grupos, ""},
+        {"the same lookup again", grupos, "rio"},
+        {"back to the first", kEstados, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int all = scalar(QStringLiteral("SELECT COUNT(*) FROM (") + c.sql + u')').toInt();
+        modal(f, [&] {
+            EXPECT_EQ(f->Word_Search->text(), QString::fromUtf8(c.word));
+            EXPECT_EQ(f->Query->RecordCount(), all) << "the first list is unfiltered";
+            f->Word_Search->setText(QStringLiteral("rio"));  // what the user types and leaves
+            key(Qt::Key_Escape);
+        }, [&] { return f->Open(c.sql, 2, 2, 3, pgWordSearch, QString()); });
+    }
+}

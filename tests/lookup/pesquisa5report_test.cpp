@@ -582,3 +582,28 @@ TEST_F(PesquisaGlobal5Report, ADefaultColumnBeyondTheListSearchesTheFirst) {
     });
     EXPECT_EQ(orNull(list), (QStringList{"CUSTOS DE PRODUÇÃO", "1"}));
 }
+
+// After a search that found nothing, emptying the word and pressing Enter or F3 lists the rows
+// again: the keys search even while the search button is disabled for want of a word.
+TEST_F(PesquisaGlobal5Report, AnEmptyWordSearchesAgainByKey) {
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_F3}) {
+        SCOPED_TRACE(k == Qt::Key_Return ? "Enter" : "F3");
+        f->parametrosPesquisa.Sql = kGruposSel;
+        f->parametrosPesquisa.utilizaMultiplasSelecao = true;
+        const auto list = open([&] {
+            EXPECT_EQ(codes(), (QStringList{"1", "2", "3", "5"}));
+            f->Word_Search->setFocus();
+            f->Word_Search->setText(QStringLiteral("nenhum grupo"));
+            key(Qt::Key_Return);
+            EXPECT_EQ(f->Query->RecordCount(), 0);
+            f->Word_Search->setFocus();
+            f->Word_Search->clear();
+            EXPECT_FALSE(f->B_Localiza->isEnabled());
+            key(k);
+            EXPECT_EQ(codes(), (QStringList{"1", "2", "3", "5"}));
+            EXPECT_TRUE(f->isVisible());
+            key(Qt::Key_Escape);
+        });
+        EXPECT_EQ(list, nullptr);
+    }
+}

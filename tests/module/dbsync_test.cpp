@@ -195,8 +195,10 @@ TEST_F(ModuleTest, AScreenThatFailsWhileShownIsFreedAndTheErrorShown) {
         ExCategoriaNotaEntradaImpl(modal);  // returns normally
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(dialogs, 1) << (modal ? "modal" : "modeless");
-        EXPECT_TRUE(shown.contains(QStringLiteral("PERMISSAO_USUARIO"))) << shown.toStdString();
-        EXPECT_TRUE(F_Erro->sMensagemTecnica.startsWith(QStringLiteral("ORA-"))) << F_Erro->sMensagemTecnica.toStdString();
+        // the user reads the host's Portuguese text; the engine's own words stay in the technical text
+        EXPECT_EQ(shown.toStdString(), "Tabela ou visão inexistente.");
+        EXPECT_TRUE(F_Erro->sMensagemTecnica.startsWith(QStringLiteral("ORA-00942"))) << F_Erro->sMensagemTecnica.toStdString();
+        EXPECT_TRUE(F_Erro->sMensagemTecnica.contains(QStringLiteral("PERMISSAO_USUARIO"))) << F_Erro->sMensagemTecnica.toStdString();
         EXPECT_TRUE(F_Categoria_Nota_Entrada.isNull());
         bool left = false;
         for (QObject* o : ModuleApplication::instance()->owned()) left = left || o->inherits("TF_Categoria_Nota_Entrada");

@@ -1,4 +1,5 @@
 #include "ModuleFixture.h"
+#include <sqlite3.h>
 #include "module/Rotinas.h"
 
 TEST_F(ModuleTest, RazaoSocialPorCodigo) {
@@ -60,6 +61,28 @@ TEST_F(ModuleTest, ProximoValorSequencia) {
     } catch (const data::DatabaseError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Sequence NAVIR_MAT.SQ_FALTA não existe!"));
     }
+}
+
+// Only a missing sequence is reported as one: another failure (here another program holding the
+// embedded file's write lock) reaches the user as the database's own error.
+TEST_F(ModuleTest, ProximoValorSequenciaReportsOtherFailuresAsThemselves) {
+    sync();
+    sqlite3_busy_timeout(host_->raw(), 50);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path_.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM \"NAVIR.CLAUSULA_IN\";", nullptr, nullptr, nullptr), SQLITE_OK);
+    QString message;
+    try {
+        ProximoValorSequencia(QStringLiteral("Navir_Mat.SQ_CATEGORIA_NOTA_ENTRADA"));
+    } catch (const data::DatabaseError& e) {
+        message = e.message();
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(message.startsWith(QLatin1String("ORA-00054"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QLatin1String("não existe"))) << message.toStdString();
+    // the lock gone, the sequence reads again
+    EXPECT_GT(ProximoValorSequencia(QStringLiteral("Navir_Mat.SQ_CATEGORIA_NOTA_ENTRADA")), 0.0);
 }
 
 TEST_F(ModuleTest, DataHoraServidorFollowsTheServerClock) {

@@ -150,7 +150,7 @@ TEST(NfeReader, RefusesHostileAndForeignFilesWithAClearMessage) {
         {"hostil_dtd_entidade.xml", "O XML traz uma declaração DTD"},
         {"hostil_entidade_externa.xml", "O XML traz uma declaração DTD"},
         {"hostil_nao_xml.xml", "O arquivo não é um XML válido"},
-        {"hostil_truncado.xml", "O arquivo não é um XML válido"},
+        {"hostil_truncado.xml", "O arquivo XML está incompleto ou danificado"},
         {"hostil_nao_nfe.xml", "O arquivo não é uma NF-e (elemento raiz <cteProc>)."},
         {"hostil_namespace_errado.xml", "O elemento <NFe> não está no namespace da NF-e"},
         {"hostil_sem_namespace.xml", "O elemento <NFe> não está no namespace da NF-e"},
@@ -174,6 +174,34 @@ TEST(NfeReader, RefusesHostileAndForeignFilesWithAClearMessage) {
     EXPECT_EQ(refusal(QByteArray("  \n")), QStringLiteral("O arquivo está vazio; não é uma NF-e."));
     // the external entity's target never shows in anything the reader gives back
     EXPECT_FALSE(refusal(fileBytes("hostil_entidade_externa.xml")).contains(QStringLiteral("root:")));
+}
+
+// A file cut short anywhere says so, in Portuguese; whatever else the cut leaves missing (the
+// layout version, the items) is explained by it.
+TEST(NfeReader, AFileCutShortSaysItIsIncomplete) {
+    const QByteArray whole = fileBytes("nfe310.xml");
+    const int tag = int(whole.indexOf("<infNFe"));
+    const int versao = int(whole.indexOf("versao=\"3.10\" Id="));
+    ASSERT_GT(tag, 0);
+    ASSERT_GT(versao, tag);
+    const struct { const char* name; int size; } cases[] = {
+        {"in the declaration", 20},
+        {"inside the infNFe tag, before its version", versao + 4},
+        {"just after the infNFe tag", int(whole.indexOf('>', tag)) + 1},
+        {"in the middle of the items", int(whole.indexOf("<det ")) + 40},
+        {"without its last >", int(whole.lastIndexOf('>'))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString m = refusal(whole.left(c.size));
+        EXPECT_TRUE(m.startsWith(QStringLiteral("O arquivo XML está incompleto ou danificado"))) << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral("Premature"))) << m.toStdString();
+    }
+    // a cut file whose version the reader has not met yet in full
+    QByteArray semVersao = whole.left(int(whole.indexOf("<det ")) + 40);
+    semVersao.replace("versao=\"3.10\" Id=", "Id=");
+    const QString m = refusal(semVersao);
+    EXPECT_TRUE(m.startsWith(QStringLiteral("O arquivo XML está incompleto ou danificado"))) << m.toStdString();
 }
 
 TEST(NfeReader, CapsSizeDepthAndItemCount) {

@@ -1,0 +1,30 @@
+#pragma once
+#include <QAbstractFileIconProvider>
+#include <QFileDialog>
+#include <QString>
+
+class QWidget;
+
+// File dialogs that never open a file they list. The default dialog reads the first bytes of
+// every file whose name does not tell its type (the database's -wal and -shm among them), and
+// closing any descriptor of a file drops every lock the process holds on it: the embedded
+// database would lose its locks the moment the dialog listed its folder.
+namespace ui {
+
+// Icon and type from the name and the file system entry alone: nothing is read.
+class NameOnlyIconProvider : public QAbstractFileIconProvider {
+public:
+    NameOnlyIconProvider();
+    QIcon icon(IconType type) const override;
+    QIcon icon(const QFileInfo& info) const override;
+    QString type(const QFileInfo& info) const override;
+};
+
+// Qt's own (non-native) dialog with the provider above; the caller owns it.
+QFileDialog* newFileDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+
+// The chosen path, or empty when cancelled.
+QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+
+} // namespace ui

@@ -59,9 +59,11 @@ public:
             const auto t = next();
             if (t == QXmlStreamReader::StartElement && depth_ == parentDepth + 1) {
                 if (anyNamespace || r_.namespaceUri() == QLatin1String(kNamespace)) return true;
-                if (insideInfNFe_)
+                if (insideInfNFe_) {
+                    refused_ = true;
                     throw ReadError(QStringLiteral("O elemento <%1> (namespace \"%2\") dentro de infNFe não pertence à NF-e; o arquivo foi recusado.")
                                         .arg(r_.qualifiedName().toString(), r_.namespaceUri().toString()));
+                }
                 continue;
             }
             if (t == QXmlStreamReader::EndElement && depth_ < parentDepth) return false;
@@ -78,9 +80,11 @@ public:
         for (;;) {
             const auto t = next();
             if (t == QXmlStreamReader::Characters && depth_ == d) s += r_.text();
-            else if (t == QXmlStreamReader::StartElement)
+            else if (t == QXmlStreamReader::StartElement) {
+                refused_ = true;
                 throw ReadError(QStringLiteral("O valor de <%1> traz o elemento <%2> dentro dele; um valor simples da NF-e só tem texto e o arquivo foi recusado.")
                                     .arg(owner, r_.qualifiedName().toString()));
+            }
             else if (t == QXmlStreamReader::EndElement && depth_ < d) return s.trimmed();
             else if (t == QXmlStreamReader::EndDocument) return s.trimmed();
         }

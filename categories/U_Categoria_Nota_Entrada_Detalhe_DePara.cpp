@@ -255,6 +255,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::abreListasDePara() {
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::adicionaDePara(const QString& tipo) {
+    recusaSeConsulta();
     if (!editado() || MainTable->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).IsNull()) return;
     data::DataSet* q = listaDePara(tipo);
     if (!q) return;
@@ -265,6 +266,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::adicionaDePara(const QString& tipo) {
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::adicionaDePara(const QString& tipo, const QString& codigoDe) {
+    recusaSeConsulta();
     if (!editado() || MainTable->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).IsNull()) return;
     data::DataSet* q = listaDePara(tipo);
     if (!q) return;
@@ -283,6 +285,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::adicionaDePara(const QString& tipo, cons
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::modificaDePara(const QString& tipo) {
+    recusaSeConsulta();
     if (!editado() || MainTable->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).IsNull()) return;
     data::DataSet* q = listaDePara(tipo);
     const Lista* l = listaDoTipo(tipo);
@@ -307,6 +310,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::modificaDePara(const QString& tipo) {
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::excluiDePara(const QString& tipo) {
+    recusaSeConsulta();
     data::DataSet* q = listaDePara(tipo);
     if (!q || !q->Active() || q->IsEmpty()) return;
     // a category only viewed changes nothing, its lists included

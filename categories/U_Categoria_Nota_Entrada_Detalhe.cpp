@@ -1269,7 +1269,7 @@ QString TF_Categoria_Nota_Entrada_Detalhe::nomeDoCampo(const QString& coluna) co
 
 void TF_Categoria_Nota_Entrada_Detalhe::verificaTamanhos() {
     // what is being typed reaches its field first
-    QWidget* focado = QApplication::focusWidget();
+    QWidget* focado = ActiveControl();
     if (auto* e = qobject_cast<dbctrls::DBEdit*>(focado)) e->commit();
     else if (auto* m = qobject_cast<dbctrls::DBMemo*>(focado)) m->commit();
     for (auto it = tamanhos_.cbegin(); it != tamanhos_.cend(); ++it) {

@@ -369,7 +369,7 @@ void DetailGridBase::FormClose(CloseAction& action) {
             ExecutaOnExit();
         } else {
             // the value being typed is a change too: it reaches the field before the question
-            QWidget* focused = QApplication::focusWidget();
+            QWidget* focused = ActiveControl();
             for (QWidget* w = focused; w && w != this; w = w->parentWidget())
                 if (isDataAwareControl(w)) {
                     try {

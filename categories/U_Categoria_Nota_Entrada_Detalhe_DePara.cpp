@@ -232,6 +232,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::criaListasDePara() {
     // in a list the list's own Ins (add a row) wins over the form's Ins ("&Novo"), as the menu of
     // the focused control comes first
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
+        if (!isVisible()) return;  // also while the editor is being destroyed and its menus are gone
         bool naLista = false;
         for (grid::DBGrid* g : {grd_NatOperacao, grd_CstIcms, grd_CstIpi, grd_CstPisCofins})
             if (agora && (agora == g || g->isAncestorOf(agora))) naLista = true;

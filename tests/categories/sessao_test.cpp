@@ -98,7 +98,8 @@ protected:
     QHash<QString, QString> tela() const {
         QHash<QString, QString> t;
         for (const char* c : kCampos)
-            if (auto* e = qobject_cast<QLineEdit*>(E->control(S(c)))) t.insert(S(c), e->text().trimmed());
+            if (auto* e = qobject_cast<QLineEdit*>(E->control(S(c))); e && QLatin1String(c) != QLatin1String("CODIGO_ESPECIE"))
+                t.insert(S(c), e->text().trimmed());  // the species code is stored as its key, not as typed
         for (auto* b : E->findChildren<dbctrls::DBCheckBox*>())
             if (b->Field() && b->Field()->dataSet() == F->Q_Categoria) t.insert(b->DataField().toUpper(), b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         return t;
@@ -150,7 +151,11 @@ protected:
                         if (!e || e->isReadOnly()) break;
                         e->setFocus();
                         e->selectAll();
-                        QTest::keyClicks(e, texto(b.b, int(i)));
+                        for (const QChar ch : texto(b.b, int(i))) {
+                            // the test library types only ASCII by key; other letters come as text
+                            if (ch.unicode() < 128) QTest::keyClick(e, ch.toLatin1());
+                            else QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+                        }
                         break;
                     }
                     case Tipo::Marca: {
@@ -203,6 +208,8 @@ protected:
                         const QHash<QString, QString> antes = tela();
                         const bool sujo = antes != base;
                         botao->Click();
+                        // a close runs once the click's handler is done
+                        if (b.tipo != Tipo::Novo) (void)QTest::qWaitFor([&] { return !E->isVisible(); }, 200);
                         bool perguntou = false;
                         for (const ShownDialog& d : DialogService::shown())
                             if (d.text == QStringLiteral("Dados alterados. Deseja gravar o registro?")) perguntou = true;

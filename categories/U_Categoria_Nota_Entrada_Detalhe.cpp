@@ -1154,7 +1154,10 @@ void TF_Categoria_Nota_Entrada_Detalhe::FormShow_() {
     regraEnergiaEletrica();
     PgC_Fiscal->setActivePage(Tab_Fiscal);
     // a view-only opening offers no action that writes
-    for (SpeedButton* b : {btn_AddComplemento, btn_ExcluirComplemento, Spb_AdicionarBeneficioFiscal}) b->setEnabled(!SomenteConsulta());
+    for (SpeedButton* b : {btn_AddComplemento, btn_ExcluirComplemento, Spb_AdicionarBeneficioFiscal, b_Adiciona_NatOp, b_Modifica_NatOp,
+                           b_Exclui_NatOp, b_Adiciona_CstIcms, b_Modifica_CstIcms, b_Exclui_CstIcms, b_Adiciona_CstIpi, b_Modifica_CstIpi,
+                           b_Exclui_CstIpi, b_Adiciona_CstPisCofins, b_Modifica_CstPisCofins, b_exclui_CstPisCofins})
+        b->setEnabled(!SomenteConsulta());
     Grid_TabelaAjustes->setReadOnly(SomenteConsulta());
 }
 

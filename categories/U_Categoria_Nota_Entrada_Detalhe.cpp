@@ -1,6 +1,7 @@
 #include "U_Categoria_Nota_Entrada_Detalhe.h"
 #include "U_Categoria_Nota_Entrada.h"
 #include "data/DataSet.h"
+#include "data/Database.h"
 #include "data/Errors.h"
 #include "dbctrls/DBControls.h"
 #include "dbctrls/GridViews.h"
@@ -8,8 +9,10 @@
 #include "i18n/FormTranslator.h"
 #include "i18n/LanguageDispatcher.h"
 #include "module/Rotinas.h"
+#include "ui/Abort.h"
 #include "ui/Glyphs.h"
 #include "ui/Colors.h"
+#include "ui/DialogService.h"
 #include "ui/PageControl.h"
 #include "ui/SpeedButton.h"
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -67,6 +71,28 @@ grid::DBGrid* listPlace(QWidget* parent, const char* name, const QStringList& ti
     return g;
 }
 
+// A box of the category: knows when its state changes by the user's own click (mouse, space, a
+// call of click()), as opposed to a record's values reaching it.
+class CaixaCategoria : public dbctrls::DBCheckBox {
+public:
+    CaixaCategoria(const QString& caption, QWidget* parent, int* cliques) : dbctrls::DBCheckBox(caption, parent), cliques_(cliques) {}
+
+protected:
+    void nextCheckState() override {
+        ++*cliques_;
+        try {
+            dbctrls::DBCheckBox::nextCheckState();
+        } catch (...) {
+            --*cliques_;
+            throw;
+        }
+        --*cliques_;
+    }
+
+private:
+    int* cliques_;
+};
+
 SpeedButton* listButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
     auto* b = new SpeedButton(S(name), S(caption), S(hint), parent);
     b->setEnabled(false);
@@ -98,6 +124,7 @@ TF_Categoria_Nota_Entrada_Detalhe::TF_Categoria_Nota_Entrada_Detalhe(QWidget* pa
     buildLayout();
     criaListasDePara();
     ligaListas();
+    protegeListas();
     ligaCamposCodigo();
     siLang->setObjectName(QStringLiteral("siLang_F_Categoria_Nota_Entrada_Detalhe"));
     traduzEditorCategoria(this, siLang);
@@ -114,12 +141,15 @@ data::DataSource* TF_Categoria_Nota_Entrada_Detalhe::fonte() const {
 // ------------------------------------------------------------------------------------ layout
 
 dbctrls::DBCheckBox* TF_Categoria_Nota_Entrada_Detalhe::chk(QWidget* parent, const char* column, const char* caption) {
-    auto* c = new dbctrls::DBCheckBox(S(caption), parent);
+    auto* c = new CaixaCategoria(S(caption), parent, &cliques_);
     c->setObjectName(QStringLiteral("DBChk_") + S(column));
     c->setDataSource(fonte());
     c->setDataField(S(column));
     checks_.insert(S(column), c);
     controls_.insert(S(column), c);
+    QSizePolicy sp = c->sizePolicy();
+    sp.setRetainSizeWhenHidden(true);  // showing or hiding a dependent box moves nothing under the mouse
+    c->setSizePolicy(sp);
     return c;
 }
 
@@ -731,17 +761,21 @@ bool TF_Categoria_Nota_Entrada_Detalhe::suspendRules(bool on) {
 
 void TF_Categoria_Nota_Entrada_Detalhe::marca(dbctrls::DBCheckBox* c, bool on) {
     if (!c) return;
-    // what the screen shows is what is saved: while the category is edited the column follows
-    if (editado() && !quiet_ && c->Field()) {
-        const QString v = (on ? c->ValueChecked() : c->ValueUnchecked()).section(u';', 0, 0);
-        if (c->Field()->AsString() != v) c->Field()->setAsString(v);
+    if (!c->Field()) {
+        c->setChecked(on);
         return;
     }
-    c->setChecked(on);
+    // what the screen shows is what is saved: a bound box always shows its column, and only the
+    // user's own click changes columns (loading a record or starting to edit it never does)
+    if (!doUsuario() || !editado()) return;
+    const QString v = (on ? c->ValueChecked() : c->ValueUnchecked()).section(u';', 0, 0);
+    if (c->Field()->AsString() != v) c->Field()->setAsString(v);
 }
 
+bool TF_Categoria_Nota_Entrada_Detalhe::doUsuario() const { return cliques_ > 0 && !quiet_; }
+
 void TF_Categoria_Nota_Entrada_Detalhe::escreve(const char* column, const QVariant& v) {
-    if (!editado() || quiet_) return;
+    if (!editado() || !doUsuario()) return;
     data::Field& f = MainTable->FieldByName(S(column));
     if (f.Value() != v || f.IsNull() != v.isNull()) f.setValue(v);
 }
@@ -777,16 +811,20 @@ void TF_Categoria_Nota_Entrada_Detalhe::regraFrete() {
     corEdit(DBEdt_EMPENHO_FRETE, on ? clWindow : clInactiveBorder);
     corEdit(DBEdt_OBJETO_CUSTO_FRETE, on ? clWindow : clInactiveBorder);
     if (!on && editado()) marca(checkBox(QStringLiteral("OBTER_CONTA_DOC_REFERENCIADO")), false);
+    regraObterContaDoc();
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::regraObterContaDoc() {
-    const bool livre = !marcado("OBTER_CONTA_DOC_REFERENCIADO");
+    // "Conhecimento de Transporte" wins: without freight the freight fields stay closed
+    const bool frete = marcado("FRETE");
+    const bool livre = frete && !marcado("OBTER_CONTA_DOC_REFERENCIADO");
     for (QWidget* w : std::initializer_list<QWidget*>{Lbl_EMPENHO_FRETE, DBEdt_EMPENHO_FRETE, Spb_EmpenhoFrete, DBTxt_DESCRICAO_EMPENHO_FRETE,
                                                       Lbl_OBJETO_CUSTO_FRETE, DBEdt_OBJETO_CUSTO_FRETE, Spb_ObjetoCustoFrete,
                                                       DBTxt_DESCRICAO_OBJ_CUSTO_FRETE})
         w->setEnabled(livre);
-    corEdit(DBEdt_EMPENHO_FRETE, livre ? clWindow : clMenu);
-    corEdit(DBEdt_OBJETO_CUSTO_FRETE, livre ? clWindow : clMenu);
+    const QColor cor = livre ? clWindow : frete ? clMenu : clInactiveBorder;
+    corEdit(DBEdt_EMPENHO_FRETE, cor);
+    corEdit(DBEdt_OBJETO_CUSTO_FRETE, cor);
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::regraLivroFiscal() {
@@ -951,13 +989,13 @@ void TF_Categoria_Nota_Entrada_Detalhe::regraUsuarios() {
     QPalette p = grdUsuarios->palette();
     p.setColor(QPalette::Base, on ? clWindow : clBtnFace);
     grdUsuarios->setPalette(p);
-    btnAdiciona->setEnabled(on);
-    btnExclui->setEnabled(on);
+    btnAdiciona->setEnabled(on && !SomenteConsulta());
+    btnExclui->setEnabled(on && !SomenteConsulta());
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::regraExcecaoUf(bool clique) {
     (void)clique;
-    btnIncluirPermitiAquisicaoServicoTransporteInterestadual->setEnabled(marcado("PERMITIR_TRANSP_INTERESTADUAL"));
+    btnIncluirPermitiAquisicaoServicoTransporteInterestadual->setEnabled(!SomenteConsulta() && marcado("PERMITIR_TRANSP_INTERESTADUAL"));
     regraExcluiExcecaoUf();
 }
 
@@ -1030,6 +1068,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::travaConfiguracoes(bool novo) {
 
 void TF_Categoria_Nota_Entrada_Detalhe::FormShow_() {
     if (!MainTable) return;
+    leTamanhos();
     const bool novo = !alterando();
     if (novo) lido_.clear();
     else guardaLido();
@@ -1061,6 +1100,9 @@ void TF_Categoria_Nota_Entrada_Detalhe::FormShow_() {
     regraLivroFiscal();
     regraBoletimOcorrencia();
     regraNotaComplemento();
+    // the page "Outras" opens as its boxes say (before the locking, which has the last word on enabling)
+    regraRelacionarDocumentos();
+    regraAtualizaEstoque();
     // 7. the complement grid opens read-only
     DBGrid1->setReadOnly(true);
     // 8
@@ -1088,8 +1130,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::FormShow_() {
         w->setEnabled(novo);
     if (!novo) checkBox(QStringLiteral("RESSARCIMENTO_ST"))->setVisible(marcado("NOTA_COMPLEMENTO"));
     // 15
-    if (marcado("SERVICOS"))
-        for (const char* c : {"VALIDA_COMISSAO", "VALIDA_COMISSAO_COMPRA", "VALIDA_FECHAMENTO_FRETE_COMPRA"}) checkBox(S(c))->setVisible(true);
+    for (const char* c : {"VALIDA_COMISSAO", "VALIDA_COMISSAO_COMPRA", "VALIDA_FECHAMENTO_FRETE_COMPRA"}) checkBox(S(c))->setVisible(marcado("SERVICOS"));
     // 16: the FROM-TO lists (the users list reads this category when its screen joins the editor)
     abreListasDePara();
     // 17
@@ -1113,6 +1154,12 @@ void TF_Categoria_Nota_Entrada_Detalhe::FormShow_() {
     // 23
     regraEnergiaEletrica();
     PgC_Fiscal->setActivePage(Tab_Fiscal);
+    // a view-only opening offers no action that writes
+    for (SpeedButton* b : {btn_AddComplemento, btn_ExcluirComplemento, Spb_AdicionarBeneficioFiscal, b_Adiciona_NatOp, b_Modifica_NatOp,
+                           b_Exclui_NatOp, b_Adiciona_CstIcms, b_Modifica_CstIcms, b_Exclui_CstIcms, b_Adiciona_CstIpi, b_Modifica_CstIpi,
+                           b_Exclui_CstIpi, b_Adiciona_CstPisCofins, b_Modifica_CstPisCofins, b_exclui_CstPisCofins})
+        b->setEnabled(!SomenteConsulta());
+    Grid_TabelaAjustes->setReadOnly(SomenteConsulta());
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::FormActivate() {
@@ -1131,6 +1178,12 @@ void TF_Categoria_Nota_Entrada_Detalhe::B_GravaClick() {
     postaComplemento();
 }
 
+bool TF_Categoria_Nota_Entrada_Detalhe::alteracoesPendentes() {
+    for (data::DataSet* q : {Qr_Categoria_Ajustes_efd, Q_CAT_ENTRADA_NAT_FRETE})
+        if (q->State() == data::DataSetState::Edit || q->State() == data::DataSetState::Insert || q->UpdatesPending()) return true;
+    return TF_DetailGrid2::alteracoesPendentes();
+}
+
 void TF_Categoria_Nota_Entrada_Detalhe::PageControl1Change() {
     if (mostrandoAjustes_) return;  // the row checks themselves show the page "Opções"
     postaAjuste();
@@ -1141,28 +1194,111 @@ void TF_Categoria_Nota_Entrada_Detalhe::TabSheet2Show() { PageControl2->setActiv
 
 // ------------------------------------------------------------------------------------ saving
 
+namespace {
+// The category's row as the database holds it now (empty when it is not there).
+QHash<QString, QVariant> linhaNoBanco(double chave, bool* existe) {
+    data::Query q;
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setText(QStringLiteral("SELECT /*PRG #1497*/ * FROM NAVIR_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :chave"));
+    q.ParamByName(QStringLiteral("chave")).setAsFloat(chave);
+    q.Open();
+    QHash<QString, QVariant> linha;
+    *existe = !q.IsEmpty();
+    if (*existe)
+        for (int i = 0; i < q.FieldCount(); ++i) linha.insert(q.Fields(i).FieldName().toUpper(), q.Fields(i).Value());
+    return linha;
+}
+} // namespace
+
+// What the database holds, not the row in memory: the modify statement stores its own defaults
+// (NVL) and leaves some columns alone, so the row in memory is not what a later read finds.
 void TF_Categoria_Nota_Entrada_Detalhe::guardaLido() {
     lido_.clear();
     if (!MainTable || !MainTable->Active() || MainTable->IsEmpty()) return;
-    for (int i = 0; i < MainTable->FieldCount(); ++i) lido_.insert(MainTable->Fields(i).FieldName().toUpper(), MainTable->Fields(i).Value());
+    const data::Field& chave = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"));
+    if (chave.IsNull()) return;
+    bool existe = false;
+    lido_ = linhaNoBanco(chave.AsFloat(), &existe);
+    if (!existe) lido_.insert(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), chave.AsFloat());  // deleted meanwhile
 }
 
 bool TF_Categoria_Nota_Entrada_Detalhe::alteradaPorOutro() const {
     if (lido_.isEmpty()) return false;
-    data::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral("SELECT /*PRG #1497*/ * FROM NAVIR_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :chave"));
-    q.ParamByName(QStringLiteral("chave")).setAsFloat(lido_.value(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).toDouble());
-    q.Open();
-    if (q.IsEmpty()) return true;
-    for (int i = 0; i < q.FieldCount(); ++i) {
-        const auto it = lido_.constFind(q.Fields(i).FieldName().toUpper());
-        if (it != lido_.constEnd() && !dbctrls::sameValue(*it, q.Fields(i).Value())) return true;
+    bool existe = false;
+    const QHash<QString, QVariant> agora = linhaNoBanco(lido_.value(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).toDouble(), &existe);
+    if (!existe) return true;
+    for (auto it = agora.cbegin(); it != agora.cend(); ++it) {
+        const auto antes = lido_.constFind(it.key());
+        if (antes == lido_.constEnd() || !dbctrls::sameValue(*antes, *it)) return true;
     }
     return false;
 }
 
+void TF_Categoria_Nota_Entrada_Detalhe::leTamanhos() {
+    if (!tamanhos_.isEmpty() || !MainTable || !MainTable->database()) return;
+    // both backends keep the declared size of a text column: the embedded one in its declared
+    // type, the server in its catalogue
+    const bool embutido = MainTable->database()->connection().driverName() == QLatin1String("SQLITE");
+    data::Query q;
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setText(embutido ? QStringLiteral("SELECT name COLUNA, type TIPO, 0 TAMANHO FROM pragma_table_info('NAVIR_MAT.CATEGORIA_NOTA_ENTRADA')")
+                             : QStringLiteral("SELECT column_name COLUNA, data_type TIPO, character_maximum_length TAMANHO "
+                                              "FROM information_schema.columns WHERE lower(table_schema) = 'navir_mat' "
+                                              "AND lower(table_name) = 'categoria_nota_entrada'"));
+    q.Open();
+    static const QRegularExpression declarado(QStringLiteral("CHAR[^(]*\\(\\s*(\\d+)"), QRegularExpression::CaseInsensitiveOption);
+    for (q.First(); !q.Eof(); q.Next()) {
+        int tamanho = q.FieldByName(QStringLiteral("TAMANHO")).IsNull() ? 0 : int(q.FieldByName(QStringLiteral("TAMANHO")).AsFloat());
+        if (embutido) {
+            const auto m = declarado.match(q.FieldByName(QStringLiteral("TIPO")).AsString());
+            tamanho = m.hasMatch() ? m.captured(1).toInt() : 0;
+        }
+        if (tamanho > 0) tamanhos_.insert(q.FieldByName(QStringLiteral("COLUNA")).AsString().toUpper(), tamanho);
+    }
+    for (auto it = tamanhos_.cbegin(); it != tamanhos_.cend(); ++it)
+        if (auto* e = qobject_cast<dbctrls::DBEdit*>(controls_.value(it.key()))) e->setMaxLength(it.value());
+}
+
+QString TF_Categoria_Nota_Entrada_Detalhe::nomeDoCampo(const QString& coluna) const {
+    if (auto* l = findChild<QLabel*>(QStringLiteral("Lbl_") + coluna)) {
+        QString t = l->text();
+        t.remove(u'&');
+        t = t.trimmed();
+        if (t.endsWith(u':')) t.chop(1);
+        if (!t.isEmpty()) return t;
+    }
+    if (auto* c = checkBox(coluna)) return c->text();
+    return coluna;
+}
+
+void TF_Categoria_Nota_Entrada_Detalhe::verificaTamanhos() {
+    // what is being typed reaches its field first
+    QWidget* focado = ActiveControl();
+    if (auto* e = qobject_cast<dbctrls::DBEdit*>(focado)) e->commit();
+    else if (auto* m = qobject_cast<dbctrls::DBMemo*>(focado)) m->commit();
+    for (auto it = tamanhos_.cbegin(); it != tamanhos_.cend(); ++it) {
+        data::Field* f = MainTable->FindField(it.key());
+        if (!f || f->IsNull() || f->DataType() != data::FieldType::String && f->DataType() != data::FieldType::Memo) continue;
+        const int n = int(f->AsString().size());
+        if (n <= it.value()) continue;
+        DialogService::warning(S("O campo \"%1\" aceita no máximo %2 caracteres; o valor informado tem %3. Corrija-o antes de gravar.")
+                                   .arg(nomeDoCampo(it.key()))
+                                   .arg(it.value())
+                                   .arg(n));
+        if (QWidget* w = control(it.key())) {
+            for (QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
+                if (auto* pc = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr)) pc->setCurrentWidget(p);
+            focaCampo(w);
+        }
+        throw Abort();
+    }
+}
+
 void TF_Categoria_Nota_Entrada_Detalhe::Grava() {
+    // rows typed into the lists are the user's too: posted (with their checks) before the category
+    postaAjuste();
+    postaComplemento();
+    if (editado()) verificaTamanhos();
     try {
         TF_DetailGrid2::Grava();
     } catch (const data::DatabaseError& e) {

@@ -68,6 +68,11 @@ public:
 
     void Grava() override;
 
+protected:
+    bool alteracoesPendentes() override;
+
+public:
+
     // ---- used by the browse form's validations ----
     // The category in the database differs from what this editor read (saved or deleted elsewhere).
     bool alteradaPorOutro() const;
@@ -187,6 +192,7 @@ private:
     dbctrls::GridBandedTableView* criaGradeAjustes(QWidget* parent);
     dbctrls::GridTableView* criaGradeComplemento(QWidget* parent);
     void ligaListas();                        // grids and buttons, after the layout
+    void protegeListas();                     // after every list exists
     void abreListas();                        // every showing
     void abreUsuarios();
     void abreAjustes();
@@ -256,6 +262,12 @@ private:
     QHash<QString, dbctrls::DBCheckBox*> checks_;
     QHash<QString, QWidget*> controls_;
     bool quiet_ = false;
+    int cliques_ = 0;
+    QHash<QString, int> tamanhos_;  // text columns of the category and the size they hold
+    void leTamanhos();
+    void verificaTamanhos();        // a value longer than its column stops the save, naming the field
+    QString nomeDoCampo(const QString& coluna) const;        // depth of the user's clicks on the boxes being handled
+    bool doUsuario() const;  // inside a user's click, and the rules are not kept quiet
     QString calculoFaturamento_;
     void guardaLido();
     QHash<QString, QVariant> lido_;  // the category as read when this opening began (or last saved)

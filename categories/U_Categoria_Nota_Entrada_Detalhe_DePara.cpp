@@ -232,6 +232,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::criaListasDePara() {
     // in a list the list's own Ins (add a row) wins over the form's Ins ("&Novo"), as the menu of
     // the focused control comes first
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
+        if (!isVisible()) return;  // also while the editor is being destroyed and its menus are gone
         bool naLista = false;
         for (grid::DBGrid* g : {grd_NatOperacao, grd_CstIcms, grd_CstIpi, grd_CstPisCofins})
             if (agora && (agora == g || g->isAncestorOf(agora))) naLista = true;
@@ -255,6 +256,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::abreListasDePara() {
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::adicionaDePara(const QString& tipo) {
+    recusaSeConsulta();
     if (!editado() || MainTable->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).IsNull()) return;
     data::DataSet* q = listaDePara(tipo);
     if (!q) return;
@@ -265,6 +267,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::adicionaDePara(const QString& tipo) {
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::adicionaDePara(const QString& tipo, const QString& codigoDe) {
+    recusaSeConsulta();
     if (!editado() || MainTable->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).IsNull()) return;
     data::DataSet* q = listaDePara(tipo);
     if (!q) return;
@@ -283,6 +286,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::adicionaDePara(const QString& tipo, cons
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::modificaDePara(const QString& tipo) {
+    recusaSeConsulta();
     if (!editado() || MainTable->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).IsNull()) return;
     data::DataSet* q = listaDePara(tipo);
     const Lista* l = listaDoTipo(tipo);
@@ -307,6 +311,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::modificaDePara(const QString& tipo) {
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::excluiDePara(const QString& tipo) {
+    recusaSeConsulta();
     data::DataSet* q = listaDePara(tipo);
     if (!q || !q->Active() || q->IsEmpty()) return;
     // a category only viewed changes nothing, its lists included

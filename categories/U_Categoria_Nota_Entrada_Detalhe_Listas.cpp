@@ -105,6 +105,7 @@ double TF_Categoria_Nota_Entrada_Detalhe::chaveCategoria() const {
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::gravaCategoriaAntes() {
+    recusaSeConsulta();
     if (!editado()) return;
     Grava();
     MainTable->Edit();
@@ -282,6 +283,19 @@ dbctrls::GridTableView* TF_Categoria_Nota_Entrada_Detalhe::criaGradeComplemento(
     return g;
 }
 
+void TF_Categoria_Nota_Entrada_Detalhe::protegeListas() {
+    // a view-only opening writes nothing, whatever path a row takes
+    for (data::DataSet* q : {Q_CategoriaExcecaoUfCfop, Q_CAT_ENTRADA_NAT_FRETE, Qr_Categoria_Ajustes_efd, q_NatOperacao, q_CSTICMS,
+                             q_CSTIPI, q_CstPisCofins}) {
+        for (data::DataSet::Event* e : {&q->BeforeInsert, &q->BeforeEdit, &q->BeforeDelete, &q->BeforePost}) {
+            *e = [this, antes = *e](data::DataSet& d) {
+                recusaSeConsulta();
+                if (antes) antes(d);
+            };
+        }
+    }
+}
+
 void TF_Categoria_Nota_Entrada_Detalhe::ligaListas() {
     grdUsuarios->Columns()[0].FieldName = QStringLiteral("USUARIO");
     grdUsuarios->Columns()[0].Width = 260;
@@ -338,12 +352,12 @@ void TF_Categoria_Nota_Entrada_Detalhe::abreAjustes() {
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::regraExcluiAjuste() {
-    Spb_ExcluirBeneficioFiscal->setEnabled(Qr_Categoria_Ajustes_efd->Active() && !Qr_Categoria_Ajustes_efd->IsEmpty());
+    Spb_ExcluirBeneficioFiscal->setEnabled(!SomenteConsulta() && Qr_Categoria_Ajustes_efd->Active() && !Qr_Categoria_Ajustes_efd->IsEmpty());
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::regraExcluiExcecaoUf() {
     btnExcluirPermitiAquisicaoServicoTransporteInterestadual->setEnabled(
-        marcado("PERMITIR_TRANSP_INTERESTADUAL") && Q_CategoriaExcecaoUfCfop->Active() && !Q_CategoriaExcecaoUfCfop->IsEmpty());
+        !SomenteConsulta() && marcado("PERMITIR_TRANSP_INTERESTADUAL") && Q_CategoriaExcecaoUfCfop->Active() && !Q_CategoriaExcecaoUfCfop->IsEmpty());
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::postaAjuste() {
@@ -357,6 +371,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::postaComplemento() {
 // ------------------------------------------------------------------------------------ users
 
 void TF_Categoria_Nota_Entrada_Detalhe::btnAdicionaClick() {
+    recusaSeConsulta();
     gravaCategoriaAntes();
     TF_PesquisaGlobal* p = F_PesquisaGlobal;
     p->Query->Close();
@@ -376,6 +391,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::btnAdicionaClick() {
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::btnExcluiClick() {
+    recusaSeConsulta();
     if (!qryCategoriaEntradaUsuario->Active() || qryCategoriaEntradaUsuario->IsEmpty()) return;
     if (DialogService::confirm(kExcluir) != mrYes) return;
     data::Query del;
@@ -390,6 +406,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::btnExcluiClick() {
 // ------------------------------------------------------------------------------------ state exceptions
 
 void TF_Categoria_Nota_Entrada_Detalhe::btnIncluirPermitiAquisicaoServicoTransporteInterestadualClick() {
+    recusaSeConsulta();
     gravaCategoriaAntes();
     const QVariant uf = F_PesquisaGlobal2->Open(sql(QStringLiteral("PesquisaEstadosLivres.sql")).trimmed(), 2, 2, 1, pgWordSearch);
     if (uf.isNull()) return;
@@ -405,6 +422,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::btnIncluirPermitiAquisicaoServicoTranspo
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::btnExcluirPermitiAquisicaoServicoTransporteInterestadualClick() {
+    recusaSeConsulta();
     if (!Q_CategoriaExcecaoUfCfop->Active() || Q_CategoriaExcecaoUfCfop->IsEmpty()) return;
     if (DialogService::confirm(kExcluir) != mrYes) return;
     Q_CategoriaExcecaoUfCfop->Delete();
@@ -413,6 +431,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::btnExcluirPermitiAquisicaoServicoTranspo
 // ------------------------------------------------------------------------------------ transport complement
 
 void TF_Categoria_Nota_Entrada_Detalhe::btn_AddComplementoClick() {
+    recusaSeConsulta();
     if (!editado()) return;
     gravaCategoriaAntes();
     DBGrid1->setReadOnly(false);
@@ -421,6 +440,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::btn_AddComplementoClick() {
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::btn_ExcluirComplementoClick() {
+    recusaSeConsulta();
     if (!editado()) return;
     data::DataSet* q = Q_CAT_ENTRADA_NAT_FRETE;
     if (q->State() == data::DataSetState::Insert) {
@@ -454,6 +474,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBGrid1EditButtonClick() {
 // ------------------------------------------------------------------------------------ EFD adjustments
 
 void TF_Categoria_Nota_Entrada_Detalhe::Spb_AdicionarBeneficioFiscalClick() {
+    recusaSeConsulta();
     postaAjuste();
     gravaCategoriaAntes();
     const QVariant uf = F_PesquisaGlobal2->Open(sql(QStringLiteral("PesquisaEstados.sql")).trimmed(), 2, 2, 1, pgWordSearch);
@@ -466,6 +487,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::Spb_AdicionarBeneficioFiscalClick() {
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::Spb_ExcluirBeneficioFiscalClick() {
+    recusaSeConsulta();
     if (DialogService::confirm(kExcluir) != mrYes) return;
     data::DataSet* q = Qr_Categoria_Ajustes_efd;
     if (q->State() == data::DataSetState::Insert) {

@@ -7,6 +7,7 @@
 #include "i18n/FormTranslator.h"
 #include "i18n/LanguageDispatcher.h"
 #include "module/Rotinas.h"
+#include "dbctrls/DataLink.h"
 #include "ui/DialogService.h"
 #include "ui/MenuItem.h"
 #include "ui/ModalResult.h"
@@ -17,6 +18,9 @@
 #include <QApplication>
 #include <QStyle>
 #include <memory>
+
+const QString DetailGridBase::kSomenteConsulta =
+    QString::fromUtf8("Esta tela foi aberta somente para consulta: nenhuma alteração é gravada.");
 
 namespace {
 bool editing(const data::DataSet* t) {
@@ -95,6 +99,35 @@ void DetailGridBase::baseFormShow() {
     } else if (f->isVisible() && f->isEnabled() && f->focusPolicy() != Qt::NoFocus) {
         f->setFocus();
     }
+}
+
+void DetailGridBase::FormShow() {
+    FormBase::FormShow();
+    guardaInicial();
+}
+
+void DetailGridBase::guardaInicial() {
+    inicial_.clear();
+    if (!MainTable || !MainTable->Active() || !editing(MainTable)) return;
+    for (int i = 0; i < MainTable->FieldCount(); ++i) {
+        const data::Field& f = MainTable->Fields(i);
+        if (f.Kind() == data::FieldKind::Data) inicial_.insert(f.FieldName(), f.Value());
+    }
+}
+
+bool DetailGridBase::difereDoInicial() const {
+    if (inicial_.isEmpty()) return true;  // nothing to compare with: ask
+    for (int i = 0; i < MainTable->FieldCount(); ++i) {
+        const data::Field& f = MainTable->Fields(i);
+        if (f.Kind() != data::FieldKind::Data) continue;
+        const auto it = inicial_.constFind(f.FieldName());
+        if (it == inicial_.constEnd() || !dbctrls::sameValue(*it, f.Value())) return true;
+    }
+    return false;
+}
+
+void DetailGridBase::recusaSeConsulta() const {
+    if (consulta_) throw std::runtime_error(kSomenteConsulta.toStdString());
 }
 
 void DetailGridBase::readPermissions() {
@@ -183,6 +216,7 @@ void DetailGridBase::NovoRegistro(data::DataSet*& MTable) {
     endReadOnly();
     MainTable = MTable;
     SaveObjectsNow = false;
+    consulta_ = false;
     doNovo();
     ShowModal();
     cancelEditStillOpen();
@@ -193,6 +227,7 @@ void DetailGridBase::AlteraRegistro(data::DataSet*& MTable) {
     readPermissions();
     endReadOnly();
     SaveObjectsNow = NO_Update;
+    consulta_ = NO_Update;
     Altera();
     ShowModal();
     cancelEditStillOpen();
@@ -213,13 +248,18 @@ void DetailGridBase::ConsultaRegistro(data::DataSet*& MTable) {
             else static_cast<QAction*>(controls[i])->setEnabled(on);
         }
     };
+    consulta_ = true;
     try {
         ShowModal();
     } catch (...) {
+        consulta_ = false;
         restore();
+        cancelEditStillOpen();
         throw;
     }
+    consulta_ = false;
     restore();
+    cancelEditStillOpen();  // what was typed while only looking is dropped, never saved later
 }
 
 void DetailGridBase::Altera() { MainTable->Edit(); }
@@ -227,6 +267,7 @@ void DetailGridBase::Cancela() { MainTable->CancelUpdates(); }
 void DetailGridBase::doNovo() { MainTable->Insert(); }
 
 void DetailGridBase::doGrava() {
+    recusaSeConsulta();
     data::Database* db = MainTable->database();
     if (!db) throw std::runtime_error("MainTable has no database");
     if (!db->InTransaction()) db->StartTransaction();
@@ -299,6 +340,7 @@ void DetailGridBase::ExecutaOnExit() {
 }
 
 void DetailGridBase::B_NovoClick() {
+    recusaSeConsulta();
     if (variant_ == 5) ExecutaOnExit();
     doGrava();
     doNovo();
@@ -306,6 +348,7 @@ void DetailGridBase::B_NovoClick() {
 }
 
 void DetailGridBase::B_GravaClick() {
+    recusaSeConsulta();
     if (variant_ == 5) ExecutaOnExit();
     doGrava();
     Close();
@@ -313,11 +356,35 @@ void DetailGridBase::B_GravaClick() {
 
 void DetailGridBase::B_SairClick() { Close(); }
 
+bool DetailGridBase::alteracoesPendentes() {
+    if (MainTable->UpdatesPending()) return true;
+    // a new record: only what differs from the values it was shown with is the user's
+    if (MainTable->State() == data::DataSetState::Insert) return difereDoInicial();
+    return RegistroAlterado(MainTable);
+}
+
 void DetailGridBase::FormClose(CloseAction& action) {
     FormBase::FormClose(action);
-    if (!MainTable || NO_Update || !MainTable->CachedUpdates() || !MainTable->Active()) return;
-    if (variant_ == 5 && editing(MainTable)) ExecutaOnExit();
-    if (!MainTable->UpdatesPending() && !RegistroAlterado(MainTable)) return;
+    if (!MainTable || NO_Update || consulta_ || !MainTable->CachedUpdates() || !MainTable->Active()) return;
+    bool recusado = false;
+    if (editing(MainTable)) {
+        if (variant_ == 5) {
+            ExecutaOnExit();
+        } else {
+            // the value being typed is a change too: it reaches the field before the question
+            QWidget* focused = ActiveControl();
+            for (QWidget* w = focused; w && w != this; w = w->parentWidget())
+                if (isDataAwareControl(w)) {
+                    try {
+                        commitDataAwareEdit(w);
+                    } catch (...) {
+                        recusado = true;  // the field refuses it: still the user's typing, so ask
+                    }
+                    break;
+                }
+        }
+    }
+    if (!recusado && !alteracoesPendentes()) return;
     const int r = DialogService::confirmCancel(variant_ == 2 ? QStringLiteral("Dados alterados. Deseja gravar o registro?") : askText("IDS_1"));
     if (r == mrYes) {
         doGrava();  // a failure keeps the editor open

@@ -1,6 +1,8 @@
 #pragma once
 #include "ui/FormBase.h"
+#include <QHash>
 #include <QPointer>
+#include <QVariant>
 #include <array>
 #include <functional>
 #include <typeinfo>
@@ -74,6 +76,13 @@ public:
     void FormKeyPress(QKeyEvent* event, bool& handled) override;
 
     int savedObjectsCount() const { return SavedObjectsCount; }
+    // Opened to look only ("Visualiza", or altering without the right to alter): nothing may be written.
+    bool SomenteConsulta() const { return consulta_; }
+    // Refuses (raises, with a message for the user) when the opening is view-only; every write
+    // path calls it, not only the buttons that are disabled.
+    void recusaSeConsulta() const;
+    static const QString kSomenteConsulta;
+    void FormShow() override;
 
 protected:
     DetailGridBase(int variant, QWidget* parent);
@@ -87,8 +96,15 @@ protected:
     void excluiRegistro(data::DataSet*& MTable, bool ask, int answer);
     QString askText(const char* id) const;
     void cancelEditStillOpen();
+    // Something the user typed has not reached the record yet (heirs add their own lists).
+    virtual bool alteracoesPendentes();
+    // What the record held once the showing was done: values the insertion set are not the user's.
+    void guardaInicial();
+    bool difereDoInicial() const;
 
     const int variant_;
+    bool consulta_ = false;
+    QHash<QString, QVariant> inicial_;
     TSavedObjects SavedObjects;
     int SavedObjectsCount = 0;
     bool SaveObjectsNow = false;

@@ -1,5 +1,5 @@
 #include "U_AdicionaDEPARA.h"
-#include "U_Categoria_Nota_Entrada.h"
+#include "routines/Rotinas.h"
 #include "U_Categoria_Nota_Entrada_Detalhe.h"
 #include "data/DataSet.h"
 #include "dbctrls/DBControls.h"
@@ -31,7 +31,7 @@ data::DataSet* descricaoQuery(QObject* owner, const char* name, data::DataSource
     auto* q = new data::Query(owner);
     q->setObjectName(S(name));
     q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(TF_Categoria_Nota_Entrada::resourceText(QStringLiteral("F_AdicionaDEPARA.") + S(name) + QStringLiteral(".sql")));
+    q->SQL().setText(TextoRecurso(QStringLiteral("F_AdicionaDEPARA.") + S(name) + QStringLiteral(".sql")));
     source = new data::DataSource(owner);
     source->setObjectName(S(sourceName));
     source->setDataSet(q);

@@ -4,7 +4,7 @@
 #include "data/Errors.h"
 #include "dbctrls/DBControls.h"
 #include "grid/DataGrid.h"
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 #include "ui/Abort.h"
 #include "ui/DialogService.h"
 #include "ui/ModuleApplication.h"
@@ -17,11 +17,7 @@
 
 QPointer<TF_Categoria_Nota_Entrada> F_Categoria_Nota_Entrada;
 
-QString TF_Categoria_Nota_Entrada::resourceText(const QString& name) {
-    QFile f(QStringLiteral(":/sql/") + name);
-    if (!f.open(QIODevice::ReadOnly)) throw data::DatabaseError(QStringLiteral("Missing resource %1").arg(name));
-    return QString::fromUtf8(f.readAll());
-}
+QString TF_Categoria_Nota_Entrada::resourceText(const QString& name) { return TextoRecurso(name); }
 
 TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent) : TF_EntryGrid2(parent) {
     setObjectName(QStringLiteral("F_Categoria_Nota_Entrada"));
@@ -86,7 +82,7 @@ void TF_Categoria_Nota_Entrada::FormCreate() {
     MainTable = Q_Categoria;
     B_Print->setEnabled(true);
     Imprime1->setEnabled(true);
-    F_Categoria_Nota_Entrada_Detalhe = new TF_Categoria_Nota_Entrada_Detalhe(this);
+    F_Categoria_Nota_Entrada_Detalhe = new TF_Categoria_Nota_Entrada_Detalhe(this, DSQ_Categoria);
     F_Categoria_Nota_Entrada_Detalhe->DoCreate();
     editor_ = F_Categoria_Nota_Entrada_Detalhe;
     editorRef_ = editor_;

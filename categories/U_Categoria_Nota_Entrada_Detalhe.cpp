@@ -1,5 +1,4 @@
 #include "U_Categoria_Nota_Entrada_Detalhe.h"
-#include "U_Categoria_Nota_Entrada.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
 #include "dbctrls/DBControls.h"
@@ -7,7 +6,7 @@
 #include "grid/DataGrid.h"
 #include "i18n/FormTranslator.h"
 #include "i18n/LanguageDispatcher.h"
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 #include "ui/Colors.h"
 #include "ui/PageControl.h"
 #include "ui/SpeedButton.h"
@@ -42,7 +41,7 @@ data::DataSet* listQuery(QObject* owner, const char* name, data::DataSource*& so
     auto* q = new data::Query(owner);
     q->setObjectName(S(name));
     q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(TF_Categoria_Nota_Entrada::resourceText(S(name) + QStringLiteral(".sql")));
+    q->SQL().setText(TextoRecurso(S(name) + QStringLiteral(".sql")));
     if (sourceName) {
         source = new data::DataSource(owner);
         source->setObjectName(S(sourceName));
@@ -74,7 +73,8 @@ SpeedButton* listButton(QWidget* parent, const char* name, const char* caption, 
 
 } // namespace
 
-TF_Categoria_Nota_Entrada_Detalhe::TF_Categoria_Nota_Entrada_Detalhe(QWidget* parent) : TF_DetailGrid2(parent) {
+TF_Categoria_Nota_Entrada_Detalhe::TF_Categoria_Nota_Entrada_Detalhe(QWidget* parent, data::DataSource* fonte)
+    : TF_DetailGrid2(parent), fonte_(fonte) {
     setObjectName(QStringLiteral("F_Categoria_Nota_Entrada_Detalhe"));
     setWindowTitle(QStringLiteral("Detalhes Categoria Nota Entrada"));
 
@@ -105,10 +105,7 @@ TF_Categoria_Nota_Entrada_Detalhe::TF_Categoria_Nota_Entrada_Detalhe(QWidget* pa
     OnShow = [this] { FormShow_(); };
 }
 
-data::DataSource* TF_Categoria_Nota_Entrada_Detalhe::fonte() const {
-    auto* browse = qobject_cast<TF_Categoria_Nota_Entrada*>(parentWidget());
-    return browse ? browse->DSQ_Categoria : nullptr;
-}
+data::DataSource* TF_Categoria_Nota_Entrada_Detalhe::fonte() const { return fonte_; }
 
 // ------------------------------------------------------------------------------------ layout
 

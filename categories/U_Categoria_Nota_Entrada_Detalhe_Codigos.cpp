@@ -4,7 +4,7 @@
 #include "data/DataSet.h"
 #include "dbctrls/DBControls.h"
 #include "lookup/LookupDialogs.h"
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 #include "ui/Abort.h"
 #include "ui/DialogService.h"
 #include "ui/SpeedButton.h"

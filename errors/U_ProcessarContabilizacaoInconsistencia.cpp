@@ -1,6 +1,6 @@
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 #include "data/DataSet.h"
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 #include "dbctrls/GridViews.h"
 #include "report/Report.h"
 #include "ui/SpeedButton.h"

@@ -5,7 +5,7 @@
 #include "dbctrls/GridViews.h"
 #include "data/DataSet.h"
 #include "grid/DataGrid.h"
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 #include "ui/MenuItem.h"
 #include "ui/ModuleApplication.h"
 #include "ui/PopupMenu.h"

@@ -1,7 +1,7 @@
 #include "U_Relatorio_Default.h"
 
 #include "data/DataSet.h"
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 #include "ui/ModuleApplication.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 #include "data/DataSet.h"
 #include "i18n/LanguageDispatcher.h"
 #include "grid/DataGrid.h"
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 #include "ui/DialogService.h"
 #include "ui/ModuleApplication.h"
 #include <exception>

@@ -1,5 +1,5 @@
 #include "U_Datamodule_Library.h"
-#include "Settings.h"
+#include "routines/Settings.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"

@@ -10,6 +10,9 @@ namespace data { class DataSet; }
 class QWidget;
 class QObject;
 
+// The text of one of the module's resources (":/sql/" + name: the SQL of its screens).
+QString TextoRecurso(const QString& nome);
+
 QString RazaoSocialPorCodigo(double codigo);
 // The current company's logo, or none (never fails).
 std::unique_ptr<QImage> LogotipoEmpresaAtual();

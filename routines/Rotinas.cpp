@@ -1,7 +1,14 @@
 #include "Rotinas.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
+#include <QFile>
 #include <QWidget>
+
+QString TextoRecurso(const QString& nome) {
+    QFile f(QStringLiteral(":/sql/") + nome);
+    if (!f.open(QIODevice::ReadOnly)) throw data::DatabaseError(QStringLiteral("Missing resource %1").arg(nome));
+    return QString::fromUtf8(f.readAll());
+}
 
 namespace {
 

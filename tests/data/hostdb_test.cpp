@@ -43,6 +43,7 @@ struct ModuleStatement {
     QString file;  // relative to resources/sql
     QString text;
     bool open = true;
+    bool dml = false;  // INSERT, UPDATE or DELETE: its count of rows is the server's, not a block's
 };
 
 // Every file under resources/sql and resources/sql/update, in name order.
@@ -62,6 +63,7 @@ std::vector<ModuleStatement> moduleStatements() {
                                                       QRegularExpression::DotMatchesEverythingOption);
             const QString w = firstWord.match(st.text).captured(1).toUpper();
             st.open = w == QLatin1String("SELECT") || w == QLatin1String("WITH");
+            st.dml = w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE");
             out.push_back(st);
         }
     }
@@ -187,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, HostDatabase, ::testing::ValuesIn(testdb::bac
 // Grids and lookups title their columns by the names a statement returns: every statement the
 // module opens gives the same names, types and number of rows on every backend. (SQLite types a
 // computed column by its first value; the users of SYS.USER$ are the whole server's roles on
-// PostgreSQL, so their number is not compared.)
+// PostgreSQL, so their number is not compared.) A statement that writes touches as many rows on both.
 TEST(HostDatabaseBackends, EveryModuleStatementReturnsTheSameColumnsEverywhere) {
     NAVIR_REQUIRE_BACKEND(testdb::kPostgres);
     const auto statements = moduleStatements();
@@ -220,7 +222,8 @@ TEST(HostDatabaseBackends, EveryModuleStatementReturnsTheSameColumnsEverywhere) 
             try {
                 params.bind(q, st.file);
                 if (!st.open) {
-                    seen[i] << QString::number(execRolledBack(*sides[i].conn, q));
+                    const int n = execRolledBack(*sides[i].conn, q);
+                    if (st.dml) seen[i] << QString::number(n);
                     continue;
                 }
                 q.Open();

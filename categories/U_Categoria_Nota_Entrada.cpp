@@ -242,7 +242,7 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
 
     // 5. account key from the number typed
     {
-        auto q = tempQuery(QStringLiteral("SELECT /*PRG #1497*/ codigo_conta_contabil FROM NAVIR_FIS.Conta_Contabil WHERE conta = :numero_conta"));
+        auto q = tempQuery(resourceText(QStringLiteral("ValidaContaContabil.sql")));
         data::Field& numero = field("NUMERO_CONTA_CONTABIL");
         if (numero.IsNull()) q->ParamByName(QStringLiteral("numero_conta")).setDataType(data::FieldType::Float);
         else q->ParamByName(QStringLiteral("numero_conta")).setAsFloat(numero.AsFloat());
@@ -253,7 +253,7 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
 
     // 6. cost object
     if (!field("CODIGO_OBJETO_CUSTO").IsNull()) {
-        auto q = tempQuery(QStringLiteral("SELECT /*PRG #1497*/ CODIGO_OBJETO_CUSTO FROM NAVIR_GER.OBJETO_CUSTO WHERE CODIGO_OBJETO_CUSTO = :codigo"));
+        auto q = tempQuery(resourceText(QStringLiteral("ValidaObjetoCusto.sql")));
         q->ParamByName(QStringLiteral("codigo")).setAsFloat(field("CODIGO_OBJETO_CUSTO").AsFloat());
         q->Open();
         if (q->IsEmpty()) {
@@ -269,11 +269,7 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
         data::DataSet* cc = editor_->Q_ContaContabil;
         const bool temLinha = !cc->IsEmpty();
         if (temLinha && cc->FieldByName(QStringLiteral("possui_objeto_custo")).AsFloat() >= 1) {
-            auto q = tempQuery(QStringLiteral("SELECT /*PRG #1497*/ OC.CODIGO_OBJETO_CUSTO FROM NAVIR_GER.OBJETO_CUSTO OC\n"
-                                              " WHERE OC.ATIVO = 1 AND OC.CODIGO_OBJETO_CUSTO = :codigo\n"
-                                              "   AND EXISTS (SELECT 1 FROM navir_fis.conta_contabil_objeto_custo CO\n"
-                                              "                WHERE CO.CODIGO_OBJETO_CUSTO = OC.CODIGO_OBJETO_CUSTO\n"
-                                              "                  AND CO.CODIGO_CONTA_CONTABIL IN (SELECT NUMERO FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 0))"));
+            auto q = tempQuery(resourceText(QStringLiteral("ValidaObjetoCustoFrete.sql")));
             q->ParamByName(QStringLiteral("codigo")).setAsFloat(field("OBJETO_CUSTO_FRETE").IsNull() ? 0 : field("OBJETO_CUSTO_FRETE").AsFloat());
             q->Open();
             if (q->IsEmpty()) {
@@ -284,10 +280,7 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
         if ((!temLinha || cc->FieldByName(QStringLiteral("possui_centro_custo")).AsFloat() == 0) && !field("OBJETO_CUSTO_FRETE").IsNull())
             field("OBJETO_CUSTO_FRETE").Clear();
         if (!field("EMPENHO_FRETE").IsNull()) {
-            auto q = tempQuery(QStringLiteral("SELECT /*PRG #1497*/ E.CODIGO_EMPENHO FROM NAVIR_GER.EMPENHO E, NAVIR_FIS.CONTA_CONTABIL CC\n"
-                                              " WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND E.CODIGO_EMPENHO = :codigo\n"
-                                              "   AND CC.CONTA = E.CODIGO_EMPENHO\n"
-                                              "   AND NAVIR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0"));
+            auto q = tempQuery(resourceText(QStringLiteral("ValidaEmpenhoFrete.sql")));
             q->ParamByName(QStringLiteral("codigo")).setAsFloat(field("EMPENHO_FRETE").AsFloat());
             q->Open();
             if (q->IsEmpty()) {
@@ -307,7 +300,7 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
     // 9. title species
     const QString especie = field("CODIGO_ESPECIE").AsString();
     if (!especie.isEmpty()) {
-        auto q = tempQuery(QStringLiteral("SELECT /*PRG #1497*/ CODIGO_ESPECIE FROM NAVIR_FIN.ESPECIE_TITULO WHERE CODIGO_ESPECIE = :codigo"));
+        auto q = tempQuery(resourceText(QStringLiteral("ValidaEspecieTitulo.sql")));
         q->ParamByName(QStringLiteral("codigo")).setAsString(especie);
         q->Open();
         if (q->IsEmpty()) {

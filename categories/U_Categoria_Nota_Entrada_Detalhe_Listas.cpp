@@ -316,8 +316,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::abreListas() {
     Q_CategoriaExcecaoUfCfop->Open();
     if (!Q_NaturezaFrete->Active()) Q_NaturezaFrete->Open();
     Q_CAT_ENTRADA_NAT_FRETE->Close();
-    Q_CAT_ENTRADA_NAT_FRETE->SQL().setLines({QStringLiteral("SELECT A.* FROM NAVIR_MAT.CATEGORIA_ENTRADA_NAT_FRETE A"),
-                                             QStringLiteral("WHERE A.SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA")});
+    Q_CAT_ENTRADA_NAT_FRETE->SQL().setText(sql(QStringLiteral("Q_CAT_ENTRADA_NAT_FRETE.sql")));
     Q_CAT_ENTRADA_NAT_FRETE->ParamByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).setAsFloat(chaveCategoria());
     Q_CAT_ENTRADA_NAT_FRETE->Open();
     DBGrid1->setReadOnly(true);

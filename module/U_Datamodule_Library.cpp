@@ -1,4 +1,5 @@
 #include "U_Datamodule_Library.h"
+#include "routines/Rotinas.h"
 #include "routines/Settings.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
@@ -65,9 +66,9 @@ void TDataModule_Library::Database1AfterConnect() {
     // the password cannot be bound in a SET ROLE; it comes from the installation, never from a user
     q->SQL().setText(QStringLiteral("SET ROLE NAVIR_USER IDENTIFIED BY \"") + role + u'"');
     q->ExecSQL();
-    q->SQL().setText(QStringLiteral("BEGIN NAVIR.SET_NLS_PARAMETERS; END;"));
+    q->SQL().setText(TextoRecurso(QStringLiteral("SetNlsParameters.sql")));
     q->ExecSQL();
-    q->SQL().setText(QStringLiteral("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(:empresa); END;"));
+    q->SQL().setText(TextoRecurso(QStringLiteral("SetEmpresa.sql")));
     double company = 1;
     if (!data::parseFloatText(Database1->paramValue(QStringLiteral("DEFAULT COMPANY")), company)) company = 1;
     q->ParamByName(QStringLiteral("empresa")).setAsFloat(company);
@@ -77,7 +78,7 @@ void TDataModule_Library::Database1AfterConnect() {
 void TDataModule_Library::SetEmpresa(double codigo_empresa) {
     auto q = std::make_unique<data::Query>();
     q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(QStringLiteral("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(:empresa); END;"));
+    q->SQL().setText(TextoRecurso(QStringLiteral("SetEmpresa.sql")));
     q->ParamByName(QStringLiteral("empresa")).setAsFloat(codigo_empresa);
     q->ExecSQL();
 }

@@ -10,7 +10,7 @@ namespace data { class DataSet; }
 class QWidget;
 class QObject;
 
-// The text of one of the module's resources (":/sql/" + name: the SQL of its screens).
+// The text of a statement kept in the module's resources (":/sql/" + nome).
 QString TextoRecurso(const QString& nome);
 
 QString RazaoSocialPorCodigo(double codigo);

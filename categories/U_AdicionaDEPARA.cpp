@@ -210,7 +210,7 @@ void TF_AdicionaDEPARA::pesquisa(bool de) {
     for (const K& k : kinds) {
         if (vNomeTabela != S(k.kind)) continue;
         if (!F_PesquisaGlobal5) break;
-        const QVariant v = F_PesquisaGlobal5->Open(TF_Categoria_Nota_Entrada::resourceText(S(k.resource)).trimmed(), 1, 2, 2, pgWordSearch, QString());
+        const QVariant v = F_PesquisaGlobal5->Open(TextoRecurso(S(k.resource)).trimmed(), 1, 2, 2, pgWordSearch, QString());
         if (!v.isNull()) {
             e->setFocus();
             e->setText(v.toString());

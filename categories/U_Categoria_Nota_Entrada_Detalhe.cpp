@@ -1147,7 +1147,7 @@ bool TF_Categoria_Nota_Entrada_Detalhe::alteradaPorOutro() const {
     if (lido_.isEmpty()) return false;
     data::Query q;
     q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(TF_Categoria_Nota_Entrada::resourceText(QStringLiteral("CategoriaAtual.sql")));
+    q.SQL().setText(TextoRecurso(QStringLiteral("CategoriaAtual.sql")));
     q.ParamByName(QStringLiteral("chave")).setAsFloat(lido_.value(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).toDouble());
     q.Open();
     if (q.IsEmpty()) return true;

@@ -1,29 +1,18 @@
 // The code fields of the category editor over a cost-object table of 1,000 and 100,000 rows:
 // the lookup dialog's search against the raw query of the same statement (the dialog should add
 // little), and the exit check of one code (a read by key, which should not grow with the table).
+#include "BenchDatabase.h"
 #include "categories/U_Categoria_Nota_Entrada.h"
 #include "categories/U_Categoria_Nota_Entrada_Detalhe.h"
 #include "data/DataSet.h"
-#include "data/SqliteConnection.h"
 #include "dbctrls/DBControls.h"
-#include "host/HandOver.h"
-#include "host/HostDatabase.h"
 #include "lookup/LookupDialogs.h"
 #include "lookup/LookupForm.h"
-#include "module/Module.h"
-#include "module/U_Datamodule_Library.h"
 #include "ui/DialogService.h"
-#include "ui/ModalResult.h"
-#include "ui/ModuleApplication.h"
-#include "ui/SpeedButton.h"
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <memory>
 #include <string>
 
 namespace {
@@ -33,70 +22,25 @@ const QString kObjetos = QString::fromUtf8("SELECT T.CODIGO_OBJETO_CUSTO \"Códi
 // matches 9999 and 99990..99999 at 100,000 rows: the search reads the whole table, shows a few rows
 const QString kPalavra = QStringLiteral("OBJETO 9999");
 
-void run(sqlite3* db, const std::string& sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        fprintf(stderr, "%s\n%s\n", err, sql.c_str());
-        std::abort();
-    }
-}
-
-// The demo database with `n` more active cost objects. Built once, kept in the temp folder.
+// The demo database with `n` more active cost objects.
 QString databaseWith(int n) {
-    const QString path = QDir::temp().filePath(QStringLiteral("navir_codigos_bench_%1.db").arg(n));
-    if (QFileInfo::exists(path)) return path;
-    const QString tmp = path + QStringLiteral(".tmp");
-    QFile::remove(tmp);
-    host::createHostDatabase(tmp, {true, QStringLiteral("ROLEPASSWORD0123456789ABCDEFG")});
-    sqlite3* db = nullptr;
-    sqlite3_open(tmp.toUtf8().constData(), &db);
-    run(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF; BEGIN");
-    run(db, "INSERT INTO \"NAVIR_GER.OBJETO_CUSTO\" (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) "
-            "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < " + std::to_string(n) + ") "
-            "SELECT 1000 + I, 'OBJETO ' || I, 1 FROM N");
-    run(db, "COMMIT; PRAGMA journal_mode=WAL");
-    sqlite3_close(db);
-    QFile::rename(tmp, path);
-    return path;
+    return bench::demoDatabase(QStringLiteral("navir_codigos_bench_%1.db").arg(n), [n](sqlite3* db) {
+        bench::run(db, "INSERT INTO \"NAVIR_GER.OBJETO_CUSTO\" (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) " + bench::series(n) +
+                           "SELECT 1000 + I, 'OBJETO ' || I, 1 FROM N");
+    });
 }
 
 // The module loaded on one table size, a category open in the editor (not shown) in edit.
-struct Tela {
+struct Tela : bench::ModuleOnDatabase {
     int size = 0;
-    QString copy;
-    std::unique_ptr<data::SqliteConnection> host;
-    TF_Categoria_Nota_Entrada* F = nullptr;
-    TF_Categoria_Nota_Entrada_Detalhe* E = nullptr;
 
     void close() {
-        if (!host) return;
-        if (E && E->MainTable && E->MainTable->State() != data::DataSetState::Browse) E->MainTable->Cancel();
-        if (F_Categoria_Nota_Entrada) F_Categoria_Nota_Entrada->Free();
-        LibExitImpl();
-        ModuleUnload();
-        host.reset();
-        QFile::remove(copy);
+        ModuleOnDatabase::close();
         size = 0;
     }
     void open(int n) {
         if (size == n) return;
-        close();
-        copy = QDir::temp().filePath(QStringLiteral("navir_codigos_bench_run_%1.db").arg(n));
-        QFile::remove(copy);
-        QFile::copy(databaseWith(n), copy);
-        host = std::make_unique<data::SqliteConnection>(copy, QStringLiteral("NAVIR"));
-        host->execute(QStringLiteral("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(1); END;"), {});
-        DialogService::script({});
-        ModuleLoad();
-        host::writeHandOver(*host, {QStringLiteral("LANGUAGE=1")});
-        DBSyncImpl(host.get());
-        ModuleApplication::instance()->setExceptionHandler([](QObject*, const std::exception& e) {
-            fprintf(stderr, "erro: %s\n", e.what());
-            std::abort();
-        });
-        ExCategoriaNotaEntradaImpl(false);
-        F = F_Categoria_Nota_Entrada;
-        E = F->editor();
+        ModuleOnDatabase::open(databaseWith(n), QStringLiteral("navir_codigos_bench_run_%1.db").arg(n));
         E->MainTable = F->Q_Categoria;
         E->Altera();
         size = n;

@@ -1,5 +1,5 @@
 #include "U_AdicionaDEPARA.h"
-#include "U_Categoria_Nota_Entrada.h"
+#include "routines/Rotinas.h"
 #include "U_Categoria_Nota_Entrada_Detalhe.h"
 #include "data/DataSet.h"
 #include "dbctrls/DBControls.h"
@@ -31,7 +31,7 @@ data::DataSet* descricaoQuery(QObject* owner, const char* name, data::DataSource
     auto* q = new data::Query(owner);
     q->setObjectName(S(name));
     q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(TF_Categoria_Nota_Entrada::resourceText(QStringLiteral("F_AdicionaDEPARA.") + S(name) + QStringLiteral(".sql")));
+    q->SQL().setText(TextoRecurso(QStringLiteral("F_AdicionaDEPARA.") + S(name) + QStringLiteral(".sql")));
     source = new data::DataSource(owner);
     source->setObjectName(S(sourceName));
     source->setDataSet(q);
@@ -199,19 +199,18 @@ void TF_AdicionaDEPARA::preenchePara(const QString& codigo) {
 }
 
 void TF_AdicionaDEPARA::pesquisa(bool de) {
-    struct K { const char* kind; const char* sql; };
+    struct K { const char* kind; const char* resource; };
     static const K kinds[] = {
-        {"CFOP", "select codigo_natureza_operacao \"Código\", nome \"Descrição\" from navir_mat.natureza_operacao"},
-        {"CST ICMS", "select codigo_situacao_tributaria \"Código\", descricao \"Descrição\" from navir_fis.situacao_tributaria"},
-        {"CST IPI", "select codigo_situacao_ipi \"Código\", descricao \"Descrição\" from navir_fis.situacao_tributaria_ipi"},
-        {"CST PIS/COFINS",
-         "select codigo_situacao_pis_cofins \"Código\", descricao \"Descrição\" from navir_fis.situacao_tributaria_pis_cofins"},
+        {"CFOP", "F_AdicionaDEPARA.PesquisaCFOP.sql"},
+        {"CST ICMS", "F_AdicionaDEPARA.PesquisaCSTICMS.sql"},
+        {"CST IPI", "F_AdicionaDEPARA.PesquisaCSTIPI.sql"},
+        {"CST PIS/COFINS", "F_AdicionaDEPARA.PesquisaCSTPisCofins.sql"},
     };
     QLineEdit* e = de ? edt_CodigoDE : edt_CodigoPara;
     for (const K& k : kinds) {
         if (vNomeTabela != S(k.kind)) continue;
         if (!F_PesquisaGlobal5) break;
-        const QVariant v = F_PesquisaGlobal5->Open(S(k.sql), 1, 2, 2, pgWordSearch, QString());
+        const QVariant v = F_PesquisaGlobal5->Open(TextoRecurso(S(k.resource)).trimmed(), 1, 2, 2, pgWordSearch, QString());
         if (!v.isNull()) {
             e->setFocus();
             e->setText(v.toString());

@@ -4,7 +4,7 @@
 #include "data/Errors.h"
 #include "dbctrls/DBControls.h"
 #include "grid/DataGrid.h"
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 #include "ui/Abort.h"
 #include "ui/DialogService.h"
 #include "ui/ModuleApplication.h"
@@ -18,11 +18,7 @@
 
 QPointer<TF_Categoria_Nota_Entrada> F_Categoria_Nota_Entrada;
 
-QString TF_Categoria_Nota_Entrada::resourceText(const QString& name) {
-    QFile f(QStringLiteral(":/sql/") + name);
-    if (!f.open(QIODevice::ReadOnly)) throw data::DatabaseError(QStringLiteral("Missing resource %1").arg(name));
-    return QString::fromUtf8(f.readAll());
-}
+QString TF_Categoria_Nota_Entrada::resourceText(const QString& name) { return TextoRecurso(name); }
 
 TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent) : TF_EntryGrid2(parent) {
     setObjectName(QStringLiteral("F_Categoria_Nota_Entrada"));
@@ -87,7 +83,7 @@ void TF_Categoria_Nota_Entrada::FormCreate() {
     MainTable = Q_Categoria;
     B_Print->setEnabled(true);
     Imprime1->setEnabled(true);
-    F_Categoria_Nota_Entrada_Detalhe = new TF_Categoria_Nota_Entrada_Detalhe(this);
+    F_Categoria_Nota_Entrada_Detalhe = new TF_Categoria_Nota_Entrada_Detalhe(this, DSQ_Categoria);
     F_Categoria_Nota_Entrada_Detalhe->DoCreate();
     editor_ = F_Categoria_Nota_Entrada_Detalhe;
     editorRef_ = editor_;
@@ -256,7 +252,7 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
 
     // 5. account key from the number typed
     {
-        auto q = tempQuery(QStringLiteral("SELECT /*PRG #1497*/ codigo_conta_contabil FROM NAVIR_FIS.Conta_Contabil WHERE conta = :numero_conta"));
+        auto q = tempQuery(resourceText(QStringLiteral("ValidaContaContabil.sql")));
         data::Field& numero = field("NUMERO_CONTA_CONTABIL");
         if (numero.IsNull()) q->ParamByName(QStringLiteral("numero_conta")).setDataType(data::FieldType::Float);
         else q->ParamByName(QStringLiteral("numero_conta")).setAsFloat(numero.AsFloat());
@@ -267,7 +263,7 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
 
     // 6. cost object
     if (!field("CODIGO_OBJETO_CUSTO").IsNull()) {
-        auto q = tempQuery(QStringLiteral("SELECT /*PRG #1497*/ CODIGO_OBJETO_CUSTO FROM NAVIR_GER.OBJETO_CUSTO WHERE CODIGO_OBJETO_CUSTO = :codigo"));
+        auto q = tempQuery(resourceText(QStringLiteral("ValidaObjetoCusto.sql")));
         q->ParamByName(QStringLiteral("codigo")).setAsFloat(field("CODIGO_OBJETO_CUSTO").AsFloat());
         q->Open();
         if (q->IsEmpty()) {
@@ -283,11 +279,7 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
         data::DataSet* cc = editor_->Q_ContaContabil;
         const bool temLinha = !cc->IsEmpty();
         if (temLinha && cc->FieldByName(QStringLiteral("possui_objeto_custo")).AsFloat() >= 1) {
-            auto q = tempQuery(QStringLiteral("SELECT /*PRG #1497*/ OC.CODIGO_OBJETO_CUSTO FROM NAVIR_GER.OBJETO_CUSTO OC\n"
-                                              " WHERE OC.ATIVO = 1 AND OC.CODIGO_OBJETO_CUSTO = :codigo\n"
-                                              "   AND EXISTS (SELECT 1 FROM navir_fis.conta_contabil_objeto_custo CO\n"
-                                              "                WHERE CO.CODIGO_OBJETO_CUSTO = OC.CODIGO_OBJETO_CUSTO\n"
-                                              "                  AND CO.CODIGO_CONTA_CONTABIL IN (SELECT NUMERO FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 0))"));
+            auto q = tempQuery(resourceText(QStringLiteral("ValidaObjetoCustoFrete.sql")));
             q->ParamByName(QStringLiteral("codigo")).setAsFloat(field("OBJETO_CUSTO_FRETE").IsNull() ? 0 : field("OBJETO_CUSTO_FRETE").AsFloat());
             q->Open();
             if (q->IsEmpty()) {
@@ -298,10 +290,7 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
         if ((!temLinha || cc->FieldByName(QStringLiteral("possui_centro_custo")).AsFloat() == 0) && !field("OBJETO_CUSTO_FRETE").IsNull())
             field("OBJETO_CUSTO_FRETE").Clear();
         if (!field("EMPENHO_FRETE").IsNull()) {
-            auto q = tempQuery(QStringLiteral("SELECT /*PRG #1497*/ E.CODIGO_EMPENHO FROM NAVIR_GER.EMPENHO E, NAVIR_FIS.CONTA_CONTABIL CC\n"
-                                              " WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND E.CODIGO_EMPENHO = :codigo\n"
-                                              "   AND CC.CONTA = E.CODIGO_EMPENHO\n"
-                                              "   AND NAVIR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0"));
+            auto q = tempQuery(resourceText(QStringLiteral("ValidaEmpenhoFrete.sql")));
             q->ParamByName(QStringLiteral("codigo")).setAsFloat(field("EMPENHO_FRETE").AsFloat());
             q->Open();
             if (q->IsEmpty()) {
@@ -321,7 +310,7 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
     // 9. title species
     const QString especie = field("CODIGO_ESPECIE").AsString();
     if (!especie.isEmpty()) {
-        auto q = tempQuery(QStringLiteral("SELECT /*PRG #1497*/ CODIGO_ESPECIE FROM NAVIR_FIN.ESPECIE_TITULO WHERE CODIGO_ESPECIE = :codigo"));
+        auto q = tempQuery(resourceText(QStringLiteral("ValidaEspecieTitulo.sql")));
         q->ParamByName(QStringLiteral("codigo")).setAsString(especie);
         q->Open();
         if (q->IsEmpty()) {

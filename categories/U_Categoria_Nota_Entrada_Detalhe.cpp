@@ -1,5 +1,4 @@
 #include "U_Categoria_Nota_Entrada_Detalhe.h"
-#include "U_Categoria_Nota_Entrada.h"
 #include "data/DataSet.h"
 #include "data/Database.h"
 #include "data/Errors.h"
@@ -8,7 +7,7 @@
 #include "grid/DataGrid.h"
 #include "i18n/FormTranslator.h"
 #include "i18n/LanguageDispatcher.h"
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 #include "ui/Abort.h"
 #include "ui/Glyphs.h"
 #include "ui/Colors.h"
@@ -47,7 +46,7 @@ data::DataSet* listQuery(QObject* owner, const char* name, data::DataSource*& so
     auto* q = new data::Query(owner);
     q->setObjectName(S(name));
     q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(TF_Categoria_Nota_Entrada::resourceText(S(name) + QStringLiteral(".sql")));
+    q->SQL().setText(TextoRecurso(S(name) + QStringLiteral(".sql")));
     if (sourceName) {
         source = new data::DataSource(owner);
         source->setObjectName(S(sourceName));
@@ -101,7 +100,8 @@ SpeedButton* listButton(QWidget* parent, const char* name, const char* caption, 
 
 } // namespace
 
-TF_Categoria_Nota_Entrada_Detalhe::TF_Categoria_Nota_Entrada_Detalhe(QWidget* parent) : TF_DetailGrid2(parent) {
+TF_Categoria_Nota_Entrada_Detalhe::TF_Categoria_Nota_Entrada_Detalhe(QWidget* parent, data::DataSource* fonte)
+    : TF_DetailGrid2(parent), fonte_(fonte) {
     setObjectName(QStringLiteral("F_Categoria_Nota_Entrada_Detalhe"));
     setWindowTitle(QStringLiteral("Detalhes Categoria Nota Entrada"));
 
@@ -133,10 +133,7 @@ TF_Categoria_Nota_Entrada_Detalhe::TF_Categoria_Nota_Entrada_Detalhe(QWidget* pa
     OnShow = [this] { FormShow_(); };
 }
 
-data::DataSource* TF_Categoria_Nota_Entrada_Detalhe::fonte() const {
-    auto* browse = qobject_cast<TF_Categoria_Nota_Entrada*>(parentWidget());
-    return browse ? browse->DSQ_Categoria : nullptr;
-}
+data::DataSource* TF_Categoria_Nota_Entrada_Detalhe::fonte() const { return fonte_; }
 
 // ------------------------------------------------------------------------------------ layout
 
@@ -1199,7 +1196,7 @@ namespace {
 QHash<QString, QVariant> linhaNoBanco(double chave, bool* existe) {
     data::Query q;
     q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(QStringLiteral("SELECT /*PRG #1497*/ * FROM NAVIR_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :chave"));
+    q.SQL().setText(TextoRecurso(QStringLiteral("CategoriaAtual.sql")));
     q.ParamByName(QStringLiteral("chave")).setAsFloat(chave);
     q.Open();
     QHash<QString, QVariant> linha;

@@ -21,7 +21,8 @@ namespace dbctrls { class GridTableView; class GridBandedTableView; }
 class TF_Categoria_Nota_Entrada_Detalhe : public TF_DetailGrid2 {
     Q_OBJECT
 public:
-    explicit TF_Categoria_Nota_Entrada_Detalhe(QWidget* parent = nullptr);
+    // fonte: the list's data source, which the editor's controls are bound to
+    explicit TF_Categoria_Nota_Entrada_Detalhe(QWidget* parent = nullptr, data::DataSource* fonte = nullptr);
 
     // ---- state ----
     qint32 plano_contas_unificado = 0;
@@ -258,6 +259,7 @@ private:
     dbctrls::DBLookupComboBox* lkp(QWidget* parent, const char* name, const char* column, data::DataSource* list,
                                    const char* key, const char* shown);
     data::DataSource* fonte() const;
+    data::DataSource* fonte_ = nullptr;
 
     QHash<QString, dbctrls::DBCheckBox*> checks_;
     QHash<QString, QWidget*> controls_;

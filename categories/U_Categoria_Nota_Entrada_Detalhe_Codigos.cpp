@@ -4,7 +4,7 @@
 #include "data/DataSet.h"
 #include "dbctrls/DBControls.h"
 #include "lookup/LookupDialogs.h"
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 #include "ui/Abort.h"
 #include "ui/DialogService.h"
 #include "ui/SpeedButton.h"
@@ -19,6 +19,16 @@ namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
 const QString kAdvertencia = QStringLiteral(".:: Advertência ::.");
+
+// A statement of the resources, line by line as the query holds it.
+QStringList linhas(const char* nome) {
+    QString t = TextoRecurso(S(nome));
+    if (t.endsWith(u'\n')) t.chop(1);
+    return t.split(u'\n');
+}
+
+// A statement of the resources as one text, without its last line break.
+QString texto(const char* nome) { return TextoRecurso(S(nome)).chopped(1); }
 
 std::unique_ptr<data::Query> consulta(const QStringList& lines) {
     auto q = std::make_unique<data::Query>();
@@ -162,8 +172,7 @@ QVariant pesquisa2(const QString& sql, int defaultOperator = 1) { return F_Pesqu
 
 void TF_Categoria_Nota_Entrada_Detalhe::Spb_TipoMovimentacaoClick() {
     focaCampo(DBEdt_CODIGO_TIPO_MOVIMENTACAO);
-    const QVariant v = pesquisa1({S("Select /*PRG #1498*/ Codigo_Tipo_Movimentacao \"Código\", Descricao \"Descrição\" from navir_mat.tipo_movimentacao "),
-                                  QStringLiteral("Where Descricao Like :WordSearch "), QStringLiteral("  and operacao = 'E' ")});
+    const QVariant v = pesquisa1(linhas("PesquisaTipoMovimentacao.sql"));
     if (v.isNull()) return;
     gravaCodigo("CODIGO_TIPO_MOVIMENTACAO", v.toDouble());
     DBEdt_CODIGO_TIPO_MOVIMENTACAOExit();
@@ -184,8 +193,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_CODIGO_TIPO_MOVIMENTACAOExit() {
 
 void TF_Categoria_Nota_Entrada_Detalhe::Spb_ContaContabilClick() {
     focaCampo(DBEdt_NUMERO_CONTA_CONTABIL);
-    const QVariant v = pesquisa2(S("SELECT /*PRG #1498*/ CONTA \"Conta\", DESCRICAO \"Descrição\", CLASSIFICACAO \"Classificação\" "
-                                   "FROM NAVIR_FIS.CONTA_CONTABIL"));
+    const QVariant v = pesquisa2(texto("PesquisaContaContabil.sql"));
     if (v.isNull()) return;
     gravaCodigo("NUMERO_CONTA_CONTABIL", v.toDouble());
     DBEdt_NUMERO_CONTA_CONTABILExit();
@@ -202,8 +210,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_NUMERO_CONTA_CONTABILExit() {
 
 void TF_Categoria_Nota_Entrada_Detalhe::Spb_ObjetoCustoClick() {
     focaCampo(DBEdt_CODIGO_OBJETO_CUSTO);
-    const QVariant v = pesquisa2(S("SELECT T.CODIGO_OBJETO_CUSTO \"Código\",\n       T.DESCRICAO \"Descrição\"\n  FROM NAVIR_GER.OBJETO_CUSTO T\n"
-                                   " WHERE T.ATIVO = 1\n ORDER BY \"Código\""));
+    const QVariant v = pesquisa2(texto("PesquisaObjetoCusto.sql"));
     if (v.isNull()) return;
     gravaCodigo("CODIGO_OBJETO_CUSTO", v.toDouble());
     DBEdt_CODIGO_OBJETO_CUSTOExit();
@@ -219,7 +226,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_CODIGO_OBJETO_CUSTOExit() {
 
 void TF_Categoria_Nota_Entrada_Detalhe::Spb_EspecieTituloClick() {
     focaCampo(DBEdt_CODIGO_ESPECIE);
-    const QVariant v = pesquisa2(S("select /*PRG #1498*/ et.codigo_especie \"Código\", et.descricao \"Descrição\" from navir_fin.especie_titulo et"), 2);
+    const QVariant v = pesquisa2(texto("PesquisaEspecieTitulo.sql"), 2);
     if (v.isNull()) return;
     gravaCodigo("CODIGO_ESPECIE", v.toString());
     DBEdt_CODIGO_ESPECIEExit();
@@ -234,8 +241,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_CODIGO_ESPECIEExit() {
         }
         return;
     }
-    auto q = consulta({QStringLiteral("select sequencial_especie_titulo, descricao"), QStringLiteral("  from navir_fin.especie_titulo"),
-                       QStringLiteral(" where codigo_especie = :codigo_especie")});
+    auto q = consulta(linhas("EspecieTitulo.sql"));
     q->ParamByName(QStringLiteral("codigo_especie")).setAsString(codigo);
     q->Open();
     if (q->IsEmpty()) {
@@ -279,11 +285,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_EMPENHO_FRETEExit() {
     }
     const double empenho = MainTable->FieldByName(QStringLiteral("EMPENHO_FRETE")).AsFloat();
     if (plano_contas_unificado == 1) verifica_conta_contabil(empenho);
-    auto q = consulta({QStringLiteral("SELECT E.CODIGO_EMPENHO,"), QStringLiteral("       E.DESCRICAO,"), QStringLiteral("       E.ATIVO,"),
-                       QStringLiteral("       E.TIPO_EMPENHO_FINANCEIRO,"), QStringLiteral("       G.TIPO"),
-                       QStringLiteral("  FROM NAVIR_GER.EMPENHO E"),
-                       QStringLiteral("  LEFT JOIN NAVIR_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO"),
-                       QStringLiteral(" WHERE E.CODIGO_EMPENHO = :CODIGO_EMPENHO")});
+    auto q = consulta(linhas("Empenho.sql"));
     q->ParamByName(QStringLiteral("CODIGO_EMPENHO")).setAsFloat(empenho);
     q->Open();
     QString erro;
@@ -330,8 +332,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_OBJETO_CUSTO_FRETEExit() {
         if (editado()) MainTable->FieldByName(QStringLiteral("DESCRICAO_OBJ_CUSTO_FRETE")).Clear();
         return;
     }
-    auto q = consulta({QStringLiteral("SELECT T.CODIGO_OBJETO_CUSTO,"), QStringLiteral("       T.DESCRICAO,"), QStringLiteral("       T.ATIVO"),
-                       QStringLiteral("  FROM NAVIR_GER.OBJETO_CUSTO T"), QStringLiteral(" WHERE T.CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO")});
+    auto q = consulta(linhas("ObjetoCusto.sql"));
     q->ParamByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setAsFloat(MainTable->FieldByName(QStringLiteral("OBJETO_CUSTO_FRETE")).AsFloat());
     q->Open();
     if (q->IsEmpty()) {
@@ -348,8 +349,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_OBJETO_CUSTO_FRETEExit() {
 // ------------------------------------------------------------------------------------ tab "Geral", EFD, freight page
 
 void TF_Categoria_Nota_Entrada_Detalhe::Spb_TipoMovCancelamentoClick() {
-    const QVariant v = pesquisa2(S("select t.codigo_tipo_movimentacao \"Código\",\n       t.descricao \"Descrição\"\n"
-                                   "  from navir_mat.tipo_movimentacao t\n where t.operacao = 'S'\n order by t.codigo_tipo_movimentacao"));
+    const QVariant v = pesquisa2(texto("PesquisaTipoMovCancelamento.sql"));
     if (v.isNull()) return;
     focaCampo(DBEdt_TIPO_MOVIMENTACAO_CANCELAMENTO);
     gravaCodigo("TIPO_MOVIMENTACAO_CANCELAMENTO", v.toDouble());
@@ -374,8 +374,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_TIPO_MOVIMENTACAO_CANCELAMENTOExit
 
 void TF_Categoria_Nota_Entrada_Detalhe::Spb_LayoutNotaFiscalClick() {
     focaCampo(DBEdt_ID_LAYOUT_NOTA_FISCAL);
-    const QVariant v = pesquisa1({S("select id_layout_nota_fiscal \"Código\", descricao \"Nome\" from navir_fis.layout_nota_fiscal"),
-                                  QStringLiteral("Where Descricao Like :WordSearch ")});
+    const QVariant v = pesquisa1(linhas("PesquisaLayoutNotaFiscal.sql"));
     if (v.isNull()) return;
     gravaCodigo("ID_LAYOUT_NOTA_FISCAL", v.toDouble());
     DBEdt_ID_LAYOUT_NOTA_FISCALExit();
@@ -395,8 +394,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_ID_LAYOUT_NOTA_FISCALExit() {
 
 void TF_Categoria_Nota_Entrada_Detalhe::Spb_ModeloDocumentoClick() {
     focaCampo(DBEdt_CODIGO_MODELO_DOCUMENTO);
-    const QVariant v = pesquisa1({S("Select /*PRG #1498*/ Codigo \"Código\", Descricao \"Descrição\" from navir_fis.modelo_documento_efd"),
-                                  QStringLiteral("Where Descricao Like :WordSearch ")});
+    const QVariant v = pesquisa1(linhas("PesquisaModeloDocumento.sql"));
     if (v.isNull()) return;
     gravaCodigo("CODIGO_MODELO_DOCUMENTO", v.toString());
     DBEdt_CODIGO_MODELO_DOCUMENTOExit();
@@ -418,9 +416,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_CODIGO_MODELO_DOCUMENTOExit() {
 
 void TF_Categoria_Nota_Entrada_Detalhe::Spb_ModalidadeTransporteClick() {
     focaCampo(DBEdt_CODIGO_MODALIDADE_TRANSPORTE);
-    const QVariant v = pesquisa1({S("select /*PRG#4407*/ codigo_modalidade_transporte \"Código\", descricao_modalidade_transp \"Descrição\" from "
-                                    "NAVIR_MAT.MODALIDADE_TRANSPORTE"),
-                                  QStringLiteral(" WHERE descricao_modalidade_transp like :wordsearch ")});
+    const QVariant v = pesquisa1(linhas("PesquisaModalidadeTransporte.sql"));
     if (v.isNull()) return;
     gravaCodigo("CODIGO_MODALIDADE_TRANSPORTE", v.toDouble());
     DBEdt_CODIGO_MODALIDADE_TRANSPORTEExit();
@@ -435,9 +431,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_CODIGO_MODALIDADE_TRANSPORTEExit()
         }
         return;
     }
-    auto q = consulta({QStringLiteral("select id_modalidade_transporte,"), QStringLiteral("       codigo_modalidade_transporte,"),
-                       QStringLiteral("       descricao_modalidade_transp"), QStringLiteral("  from navir_mat.modalidade_transporte"),
-                       QStringLiteral(" where codigo_modalidade_transporte = :codigo_modalidade_transporte")});
+    auto q = consulta(linhas("ModalidadeTransporte.sql"));
     double numero = 0;
     const bool ehNumero = data::parseFloatText(texto, numero);
     if (ehNumero) q->ParamByName(QStringLiteral("codigo_modalidade_transporte")).setAsFloat(numero);

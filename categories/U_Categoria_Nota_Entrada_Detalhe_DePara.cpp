@@ -1,12 +1,11 @@
 // The four FROM-TO code lists of the tab "Importação XML": a supplier's CFOP, CST ICMS, CST IPI and
 // CST PIS/COFINS become the codes the entry takes. Rows change only through TF_AdicionaDEPARA.
 #include "U_AdicionaDEPARA.h"
-#include "U_Categoria_Nota_Entrada.h"
 #include "U_Categoria_Nota_Entrada_Detalhe.h"
 #include "U_PreviaNFe.h"
 #include "data/DataSet.h"
 #include "grid/DataGrid.h"
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 #include "ui/Abort.h"
 #include "ui/DialogService.h"
 #include "ui/MenuItem.h"
@@ -60,7 +59,7 @@ const Lista* listaDoTipo(const QString& tipo) {
     return nullptr;
 }
 
-QString sql(const QString& name) { return TF_Categoria_Nota_Entrada::resourceText(name); }
+QString sql(const QString& name) { return TextoRecurso(name); }
 
 // At most one dialog, of the kind asked for.
 TF_AdicionaDEPARA* dialogo(const QString& tipo) {

@@ -1,7 +1,6 @@
 // The child lists of the category editor that are written row by row, outside the category's own
 // save: permitted users, states of interstate transport (CT-e), the transport-document complement
 // for PIS/COFINS and the EFD adjustments per state.
-#include "U_Categoria_Nota_Entrada.h"
 #include "U_Categoria_Nota_Entrada_Detalhe.h"
 #include "data/DataSet.h"
 #include "data/Database.h"
@@ -10,7 +9,7 @@
 #include "dbctrls/GridViews.h"
 #include "grid/DataGrid.h"
 #include "lookup/LookupDialogs.h"
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 #include "ui/Abort.h"
 #include "ui/DialogService.h"
 #include "ui/PageControl.h"
@@ -21,7 +20,7 @@
 namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
-QString sql(const QString& name) { return TF_Categoria_Nota_Entrada::resourceText(name); }
+QString sql(const QString& name) { return TextoRecurso(name); }
 
 data::DataSet* lista(QObject* owner, const char* name, data::DataSource*& source, const char* sourceName) {
     auto* q = new data::Query(owner);
@@ -331,8 +330,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::abreListas() {
     Q_CategoriaExcecaoUfCfop->Open();
     if (!Q_NaturezaFrete->Active()) Q_NaturezaFrete->Open();
     Q_CAT_ENTRADA_NAT_FRETE->Close();
-    Q_CAT_ENTRADA_NAT_FRETE->SQL().setLines({QStringLiteral("SELECT A.* FROM NAVIR_MAT.CATEGORIA_ENTRADA_NAT_FRETE A"),
-                                             QStringLiteral("WHERE A.SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA")});
+    Q_CAT_ENTRADA_NAT_FRETE->SQL().setText(sql(QStringLiteral("Q_CAT_ENTRADA_NAT_FRETE.sql")));
     Q_CAT_ENTRADA_NAT_FRETE->ParamByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).setAsFloat(chaveCategoria());
     Q_CAT_ENTRADA_NAT_FRETE->Open();
     DBGrid1->setReadOnly(true);

@@ -1,5 +1,6 @@
 #pragma once
 #include "Connection.h"
+#include "Database.h"
 #include "RowStore.h"
 #include <QDateTime>
 #include <QObject>
@@ -186,7 +187,7 @@ using Bookmark = qint64;
 
 // The dataset of the data layer (a query): fetched rows on demand, cached updates through an
 // update object, dataset events, and notifications to data sources.
-class DataSet : public QObject {
+class DataSet : public QObject, public DatabaseClient {
     Q_OBJECT
 public:
     explicit DataSet(QObject* owner = nullptr);
@@ -291,7 +292,8 @@ public:
     Event BeforeScroll, AfterScroll;
 
     // used by the data layer
-    void databaseGone();
+    void databaseGone() override;
+    void closeForDatabase() override { Close(); }
     QVariant currentValue(const Field& f) const;
     QVariant oldValue(const Field& f) const;
     void setFieldValue(Field& f, const QVariant& v);

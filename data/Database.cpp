@@ -1,5 +1,4 @@
 #include "Database.h"
-#include "DataSet.h"
 #include "Errors.h"
 #include <QHash>
 #include <algorithm>
@@ -39,7 +38,7 @@ Database::Database(QObject* owner) : QObject(owner) { Session::Default().add(thi
 
 Database::~Database() {
     Session::Default().remove(this);
-    for (DataSet* ds : std::vector<DataSet*>(datasets_)) ds->databaseGone();
+    for (DatabaseClient* ds : std::vector<DatabaseClient*>(datasets_)) ds->databaseGone();
     handle_ = nullptr;
     own_.reset();
 }
@@ -76,7 +75,7 @@ void Database::Close() {
 }
 
 void Database::CloseDataSets() {
-    for (DataSet* ds : std::vector<DataSet*>(datasets_)) ds->Close();
+    for (DatabaseClient* ds : std::vector<DatabaseClient*>(datasets_)) ds->closeForDatabase();
 }
 
 Connection& Database::connection() {
@@ -95,10 +94,10 @@ void Database::Rollback() {
     handle_->rollback();
 }
 
-void Database::attach(DataSet* ds) {
+void Database::attach(DatabaseClient* ds) {
     if (std::find(datasets_.begin(), datasets_.end(), ds) == datasets_.end()) datasets_.push_back(ds);
 }
-void Database::detach(DataSet* ds) { datasets_.erase(std::remove(datasets_.begin(), datasets_.end(), ds), datasets_.end()); }
+void Database::detach(DatabaseClient* ds) { datasets_.erase(std::remove(datasets_.begin(), datasets_.end(), ds), datasets_.end()); }
 
 Session& Session::Default() {
     static Session s;

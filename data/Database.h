@@ -8,7 +8,15 @@
 
 namespace data {
 
-class DataSet;
+// What a dataset is to its database: closed with the others, told when the database goes.
+class DatabaseClient {
+public:
+    virtual void closeForDatabase() = 0;
+    virtual void databaseGone() = 0;
+
+protected:
+    ~DatabaseClient() = default;
+};
 
 // The database component: named by an alias that datasets find in any letter case. It either
 // adopts a connection opened elsewhere (the host's handle, never closed here) or logs in by itself
@@ -50,9 +58,8 @@ public:
 
     // Used by datasets.
     Connection& connection();
-    void attach(DataSet* ds);
-    void detach(DataSet* ds);
-    const std::vector<DataSet*>& dataSets() const { return datasets_; }
+    void attach(DatabaseClient* ds);
+    void detach(DatabaseClient* ds);
 
 private:
     QString alias_;
@@ -60,7 +67,7 @@ private:
     QStringList params_;
     Connection* handle_ = nullptr;
     std::unique_ptr<Connection> own_;
-    std::vector<DataSet*> datasets_;
+    std::vector<DatabaseClient*> datasets_;
 };
 
 // Registry of database components of the process, found by alias.

@@ -2,6 +2,7 @@
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
+#include "routines/Rotinas.h"
 #include "ui/MenuItem.h"
 #include "ui/ModalResult.h"
 #include "ui/ModuleApplication.h"
@@ -120,7 +121,7 @@ void TF_Erro::Translate(QObject* /*sender*/, const std::exception& E) {
     {
         auto q = std::make_unique<data::Query>(this);
         q->setDatabaseName(QStringLiteral("Data_Base"));
-        q->SQL().setText(QStringLiteral("select navir.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+        q->SQL().setText(TextoRecurso(QStringLiteral("MensagemErro.sql")));
         q->ParamByName(QStringLiteral("1")).setAsString(message);
         q->Open();
         QString text = q->FieldByName(QStringLiteral("mensagem")).AsString();
@@ -132,14 +133,12 @@ void TF_Erro::Translate(QObject* /*sender*/, const std::exception& E) {
 }
 
 void TF_Erro::accountingBranch() {
-    execBlock(QStringLiteral("BEGIN") + QStringLiteral("  NAVIR_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;") +
-              QStringLiteral("END;"));
+    execBlock(TextoRecurso(QStringLiteral("GravaInconsistencia.sql")));
     TF_ProcessarContabilizacaoInconsistencia* list = nullptr;
     auto cleanUp = [&] {
         if (list) ModuleApplication::release(list);
         F_ProcessarContabilizacaoInconsistencia = nullptr;
-        execBlock(QStringLiteral("BEGIN") + QStringLiteral("  NAVIR_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;") +
-                  QStringLiteral("  DELETE NAVIR_FIS.INCONSISTENCIA_CONTABILIZACAO;") + QStringLiteral("END;"));
+        execBlock(TextoRecurso(QStringLiteral("ZeraInconsistencia.sql")));
     };
     try {
         list = ModuleApplication::instance()->createForm<TF_ProcessarContabilizacaoInconsistencia>();

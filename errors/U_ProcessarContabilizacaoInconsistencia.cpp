@@ -1,6 +1,6 @@
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 #include "data/DataSet.h"
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 #include "dbctrls/GridViews.h"
 #include "report/Report.h"
 #include "ui/SpeedButton.h"
@@ -25,9 +25,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Q_Inconsistencia = new data::Query(this);
     Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));
     Q_Inconsistencia->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Inconsistencia->SQL().setLines({QStringLiteral("select i.*,"), QStringLiteral("substr(i.descricao_erro, 1, 250) descricao"),
-                                      QStringLiteral("from navir_fis.inconsistencia_contabilizacao i"), QStringLiteral("order by i.data,"),
-                                      QStringLiteral("i.especie")});
+    Q_Inconsistencia->SQL().setText(TextoRecurso(QStringLiteral("Q_Inconsistencia.sql")));
     DS_Inconsistencia = new data::DataSource(this);
     DS_Inconsistencia->setObjectName(QStringLiteral("DS_Inconsistencia"));
     DS_Inconsistencia->setDataSet(Q_Inconsistencia);

@@ -6,7 +6,7 @@
 #include "grid/DataGrid.h"
 #include "i18n/FormTranslator.h"
 #include "i18n/LanguageDispatcher.h"
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 #include "dbctrls/DataLink.h"
 #include "ui/DialogService.h"
 #include "ui/MenuItem.h"

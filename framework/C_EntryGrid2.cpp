@@ -6,7 +6,7 @@
 #include "data/DataSet.h"
 #include "data/SqlLexer.h"
 #include "grid/DataGrid.h"
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 #include "ui/MenuItem.h"
 #include "ui/ModuleApplication.h"
 #include "ui/PopupMenu.h"
@@ -200,7 +200,7 @@ void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica) {
         }
         q->Open();
         if (!q->IsEmpty()) {
-            if (upd) upd->ModifySQL().setText(QStringLiteral("UPDATE DUAL SET DUMMY = DUMMY"));
+            if (upd) upd->ModifySQL().setText(TextoRecurso(QStringLiteral("update/AtualizaRegistro.ModifySQL.sql")));
             MainTable->Edit();
             for (int i = 0; i < q->FieldCount() && i < MainTable->FieldCount(); ++i)
                 if (MainTable->Fields(i).Kind() != data::FieldKind::Lookup) MainTable->Fields(i).setValue(q->Fields(i).Value());

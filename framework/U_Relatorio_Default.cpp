@@ -1,7 +1,7 @@
 #include "U_Relatorio_Default.h"
 
 #include "data/DataSet.h"
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 #include "ui/ModuleApplication.h"
 
 #include <memory>
@@ -112,36 +112,43 @@ void LigaRelatorioDataSet(report::Report& rel, data::DataSet* ds)
         });
 }
 
-TF_Relatorio_Default::TF_Relatorio_Default(QObject* parent) : report::Report(parent)
+TF_Relatorio_Moldura::TF_Relatorio_Moldura(QObject* parent, const QString& nome, const QString& linhaCabecalho,
+                                           const QString& linhaRodape, const QString& produto)
+    : report::Report(parent)
 {
-    setObjectName(QStringLiteral("F_Relatorio_Default"));
-    const MolduraRelatorio m = MontaMolduraRelatorio(*this, QStringLiteral("QRShape1"), QStringLiteral("QRShape2"),
-                                                     QStringLiteral("NAVIR - Sistemas Corporativos"));
-    QRBand2 = m.cabecalho;
-    QRImage1 = m.logotipo;
-    QRLabel1 = m.titulo;
-    QRShape1 = m.linhaCabecalho;
-    QRBand4 = m.rodape;
-    QRShape2 = m.linhaRodape;
-    QRLabel4 = m.produto;
-    QRLabel5 = m.emissao;
-    QRSysData1 = m.dataHora;
-    QRLabel6 = m.pagina;
-    QRSysData2 = m.numeroPagina;
-    setPrintIfEmpty(false);
-    setBeforePrint([this](report::Report&) { F_Relatorio_DefaultBeforePrint(); });
+    setObjectName(nome);
+    moldura_ = MontaMolduraRelatorio(*this, linhaCabecalho, linhaRodape, produto);
+    QRBand2 = moldura_.cabecalho;
+    QRImage1 = moldura_.logotipo;
+    QRLabel1 = moldura_.titulo;
+    QRBand4 = moldura_.rodape;
+    QRLabel4 = moldura_.produto;
+    QRLabel5 = moldura_.emissao;
+    QRSysData1 = moldura_.dataHora;
+    QRLabel6 = moldura_.pagina;
+    QRSysData2 = moldura_.numeroPagina;
 }
 
-void TF_Relatorio_Default::setDataSet(data::DataSet* ds)
+void TF_Relatorio_Moldura::setDataSet(data::DataSet* ds)
 {
     dataSet_ = ds;
     LigaRelatorioDataSet(*this, ds);
 }
 
-void TF_Relatorio_Default::Preview(QWidget* parent)
+void TF_Relatorio_Moldura::Preview(QWidget* parent)
 {
     ModuleApplication::LoopScope loop;
     preview(parent);
+}
+
+TF_Relatorio_Default::TF_Relatorio_Default(QObject* parent)
+    : TF_Relatorio_Moldura(parent, QStringLiteral("F_Relatorio_Default"), QStringLiteral("QRShape1"), QStringLiteral("QRShape2"),
+                           QStringLiteral("NAVIR - Sistemas Corporativos"))
+{
+    QRShape1 = moldura_.linhaCabecalho;
+    QRShape2 = moldura_.linhaRodape;
+    setPrintIfEmpty(false);
+    setBeforePrint([this](report::Report&) { F_Relatorio_DefaultBeforePrint(); });
 }
 
 void TF_Relatorio_Default::F_Relatorio_DefaultBeforePrint()

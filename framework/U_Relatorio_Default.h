@@ -34,19 +34,16 @@ void CarregaLogotipoRelatorio(report::Image* imagem);
 // nullptr leaves the report without rows.
 void LigaRelatorioDataSet(report::Report& rel, data::DataSet* ds);
 
-// Report frame, variant 1: the company logo and a title on top, a fixed product caption, the
-// emission date and time and the page number at the bottom.
-class TF_Relatorio_Default : public report::Report {
+// What both report frames hold: the page header with the logo and the title, the page footer with
+// the product caption, the emission date and time and the page number, the dataset the detail band
+// prints, and the preview. The two lines are named by each frame.
+class TF_Relatorio_Moldura : public report::Report {
     Q_OBJECT
 public:
-    explicit TF_Relatorio_Default(QObject* parent = nullptr);
-
     report::Band* QRBand2 = nullptr;  // page header
     report::Image* QRImage1 = nullptr;
     report::Label* QRLabel1 = nullptr;  // title
-    report::Shape* QRShape1 = nullptr;  // line under the header
     report::Band* QRBand4 = nullptr;    // page footer
-    report::Shape* QRShape2 = nullptr;  // line above the footer
     report::Label* QRLabel4 = nullptr;
     report::Label* QRLabel5 = nullptr;
     report::SystemData* QRSysData1 = nullptr;
@@ -60,9 +57,26 @@ public:
     // The print preview, as one of the module's nested loops.
     void Preview(QWidget* parent = nullptr);
 
-    // Report before-print event.
-    virtual void F_Relatorio_DefaultBeforePrint();
+protected:
+    TF_Relatorio_Moldura(QObject* parent, const QString& nome, const QString& linhaCabecalho, const QString& linhaRodape,
+                         const QString& produto);
+    // the lines under the header and above the footer
+    MolduraRelatorio moldura_;
 
 private:
     QPointer<data::DataSet> dataSet_;
+};
+
+// Report frame, variant 1: the company logo and a title on top, a fixed product caption, the
+// emission date and time and the page number at the bottom.
+class TF_Relatorio_Default : public TF_Relatorio_Moldura {
+    Q_OBJECT
+public:
+    explicit TF_Relatorio_Default(QObject* parent = nullptr);
+
+    report::Shape* QRShape1 = nullptr;  // line under the header
+    report::Shape* QRShape2 = nullptr;  // line above the footer
+
+    // Report before-print event.
+    virtual void F_Relatorio_DefaultBeforePrint();
 };

@@ -7,7 +7,7 @@
 #include "data/DataSet.h"
 #include "i18n/LanguageDispatcher.h"
 #include "grid/DataGrid.h"
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 #include "ui/DialogService.h"
 #include "ui/ModuleApplication.h"
 #include <exception>
@@ -41,7 +41,7 @@ void ModuleUnload() {
 static QStringList readHandOver() {
     auto q = std::make_unique<data::Query>();
     q->setDatabaseName(QStringLiteral("data_base"));
-    q->SQL().setText(QStringLiteral("select * from navir.navir_session where name like '*BDE*%' order by n_value"));
+    q->SQL().setText(TextoRecurso(QStringLiteral("LeSessao.sql")));
     q->Open();
     QStringList lines;
     for (; !q->Eof(); q->Next()) {
@@ -49,7 +49,7 @@ static QStringList readHandOver() {
         key.remove(QStringLiteral("*BDE*"));
         lines << key + u'=' + q->FieldByName(QStringLiteral("c_value")).AsString();
     }
-    q->SQL().setText(QStringLiteral("delete navir.navir_session where name like '*BDE*%'"));
+    q->SQL().setText(TextoRecurso(QStringLiteral("ApagaSessao.sql")));
     q->ExecSQL();
     return lines;
 }

@@ -1,5 +1,6 @@
 #include "U_Datamodule_Library.h"
-#include "Settings.h"
+#include "routines/Rotinas.h"
+#include "routines/Settings.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
@@ -64,9 +65,9 @@ void TDataModule_Library::Database1AfterConnect() {
     q->SQL().setText(QStringLiteral("SET ROLE NAVIR_USER IDENTIFIED BY :senha"));
     q->ParamByName(QStringLiteral("senha")).setAsString(InstallationSettings::read().rolePassword);
     q->ExecSQL();
-    q->SQL().setText(QStringLiteral("BEGIN NAVIR.SET_NLS_PARAMETERS; END;"));
+    q->SQL().setText(TextoRecurso(QStringLiteral("SetNlsParameters.sql")));
     q->ExecSQL();
-    q->SQL().setText(QStringLiteral("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(:empresa); END;"));
+    q->SQL().setText(TextoRecurso(QStringLiteral("SetEmpresa.sql")));
     double company = 1;
     if (!data::parseFloatText(Database1->paramValue(QStringLiteral("DEFAULT COMPANY")), company)) company = 1;
     q->ParamByName(QStringLiteral("empresa")).setAsFloat(company);
@@ -76,7 +77,7 @@ void TDataModule_Library::Database1AfterConnect() {
 void TDataModule_Library::SetEmpresa(double codigo_empresa) {
     auto q = std::make_unique<data::Query>();
     q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(QStringLiteral("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(:empresa); END;"));
+    q->SQL().setText(TextoRecurso(QStringLiteral("SetEmpresa.sql")));
     q->ParamByName(QStringLiteral("empresa")).setAsFloat(codigo_empresa);
     q->ExecSQL();
 }

@@ -19,7 +19,7 @@ FLOORS = [
     ("nfe/", 1),
     ("platform/", 2),
     ("webservices/", 3),
-    ("base/", 3),
+    ("routines/", 3),
     ("framework/", 4),
     ("lookup/", 5),
     ("errors/", 5),

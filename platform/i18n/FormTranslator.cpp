@@ -1,6 +1,5 @@
 #include "i18n/FormTranslator.h"
 
-#include "i18n/LanguageDispatcher.h"
 #include "ui/FormBase.h"
 
 #include <QAbstractButton>

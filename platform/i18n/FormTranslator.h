@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 
-class LanguageDispatcher;
+#include "i18n/LanguageDispatcher.h"
 
 /// The translation component of one form, named "siLang_" + the form's object name (set the
 /// form's object name before creating it). Owned by the form.
@@ -17,7 +17,7 @@ class LanguageDispatcher;
 ///   language changes. A component named like the form is the form itself (window title);
 ///   a page of a tab widget gets its tab text.
 /// A text missing (or empty) in the active language falls back to Portuguese.
-class FormTranslator : public QObject {
+class FormTranslator : public QObject, public LanguageFollower {
     Q_OBJECT
 public:
     /// Links to `dispatcher`, or follows LanguageDispatcher::main() when nullptr, and takes
@@ -26,7 +26,7 @@ public:
     ~FormTranslator() override;
 
     /// The dispatcher followed: the explicit one, else LanguageDispatcher::main().
-    LanguageDispatcher* dispatcher() const;
+    LanguageDispatcher* dispatcher() const override;
     void setDispatcher(LanguageDispatcher* dispatcher);
 
     /// texts: Portuguese, Spanish, English (missing ones fall back to Portuguese).
@@ -39,7 +39,7 @@ public:
 
     int ActiveLanguage() const { return active_; }
     /// Switches this form's language and applies its captions and hints.
-    void setActiveLanguage(int index);
+    void setActiveLanguage(int index) override;
 
     /// Every living translator (the dispatchers notify from this list).
     static QList<FormTranslator*> all();

@@ -1,9 +1,28 @@
 #include "i18n/LanguageDispatcher.h"
 
-#include "i18n/FormTranslator.h"
-
 namespace {
 LanguageDispatcher* g_main = nullptr;
+
+QList<LanguageFollower*>& followerList()
+{
+    static QList<LanguageFollower*> list;
+    return list;
+}
+} // namespace
+
+LanguageFollower::LanguageFollower()
+{
+    followerList().append(this);
+}
+
+LanguageFollower::~LanguageFollower()
+{
+    followerList().removeAll(this);
+}
+
+QList<LanguageFollower*> LanguageFollower::followers()
+{
+    return followerList();
 }
 
 LanguageDispatcher::LanguageDispatcher(QObject* parent)
@@ -31,7 +50,7 @@ void LanguageDispatcher::setMain(LanguageDispatcher* dispatcher)
     g_main = dispatcher;
     if (!dispatcher)
         return;
-    for (FormTranslator* translator : FormTranslator::all())
+    for (LanguageFollower* translator : LanguageFollower::followers())
         if (translator->dispatcher() == dispatcher)
             translator->setActiveLanguage(dispatcher->ActiveLanguage());
 }
@@ -41,7 +60,7 @@ void LanguageDispatcher::setActiveLanguage(int index)
     active_ = index;
     if (index >= 1 && index <= languages_.size())
         language_ = languages_.at(index - 1);
-    for (FormTranslator* translator : FormTranslator::all())
+    for (LanguageFollower* translator : LanguageFollower::followers())
         if (translator->dispatcher() == this)
             translator->setActiveLanguage(index);
     emit languageChanged(index);

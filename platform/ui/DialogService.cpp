@@ -1,6 +1,6 @@
 #include "ui/DialogService.h"
 
-#include "ui/ModuleApplication.h"
+#include "ui/EventLoopLevel.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -114,7 +114,7 @@ int showMessageBox(const ShownDialog& box)
 
     int answer;
     {
-        ModuleApplication::LoopScope loop;
+        EventLoopLevel::LoopScope loop;
         answer = dialog.exec();
     }
     for (const Entry& entry : entries)
@@ -194,7 +194,7 @@ std::optional<QString> DialogService::inputBox(const QString& caption, const QSt
         bool ok = false;
         QString text;
         {
-            ModuleApplication::LoopScope loop;
+            EventLoopLevel::LoopScope loop;
             QInputDialog input(dialogParent());
             input.setWindowTitle(record.title);
             input.setLabelText(prompt);
@@ -233,8 +233,6 @@ bool DialogService::inputQuery(const QString& caption, const QString& prompt, QS
 
 QString DialogService::defaultTitle()
 {
-    if (ModuleApplication* app = ModuleApplication::instance())
-        return app->title();
     return QStringLiteral("Navir");
 }
 

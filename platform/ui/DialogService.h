@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "ui/Abort.h"
 #include "ui/ModalResult.h"
 
 enum class DialogIcon { None, Information, Warning, Error, Question };
@@ -41,14 +42,6 @@ struct DialogAnswer {
 
     int result;
     std::optional<QString> input;
-};
-
-/// Thrown in scripted mode when a box appears that the script did not expect (no answer
-/// left, an input text for a message box, a button the box does not have). It is also
-/// recorded in DialogService::failures(), so a test sees it even when a guard swallowed it.
-class UnexpectedDialog : public std::logic_error {
-public:
-    using std::logic_error::logic_error;
 };
 
 /// The one way the module shows message boxes and input boxes.

@@ -1,6 +1,6 @@
 #include "ui/FormBase.h"
 
-#include "ui/ModuleApplication.h"
+#include "ui/EventGuard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +28,8 @@ FormBase::FormBase(QWidget* parent)
 {
     setFont(defaultFont());
     installEventFilter(this);
+    // a modal form whose close waited for an inner loop closes when that loop ends
+    EventLoopLevel::setLoopLeftHook(&FormBase::loopLevelLeft);
 }
 
 FormBase::~FormBase() = default;
@@ -48,7 +50,7 @@ void FormBase::DoCreate()
         return;
     created_ = true;
     // Not guarded: a form whose creation failed is no form, and its caller must know.
-    ModuleApplication::HandlerScope scope;
+    EventGuard::HandlerScope scope;
     FormCreate();
 }
 
@@ -57,7 +59,7 @@ void FormBase::runDestroy()
     if (destroyed_)
         return;
     destroyed_ = true;
-    ModuleApplication::guard(this, [this] { FormDestroy(); });
+    EventGuard::guard(this, [this] { FormDestroy(); });
     // Owned forms go with their owner, after it.
     const auto owned = findChildren<FormBase*>();
     for (FormBase* form : owned)
@@ -104,8 +106,8 @@ int FormBase::ShowModal()
         std::rethrow_exception(std::exchange(showError_, nullptr));
     }
     {
-        ModuleApplication::LoopScope loop;
-        modalLevel_ = ModuleApplication::LoopScope::level();
+        EventGuard::LoopScope loop;
+        modalLevel_ = EventGuard::LoopScope::level();
         if (modalResult_ != mrNone)
             postModalCheck();
         exec();
@@ -176,7 +178,7 @@ void FormBase::checkModalResult()
 {
     if (!inModal_ || modalResult_ == mrNone)
         return;
-    if (ModuleApplication::LoopScope::level() != modalLevel_) {
+    if (EventGuard::LoopScope::level() != modalLevel_) {
         // A box or another form runs its own loop above ours: close when it has ended.
         deferredCloses().append(this);
         return;
@@ -197,7 +199,7 @@ void FormBase::loopLevelLeft()
 
 void FormBase::closeModal()
 {
-    const bool completed = ModuleApplication::guard(this, [this] {
+    const bool completed = EventGuard::guard(this, [this] {
         CloseAction action = CloseAction::Hide;
         FormClose(action);
         if (action == CloseAction::None) {
@@ -218,7 +220,7 @@ void FormBase::accept()
 
 void FormBase::reject()
 {
-    ModuleApplication::guard(this, [this] { Close(); });
+    EventGuard::guard(this, [this] { Close(); });
 }
 
 // ---- focus ---------------------------------------------------------------------------------
@@ -338,7 +340,7 @@ bool FormBase::event(QEvent* e)
 {
     switch (e->type()) {
     case QEvent::WindowActivate:
-        ModuleApplication::guard(this, [this] { FormActivate(); });
+        EventGuard::guard(this, [this] { FormActivate(); });
         break;
     case QEvent::DeferredDelete:
         runDestroy();
@@ -356,7 +358,7 @@ void FormBase::showEvent(QShowEvent* e)
         return;
     installPreview(this);
     if (captureShow_) {
-        ModuleApplication::HandlerScope scope;
+        EventGuard::HandlerScope scope;
         try {
             FormShow();
         } catch (...) {
@@ -364,14 +366,14 @@ void FormBase::showEvent(QShowEvent* e)
         }
         return;
     }
-    ModuleApplication::guard(this, [this] { FormShow(); });
+    EventGuard::guard(this, [this] { FormShow(); });
 }
 
 void FormBase::closeEvent(QCloseEvent* e)
 {
     // Closing by the window manager or QWidget::close() takes the same road as Close().
     e->ignore();
-    ModuleApplication::guard(this, [this] { Close(); });
+    EventGuard::guard(this, [this] { Close(); });
 }
 
 void FormBase::keyPressEvent(QKeyEvent* e)
@@ -459,7 +461,7 @@ bool FormBase::previewKey(QWidget* target, QKeyEvent* e)
     lastKeyTarget_ = target;
 
     bool handled = false;
-    const bool completed = ModuleApplication::guard(this, [&] {
+    const bool completed = EventGuard::guard(this, [&] {
         FormKeyDown(e, handled);
         if (handled || (e->modifiers() & Qt::AltModifier))
             return;

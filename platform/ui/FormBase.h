@@ -25,7 +25,7 @@ enum class CloseAction { None, Hide, Free, Minimize };
 ///
 ///     OnShow = [this, inherited = OnShow] { prepare(); if (inherited) inherited(); };
 ///
-/// Every event runs through ModuleApplication::guard(), except FormCreate and FormShow during
+/// Every event runs through EventGuard::guard(), except FormCreate and FormShow during
 /// Show() and ShowModal(): an exception in FormCreate leaves createForm() (the form is freed
 /// first), one in FormShow leaves Show()/ShowModal() to its caller (ShowModal hides the form
 /// first).

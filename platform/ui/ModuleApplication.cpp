@@ -10,8 +10,12 @@
 
 namespace {
 ModuleApplication* g_instance = nullptr;
-int g_handlerDepth = 0; // guarded handlers active on the current loop level
-int g_loopLevel = 0;
+
+void escaped(QObject* sender, const std::exception& e)
+{
+    if (g_instance)
+        g_instance->handleException(sender, e);
+}
 } // namespace
 
 ModuleApplication::ModuleApplication(QObject* parent)
@@ -21,6 +25,7 @@ ModuleApplication::ModuleApplication(QObject* parent)
         throw std::logic_error("ModuleApplication already exists");
     setObjectName(QStringLiteral("Application"));
     g_instance = this;
+    setEscapedHandler(&escaped);
 }
 
 ModuleApplication::~ModuleApplication()
@@ -37,8 +42,10 @@ ModuleApplication::~ModuleApplication()
         else
             delete object.data();
     }
-    if (g_instance == this)
+    if (g_instance == this) {
         g_instance = nullptr;
+        setEscapedHandler(nullptr);
+    }
 }
 
 ModuleApplication* ModuleApplication::instance()
@@ -89,83 +96,6 @@ void ModuleApplication::handleException(QObject* sender, const std::exception& e
         return;
     }
     showError(messageOf(e));
-}
-
-void ModuleApplication::handleEscaped(QObject* sender, const std::exception* e) noexcept
-{
-    const std::runtime_error unknown("Unknown error");
-    const std::exception& error = e ? *e : unknown;
-    try {
-        if (g_instance)
-            g_instance->handleException(sender, error);
-        else
-            showError(messageOf(error));
-    } catch (const Abort&) {
-    } catch (const std::exception& inner) {
-        // The handler failed itself; show that failure plainly rather than let it into Qt.
-        qWarning("Exception handler failed: %s", inner.what());
-        try {
-            showError(messageOf(inner));
-        } catch (...) {
-        }
-    } catch (...) {
-        qWarning("Exception handler failed");
-    }
-}
-
-void ModuleApplication::showError(const QString& message)
-{
-    DialogService::error(message);
-}
-
-QString ModuleApplication::messageOf(const std::exception& e)
-{
-    return QString::fromUtf8(e.what());
-}
-
-bool ModuleApplication::insideHandler()
-{
-    return g_handlerDepth > 0;
-}
-
-ModuleApplication::HandlerScope::HandlerScope()
-{
-    ++g_handlerDepth;
-}
-
-ModuleApplication::HandlerScope::~HandlerScope()
-{
-    --g_handlerDepth;
-}
-
-ModuleApplication::LoopScope::LoopScope()
-    : savedDepth_(g_handlerDepth)
-{
-    g_handlerDepth = 0;
-    ++g_loopLevel;
-}
-
-ModuleApplication::LoopScope::~LoopScope()
-{
-    --g_loopLevel;
-    g_handlerDepth = savedDepth_;
-    loopLeft();
-}
-
-void ModuleApplication::loopLeft()
-{
-    FormBase::loopLevelLeft();
-}
-
-int ModuleApplication::LoopScope::level()
-{
-    return g_loopLevel;
-}
-
-void ModuleApplication::processMessages()
-{
-    LoopScope scope;
-    QCoreApplication::processEvents();
 }
 
 QDateTime ModuleApplication::now() const

@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "ui/Abort.h"
 #include "ui/DialogService.h"
+#include "ui/EventGuard.h"
 #include "ui/FormBase.h"
 
 /// The module's own application object, distinct from the host's QApplication.
@@ -26,7 +26,7 @@
 /// The module creates one at load and destroys it at unload; instance() is that object (or
 /// nullptr when none exists). Tests may create and destroy it as often as they like, one at a
 /// time.
-class ModuleApplication : public QObject {
+class ModuleApplication : public QObject, public EventGuard {
     Q_OBJECT
 public:
     using ExceptionHandler = std::function<void(QObject* sender, const std::exception& e)>;
@@ -40,7 +40,7 @@ public:
     static ModuleApplication* instance();
 
     /// Application title, the default title of message boxes: "Navir".
-    QString title() const { return QStringLiteral("Navir"); }
+    QString title() const { return DialogService::defaultTitle(); }
 
     // ---- ownership -------------------------------------------------------------------------
 
@@ -85,70 +85,10 @@ public:
     /// one the message is shown as an error box of the DialogService.
     void handleException(QObject* sender, const std::exception& e);
 
-    /// Runs f as an event handler. Returns true when f completed.
-    ///
-    /// Exceptions never leave the guard: Abort is dropped silently (so is UnexpectedDialog,
-    /// the scripted-mode failure, recorded by DialogService), everything else goes to
-    /// instance()->handleException() (or straight to the error box when there is no
-    /// application object); should the handler itself fail, its failure is shown as a plain
-    /// error box. Use it at every point where Qt calls into the module (slots, event
-    /// overrides, timers).
-    template <class F>
-    static bool guard(QObject* sender, F&& f)
-    {
-        HandlerScope scope;
-        try {
-            std::forward<F>(f)();
-            return true;
-        } catch (const Abort&) {
-        } catch (const UnexpectedDialog&) {
-            // A test's script went wrong; it is recorded already, and any box shown about it
-            // would be unexpected as well.
-        } catch (const std::exception& e) {
-            handleEscaped(sender, &e);
-        } catch (...) {
-            handleEscaped(sender, nullptr);
-        }
-        return false;
-    }
-
-    /// True while a guarded handler runs on the current event-loop level. Code that triggers
-    /// another handler directly (SpeedButton::Click, MenuItem::Click) then lets exceptions
-    /// travel up to that outer handler instead of reporting them twice.
-    static bool insideHandler();
-
-    /// Marks a running handler (guard() uses it). Exceptions pass through untouched.
-    class HandlerScope {
-    public:
-        HandlerScope();
-        ~HandlerScope();
-        HandlerScope(const HandlerScope&) = delete;
-        HandlerScope& operator=(const HandlerScope&) = delete;
-    };
-
-    /// Wrap every nested event loop (modal forms, message boxes, processMessages) in one:
-    /// handlers started inside it are outermost again, because an exception must never be
-    /// carried out through a Qt event loop.
-    class LoopScope {
-    public:
-        LoopScope();
-        ~LoopScope();
-        LoopScope(const LoopScope&) = delete;
-        LoopScope& operator=(const LoopScope&) = delete;
-        /// Nesting level of module event loops (0 = the host's loop).
-        static int level();
-
-    private:
-        int savedDepth_;
-    };
-
-    /// Text of an exception as the user should read it (what() is UTF-8).
-    static QString messageOf(const std::exception& e);
+    // guard(), HandlerScope, LoopScope, insideHandler() and messageOf() come from EventGuard;
+    // while the application exists, what escapes a guard reaches handleException().
 
     // ---- misc ------------------------------------------------------------------------------
-
-    /// Lets the application process its pending events.
-    static void processMessages();
 
     /// Current local date and time; the clock can be replaced (tests fix it).
     QDateTime now() const;
@@ -158,10 +98,6 @@ public:
     void setFixedNow(const QDateTime& value);
 
 private:
-    static void handleEscaped(QObject* sender, const std::exception* e) noexcept;
-    static void loopLeft();
-    static void showError(const QString& message);
-
     QList<QPointer<QObject>> owned_;
     ExceptionHandler handler_;
     Clock clock_;

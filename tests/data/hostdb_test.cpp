@@ -2,6 +2,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
+#include <stdexcept>
 
 TEST(Csv, QuotedCellsAndLineEnds) {
     const auto rows = host::parseCsv(QStringLiteral("codigo,nome\r\n1101,\"Compra, para \"\"industrialização\"\"\"\n02,Cheque\n"));
@@ -66,38 +70,129 @@ protected:
     data::Database db_;
 };
 
-// Every statement the module sends runs once, unchanged, against the demo database.
-TEST_P(HostDatabase, EveryQuotedStatementRunsOnTheDemoDatabase) {
-    QFile f(QStringLiteral(NAVIR_TEST_DATA "/quoted_statements.sql"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const auto blocks = host::parseStatementFile(QString::fromUtf8(f.readAll()));
-    ASSERT_GT(blocks.size(), 30u);
-    conn_->execute(QStringLiteral("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(1); END;"), {});
-    // the module's own statement files run as well
-    std::vector<host::StatementBlock> all = blocks;
-    for (const QFileInfo& fi : QDir(QStringLiteral(NAVIR_SOURCE_DIR "/resources/sql")).entryInfoList({QStringLiteral("*.sql")})) {
-        QFile sf(fi.filePath());
-        ASSERT_TRUE(sf.open(QIODevice::ReadOnly));
-        host::StatementBlock b;
-        b.name = fi.fileName();
-        b.lines = QString::fromUtf8(sf.readAll()).split(u'\n');
-        all.push_back(b);
+namespace {
+
+// A statement of the module, as its resource file holds it.
+struct ModuleStatement {
+    QString file;  // relative to resources/sql
+    QString text;
+    bool open = true;
+    bool dml = false;  // INSERT, UPDATE or DELETE: its count of rows is the server's, not a block's
+};
+
+// Every file under resources/sql and resources/sql/update, in name order.
+std::vector<ModuleStatement> moduleStatements() {
+    std::vector<ModuleStatement> out;
+    const QDir root(QStringLiteral(NAVIR_SOURCE_DIR "/resources/sql"));
+    for (const QString& sub : {QString(), QStringLiteral("update")}) {
+        const QDir dir(root.filePath(sub));
+        for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            QFile f(fi.filePath());
+            if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + fi.filePath().toStdString());
+            ModuleStatement st;
+            st.file = root.relativeFilePath(fi.filePath());
+            st.text = QString::fromUtf8(f.readAll());
+            // a statement that returns rows is opened, any other is executed
+            static const QRegularExpression firstWord(QStringLiteral(R"(^\s*(?:/\*.*?\*/\s*)*(\w+))"),
+                                                      QRegularExpression::DotMatchesEverythingOption);
+            const QString w = firstWord.match(st.text).captured(1).toUpper();
+            st.open = w == QLatin1String("SELECT") || w == QLatin1String("WITH");
+            st.dml = w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE");
+            out.push_back(st);
+        }
     }
-    for (const auto& b : all) {
+    return out;
+}
+
+// The values bound to the statements (statement_params.txt): by parameter name, and per file.
+class StatementParams {
+public:
+    StatementParams() {
+        QFile f(QStringLiteral(NAVIR_TEST_DATA "/statement_params.txt"));
+        if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read statement_params.txt");
+        QString file;
+        for (QString l : QString::fromUtf8(f.readAll()).split(u'\n')) {
+            if (l.endsWith(u'\r')) l.chop(1);
+            if (l.trimmed().isEmpty() || l.startsWith(u'#')) continue;
+            if (l.startsWith(QLatin1String("@ "))) {
+                file = l.mid(2).trimmed();
+                continue;
+            }
+            const int s1 = l.indexOf(u' ');
+            const int s2 = s1 < 0 ? -1 : l.indexOf(u' ', s1 + 1);
+            host::StatementBlock::P p;
+            p.name = l.left(s1).toUpper();
+            p.type = s1 < 0 ? QString() : (s2 < 0 ? l.mid(s1 + 1) : l.mid(s1 + 1, s2 - s1 - 1));
+            p.value = s2 < 0 ? QString() : l.mid(s2 + 1);
+            values_[file].insert(p.name, p);
+        }
+    }
+    // Binds every parameter of the query; a parameter without a value is a failure of the table.
+    void bind(data::Query& q, const QString& file) const {
+        for (int i = 0; i < q.ParamCount(); ++i) {
+            data::Param& p = q.params()[i];
+            const QString name = p.Name().toUpper();
+            const auto own = values_.value(file);
+            const auto all = values_.value(QString());
+            if (own.contains(name)) p.setValue(host::blockParamValue(own.value(name)));
+            else if (all.contains(name)) p.setValue(host::blockParamValue(all.value(name)));
+            else throw std::runtime_error("no value for :" + p.Name().toStdString() + " in statement_params.txt");
+        }
+    }
+
+private:
+    QHash<QString, QHash<QString, host::StatementBlock::P>> values_;
+};
+
+// What the module finds on its connection before it sends its statements: the host's hand-over
+// rows, the company chosen, an accounting inconsistency and a key list of the IN clause.
+void prepareSession(data::Connection& c) {
+    c.execute(QStringLiteral("INSERT INTO NAVIR.NAVIR_SESSION (NAME, C_VALUE, N_VALUE)\n"
+                             "SELECT '*BDE*LANGUAGE', '2', 2 FROM DUAL\nUNION ALL\n"
+                             "SELECT '*BDE*SERVER NAME', 'NAVIRDB', 1 FROM DUAL"),
+              {});
+    c.execute(QStringLiteral("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(1); END;"), {});
+    c.execute(QStringLiteral("BEGIN NAVIR_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"), {});
+    c.execute(QStringLiteral("INSERT INTO NAVIR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, '12')"), {});
+}
+
+// Runs a statement that writes in a transaction that is rolled back, so every statement finds the
+// same database whatever ran before it.
+int execRolledBack(data::Connection& c, data::Query& q) {
+    c.startTransaction();
+    try {
+        const int n = q.ExecSQL();
+        c.rollback();
+        return n;
+    } catch (...) {
+        if (c.inTransaction()) c.rollback();
+        throw;
+    }
+}
+
+} // namespace
+
+// Every statement the module keeps in its resources runs, unchanged, against the demo database.
+TEST_P(HostDatabase, EveryModuleStatementRunsOnTheDemoDatabase) {
+    const auto statements = moduleStatements();
+    ASSERT_GT(statements.size(), 90u);
+    const StatementParams params;
+    prepareSession(*conn_);
+    for (const auto& st : statements) {
         data::Query q;
-        q.setObjectName(b.name);
+        q.setObjectName(st.file);
         q.setDatabaseName(QStringLiteral("Data_Base"));
-        q.SQL().setLines(b.lines);
+        q.SQL().setText(st.text);
         try {
-            for (const auto& p : b.params) q.ParamByName(p.name).setValue(host::blockParamValue(p));
-            if (b.open) {
+            params.bind(q, st.file);
+            if (st.open) {
                 q.Open();
                 q.RecordCount();
             } else {
-                q.ExecSQL();
+                execRolledBack(*conn_, q);
             }
         } catch (const std::exception& e) {
-            ADD_FAILURE() << b.name.toStdString() << " (line " << b.line << "): " << e.what();
+            ADD_FAILURE() << st.file.toStdString() << ": " << e.what();
         }
     }
 }
@@ -128,12 +223,12 @@ INSTANTIATE_TEST_SUITE_P(Backends, HostDatabase, ::testing::ValuesIn(testdb::bac
 // Grids and lookups title their columns by the names a statement returns: every statement the
 // module opens gives the same names, types and number of rows on every backend. (SQLite types a
 // computed column by its first value; the users of SYS.USER$ are the whole server's roles on
-// PostgreSQL, so their number is not compared.)
-TEST(HostDatabaseBackends, EveryQuotedStatementReturnsTheSameColumnsEverywhere) {
+// PostgreSQL, so their number is not compared.) A statement that writes touches as many rows on both.
+TEST(HostDatabaseBackends, EveryModuleStatementReturnsTheSameColumnsEverywhere) {
     NAVIR_REQUIRE_BACKEND(testdb::kPostgres);
-    QFile f(QStringLiteral(NAVIR_TEST_DATA "/quoted_statements.sql"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const auto blocks = host::parseStatementFile(QString::fromUtf8(f.readAll()));
+    const auto statements = moduleStatements();
+    ASSERT_GT(statements.size(), 90u);
+    const StatementParams params;
     struct Side {
         std::string backend;
         QString server;
@@ -149,19 +244,20 @@ TEST(HostDatabaseBackends, EveryQuotedStatementReturnsTheSameColumnsEverywhere) 
         s.db = std::make_unique<data::Database>();
         s.db->setDatabaseName(QStringLiteral("Base_%1").arg(i));
         s.db->setHandle(s.conn.get());
-        s.conn->execute(QStringLiteral("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(1); END;"), {});
+        prepareSession(*s.conn);
     }
-    for (const auto& b : blocks) {
+    for (const auto& st : statements) {
         QStringList seen[2];
         for (int i = 0; i < 2; ++i) {
             data::Query q;
-            q.setObjectName(b.name);
+            q.setObjectName(st.file);
             q.setDatabaseName(QStringLiteral("Base_%1").arg(i));
-            q.SQL().setLines(b.lines);
+            q.SQL().setText(st.text);
             try {
-                for (const auto& p : b.params) q.ParamByName(p.name).setValue(host::blockParamValue(p));
-                if (!b.open) {
-                    q.ExecSQL();
+                params.bind(q, st.file);
+                if (!st.open) {
+                    const int n = execRolledBack(*sides[i].conn, q);
+                    if (st.dml) seen[i] << QString::number(n);
                     continue;
                 }
                 q.Open();
@@ -174,10 +270,10 @@ TEST(HostDatabaseBackends, EveryQuotedStatementReturnsTheSameColumnsEverywhere) 
                 if (!q.SQL().Text().contains(QLatin1String("sys.user$"), Qt::CaseInsensitive)) seen[i] << QString::number(q.RecordCount());
                 seen[i] << cols;
             } catch (const std::exception& e) {
-                ADD_FAILURE() << sides[i].backend << " " << b.name.toStdString() << ": " << e.what();
+                ADD_FAILURE() << sides[i].backend << " " << st.file.toStdString() << ": " << e.what();
             }
         }
-        EXPECT_EQ(seen[0].join(u' ').toStdString(), seen[1].join(u' ').toStdString()) << b.name.toStdString();
+        EXPECT_EQ(seen[0].join(u' ').toStdString(), seen[1].join(u' ').toStdString()) << st.file.toStdString();
     }
     for (Side& s : sides) {
         s.db.reset();
@@ -192,21 +288,19 @@ TEST_P(HostDatabase, TheUsersListOffersTheServersRolesHoldingNavirUser) {
     if (backend_ != testdb::kPostgres) GTEST_SKIP() << "a PostgreSQL server's roles";
     testdb::pgEnsureUser(QStringLiteral("MARIA"));
     testdb::pgAdmin(host::pgRoleLockStatement() + QStringLiteral(";DO $$ BEGIN CREATE ROLE \"ZE_SEM_PAPEL\" LOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$;"));
-    QFile f(QStringLiteral(NAVIR_TEST_DATA "/quoted_statements.sql"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    for (const auto& b : host::parseStatementFile(QString::fromUtf8(f.readAll()))) {
-        if (b.name != QLatin1String("usuarios_pesquisa")) continue;
-        data::Query q;
-        q.setDatabaseName(QStringLiteral("Data_Base"));
-        q.SQL().setLines(b.lines);
-        for (const auto& p : b.params) q.ParamByName(p.name).setValue(host::blockParamValue(p));
-        q.Open();
-        QStringList users;
-        for (; !q.Eof(); q.Next()) users << q.FieldByName(QStringLiteral("Usuário")).AsString();
-        for (const char* in : {"MARIA", "PCOSTA", "ALIMA", "RFERREIRA"}) EXPECT_TRUE(users.contains(QLatin1String(in))) << in;
-        for (const char* out : {"ZE_SEM_PAPEL", "BACKUP_OPER", "RELATORIOS", "JSILVA", "NAVIR_USER"})
-            EXPECT_FALSE(users.contains(QLatin1String(out))) << out;  // JSILVA is already in category 1
-        return;
-    }
-    FAIL() << "usuarios_pesquisa not found";
+    const auto statements = moduleStatements();
+    const auto it = std::find_if(statements.begin(), statements.end(),
+                                 [](const ModuleStatement& st) { return st.file == QLatin1String("PesquisaUsuarios.sql"); });
+    ASSERT_NE(it, statements.end()) << "PesquisaUsuarios.sql";
+    data::Query q;
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().setText(it->text);
+    q.ParamByName(QStringLiteral("sequencial_categoria_entrada")).setValue(1.0);
+    q.ParamByName(QStringLiteral("WordSearch")).setValue(QStringLiteral("%%"));
+    q.Open();
+    QStringList users;
+    for (; !q.Eof(); q.Next()) users << q.FieldByName(QStringLiteral("Usuário")).AsString();
+    for (const char* in : {"MARIA", "PCOSTA", "ALIMA", "RFERREIRA"}) EXPECT_TRUE(users.contains(QLatin1String(in))) << in;
+    for (const char* out : {"ZE_SEM_PAPEL", "BACKUP_OPER", "RELATORIOS", "JSILVA", "NAVIR_USER"})
+        EXPECT_FALSE(users.contains(QLatin1String(out))) << out;  // JSILVA is already in category 1
 }

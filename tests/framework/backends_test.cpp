@@ -9,7 +9,7 @@
 #include "grid/DataGrid.h"
 #include "i18n/LanguageDispatcher.h"
 #include "lookup/LookupDialogs.h"
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 #include "ui/DialogService.h"
 #include "ui/ModalResult.h"
 #include "ui/ModuleApplication.h"

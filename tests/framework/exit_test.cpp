@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
 #include "dbctrls/DBControls.h"
 #include "framework/C_DetailGrid.h"
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 #include "ui/Colors.h"
 #include "ui/SpeedButton.h"
 #include <QLayout>

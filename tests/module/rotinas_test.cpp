@@ -1,6 +1,6 @@
 #include "ModuleFixture.h"
 #include <sqlite3.h>
-#include "module/Rotinas.h"
+#include "routines/Rotinas.h"
 
 TEST_F(ModuleTest, RazaoSocialPorCodigo) {
     // no company asked for: no query at all (the module is not even connected yet)

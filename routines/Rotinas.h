@@ -10,6 +10,9 @@ namespace data { class DataSet; }
 class QWidget;
 class QObject;
 
+// The text of a statement kept in the module's resources (":/sql/" + nome).
+QString TextoRecurso(const QString& nome);
+
 QString RazaoSocialPorCodigo(double codigo);
 // The current company's logo, or none (never fails).
 std::unique_ptr<QImage> LogotipoEmpresaAtual();

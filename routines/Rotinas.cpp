@@ -1,6 +1,7 @@
 #include "Rotinas.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
+#include <QFile>
 #include <QWidget>
 
 namespace {
@@ -13,11 +14,25 @@ std::unique_ptr<data::Query> tempQuery(const QStringList& lines) {
     return q;
 }
 
+// The same, on a statement kept in the resources.
+std::unique_ptr<data::Query> resourceQuery(const QString& nome) {
+    auto q = std::make_unique<data::Query>();
+    q->setDatabaseName(QStringLiteral("Data_Base"));
+    q->SQL().setText(TextoRecurso(nome));
+    return q;
+}
+
 } // namespace
+
+QString TextoRecurso(const QString& nome) {
+    QFile f(QStringLiteral(":/sql/") + nome);
+    if (!f.open(QIODevice::ReadOnly)) throw data::DatabaseError(QStringLiteral("Missing resource %1").arg(nome));
+    return QString::fromUtf8(f.readAll());
+}
 
 QString RazaoSocialPorCodigo(double codigo) {
     if (codigo <= 0) return QStringLiteral("<Todas>");
-    auto q = tempQuery({QStringLiteral("select RAZAO_SOCIAL NOME from NAVIR_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
+    auto q = resourceQuery(QStringLiteral("RazaoSocialPorCodigo.sql"));
     q->ParamByName(QStringLiteral("empresa")).setAsFloat(codigo);
     q->Open();
     return q->FieldByName(QStringLiteral("NOME")).AsString().toUpper();
@@ -25,8 +40,7 @@ QString RazaoSocialPorCodigo(double codigo) {
 
 std::unique_ptr<QImage> LogotipoEmpresaAtual() {
     try {
-        auto q = tempQuery({QStringLiteral("SELECT LOGOTIPO FROM NAVIR_FIS.EMPRESA"),
-                            QStringLiteral(" WHERE CODIGO_EMPRESA = NAVIR.PKG_NAVIR.GET_EMPRESA")});
+        auto q = resourceQuery(QStringLiteral("LogotipoEmpresaAtual.sql"));
         q->Open();
         if (q->IsEmpty() || q->FieldByName(QStringLiteral("LOGOTIPO")).IsNull()) return nullptr;
         auto img = std::make_unique<QImage>();
@@ -59,7 +73,7 @@ QVariant ValorConfiguracao(const QString& coluna) {
 }
 
 QVariant CodigoEmpresaAtual() {
-    auto q = tempQuery({QStringLiteral("select NAVIR.PKG_NAVIR.Get_Empresa EMPRESA from dual")});
+    auto q = resourceQuery(QStringLiteral("CodigoEmpresaAtual.sql"));
     q->Open();
     return QVariant(int(q->FieldByName(QStringLiteral("EMPRESA")).AsInteger()));
 }
@@ -81,7 +95,7 @@ double ProximoValorSequencia(const QString& nome) {
 }
 
 QDateTime DataHoraServidor() {
-    auto q = tempQuery({QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")});
+    auto q = resourceQuery(QStringLiteral("DataHoraServidor.sql"));
     q->Open();
     return q->FieldByName(QStringLiteral("Data")).AsDateTime();
 }
@@ -104,7 +118,7 @@ bool RegistroAlterado(data::DataSet* q) {
 }
 
 void ApagaListaIn(int chave) {
-    auto q = tempQuery({QStringLiteral("DELETE NAVIR.CLAUSULA_IN WHERE CHAVE = :Chave")});
+    auto q = resourceQuery(QStringLiteral("ApagaListaIn.sql"));
     q->ParamByName(QStringLiteral("Chave")).setAsInteger(chave);
     q->ExecSQL();
 }
@@ -148,8 +162,7 @@ Permissoes LePermissoes(QObject* owner) {
     // a query of the form's own, freed also when the read fails
     auto q = std::make_unique<data::Query>(owner);
     q->setDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL().setText(QStringLiteral("SELECT NVL(navir.pkg_navir.get_NO_INSERT,0) NO_INSERT, NVL(navir.pkg_navir.get_NO_UPDATE,0) NO_UPDATE, "
-                                    "NVL(navir.pkg_navir.get_NO_DELETE,0) NO_DELETE from DUAL"));
+    q->SQL().setText(TextoRecurso(QStringLiteral("LePermissoes.sql")));
     q->Open();
     Permissoes p;
     p.NO_Insert = q->FieldByName(QStringLiteral("NO_INSERT")).AsInteger() == 1;

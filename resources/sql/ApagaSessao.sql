@@ -1,0 +1,1 @@
+delete navir.navir_session where name like '*BDE*%'

@@ -1,0 +1,1 @@
+select NAVIR.PKG_NAVIR.Get_Empresa EMPRESA from dual

@@ -82,7 +82,8 @@ protected:
     // Runs `inside` once the modal form is up and active.
     static void whenShown(std::function<void()> inside) {
         QTimer::singleShot(0, [inside = std::move(inside)] {
-            QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 2000);
+            // a form that never came up fails the test; inside() still runs so a modal loop ends
+            EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 2000));
             inside();
         });
     }

@@ -109,7 +109,8 @@ protected:
     // Runs `inside` once the modal form is up and active.
     static void whenShown(std::function<void()> inside) {
         QTimer::singleShot(0, [inside = std::move(inside)] {
-            QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 2000);
+            // a form that never came up fails the test; inside() still runs so a modal loop ends
+            EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 2000));
             inside();
         });
     }
@@ -177,7 +178,7 @@ TEST_P(FrameworkOnBackend, LookupsRunAsAnOrdinaryUser) {
     F_PesquisaGlobal2 = app_->createForm<TF_PesquisaGlobal2>();
     TF_PesquisaGlobal2* f = F_PesquisaGlobal2;
     QTimer::singleShot(0, f, [f] {
-        QTest::qWaitForWindowActive(f);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f));
         QTest::qWait(20);
         QTest::mouseDClick(f->DBGrid1->viewport(), Qt::LeftButton, Qt::NoModifier,
                            f->DBGrid1->visualRect(f->DBGrid1->model()->index(1, 0)).center());

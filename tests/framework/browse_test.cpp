@@ -88,7 +88,7 @@ TEST_F(EditorTest, CancellingTheFilterChangesNothing) {
     b->ULTIMO_CRITERIO_Filtro = QStringLiteral("\"VALOR\" = 10");
     const QString before = Q->SQL().Text();
     QTimer::singleShot(0, [] {
-        QTest::qWaitFor([] { return qobject_cast<TF_FiltroGlobal*>(QApplication::activeModalWidget()) != nullptr; }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([] { return qobject_cast<TF_FiltroGlobal*>(QApplication::activeModalWidget()) != nullptr; }, 2000));
         if (auto* f = qobject_cast<TF_FiltroGlobal*>(QApplication::activeModalWidget())) f->setModalResult(mrCancel);
     });
     b->B_Filtro->Click();

@@ -93,6 +93,29 @@ protected:
         b->Click();
     }
 
+    // The category's row and the counts of its child rows, as text: equal before and after when
+    // nothing was written.
+    QString fotoDoBanco(double chave) {
+        QString out;
+        auto c = host_->openCursor(QStringLiteral("SELECT * FROM NAVIR_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %1").arg(chave), {});
+        struct Sink : data::RowSink {
+            QString* o;
+            void null(int) override { *o += QStringLiteral("|null"); }
+            void number(int, double d) override { *o += u'|' + QString::number(d, 'g', 15); }
+            void text(int, const char* p, int n) override { *o += u'|' + QString::fromUtf8(p, n); }
+            void blob(int, const void*, int n) override { *o += QStringLiteral("|blob%1").arg(n); }
+        } s;
+        s.o = &out;
+        while (c->fetch(s)) out += u'\n';
+        for (const char* t : {"NAVIR_MAT.CATEGORIA_ENTRADA_USUARIO", "NAVIR_MAT.CATEGORIA_EXCECAO_UF_CFOP", "NAVIR_MAT.CATEGORIA_ENTRADA_NAT_FRETE",
+                              "NAVIR_MAT.CATEGORIA_AJUSTES_EFD"}) {
+            const QString tabela = QString::fromUtf8(t);
+            out += QStringLiteral("\n%1=%2").arg(tabela).arg(
+                scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %2").arg(tabela).arg(chave)).toInt());
+        }
+        return out;
+    }
+
     QVariant scalar(const QString& sql) {
         auto c = host_->openCursor(sql, {});
         struct Sink : data::RowSink {

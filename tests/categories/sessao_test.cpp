@@ -75,25 +75,6 @@ std::vector<Acao> acoes(unsigned semente, int n) {
 
 class SessaoTest : public CategoryTest {
 protected:
-    // The category's row and child-row counts, as text.
-    QString banco(double chave) {
-        QString out;
-        auto c = host_->openCursor(QStringLiteral("SELECT * FROM NAVIR_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %1").arg(chave), {});
-        struct Sink : data::RowSink {
-            QString* o;
-            void null(int) override { *o += QStringLiteral("|null"); }
-            void number(int, double d) override { *o += u'|' + QString::number(d, 'g', 15); }
-            void text(int, const char* p, int n) override { *o += u'|' + QString::fromUtf8(p, n); }
-            void blob(int, const void*, int n) override { *o += QStringLiteral("|blob%1").arg(n); }
-        } s;
-        s.o = &out;
-        while (c->fetch(s)) out += u'\n';
-        for (const char* t : {"NAVIR_MAT.CATEGORIA_ENTRADA_USUARIO", "NAVIR_MAT.CATEGORIA_EXCECAO_UF_CFOP", "NAVIR_MAT.CATEGORIA_ENTRADA_NAT_FRETE",
-                              "NAVIR_MAT.CATEGORIA_AJUSTES_EFD"})
-            out += QStringLiteral(" %1").arg(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %2").arg(S(t)).arg(chave)).toInt());
-        return out;
-    }
-
     // What the screen shows of the category: the text edits and every box.
     QHash<QString, QString> tela() const {
         QHash<QString, QString> t;
@@ -128,7 +109,7 @@ protected:
             }
             const bool consulta = a.tipo == Tipo::AbreConsulta;
             const double chaveConsulta = consulta ? campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat() : 0;
-            const QString antesConsulta = consulta ? banco(chaveConsulta) : QString();
+            const QString antesConsulta = consulta ? fotoDoBanco(chaveConsulta) : QString();
             ++i;
             noEditor([&] {
                 // what the screen showed at the opening or the last save: a change is a difference from it
@@ -249,7 +230,7 @@ protected:
                     }
                     }
                     verificaErros();
-                    if (consulta && banco(chaveConsulta) != antesConsulta) falhou(QStringLiteral("a consulta alterou o banco"));
+                    if (consulta && fotoDoBanco(chaveConsulta) != antesConsulta) falhou(QStringLiteral("a consulta alterou o banco"));
                     ++i;
                 }
                 // the list ended with the editor open: leave it without saving
@@ -263,7 +244,7 @@ protected:
             else if (a.tipo == Tipo::AbreNova) F->B_Novo->Click();
             else F->B_Altera->Click();
             verificaErros();
-            if (consulta && banco(chaveConsulta) != antesConsulta) falhou(QStringLiteral("a consulta alterou o banco"));
+            if (consulta && fotoDoBanco(chaveConsulta) != antesConsulta) falhou(QStringLiteral("a consulta alterou o banco"));
         }
         return falha;
     }

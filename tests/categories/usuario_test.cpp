@@ -24,25 +24,6 @@ protected:
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
         QTest::keyClicks(w, texto);
     }
-    // The category's row and child rows as text, to see that nothing was written.
-    QString fotoDoBanco(double chave) {
-        QString out;
-        auto c = host_->openCursor(QStringLiteral("SELECT * FROM NAVIR_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %1").arg(chave), {});
-        struct Sink : data::RowSink {
-            QString* o;
-            void null(int) override { *o += QStringLiteral("|null"); }
-            void number(int, double d) override { *o += u'|' + QString::number(d, 'g', 15); }
-            void text(int, const char* p, int n) override { *o += u'|' + QString::fromUtf8(p, n); }
-            void blob(int, const void*, int n) override { *o += QStringLiteral("|blob%1").arg(n); }
-        } s;
-        s.o = &out;
-        while (c->fetch(s)) out += u'\n';
-        for (const char* t : {"NAVIR_MAT.CATEGORIA_ENTRADA_USUARIO", "NAVIR_MAT.CATEGORIA_EXCECAO_UF_CFOP", "NAVIR_MAT.CATEGORIA_ENTRADA_NAT_FRETE",
-                              "NAVIR_MAT.CATEGORIA_AJUSTES_EFD"})
-            out += QStringLiteral("\n%1=%2").arg(S(t)).arg(
-                scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %2").arg(S(t)).arg(chave)).toInt());
-        return out;
-    }
     bool perguntou() const {
         for (const ShownDialog& d : DialogService::shown())
             if (d.text == QStringLiteral("Dados alterados. Deseja gravar o registro?")) return true;

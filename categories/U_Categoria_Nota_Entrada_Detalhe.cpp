@@ -648,11 +648,13 @@ void TF_Categoria_Nota_Entrada_Detalhe::buildLayout() {
         const L lists[] = {{"Tab_CFOP", "CFOP", "grd_NatOperacao", "NatOp", &grd_NatOperacao},
                            {"Tab_CstIcms", "CST ICMS", "grd_CstIcms", "CstIcms", &grd_CstIcms},
                            {"Tab_CstIpi", "CST IPI", "grd_CstIpi", "CstIpi", &grd_CstIpi},
-                           {"Tab_CstPisCofins", "CST PIS/COFINS", "grd_CstPisCofins", "CstPisCofins", &grd_CstPisCofins}};
+                           {"Tab_CstPisCofins", "CST PIS/COFINS", "grd_CstPisCofins", "CstPisCofins", &grd_CstPisCofins},
+                           {"Tab_IbsCbs", "CST IBS/CBS", "grd_IbsCbs", "IbsCbs", &grd_IbsCbs}};
         for (const L& l : lists) {
             QWidget* page = PgC_ImportacaoXML->addPage(S(l.page), S(l.caption));
             auto* pl = new QHBoxLayout(page);
-            *l.out = listPlace(page, l.grid, {QStringLiteral("DE"), S("Descrição"), QStringLiteral("PARA"), S("Descrição")});
+            *l.out = listPlace(page, l.grid, l.out == &grd_IbsCbs ? titulosListaIbsCbs()
+                                           : QStringList{QStringLiteral("DE"), S("Descrição"), QStringLiteral("PARA"), S("Descrição")});
             pl->addWidget(*l.out, 1);
             auto* bl = new QVBoxLayout;
             const QString sfx = S(l.suffix);
@@ -1275,7 +1277,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::verificaTamanhos() {
     else if (auto* m = qobject_cast<dbctrls::DBMemo*>(focado)) m->commit();
     for (auto it = tamanhos_.cbegin(); it != tamanhos_.cend(); ++it) {
         data::Field* f = MainTable->FindField(it.key());
-        if (!f || f->IsNull() || f->DataType() != data::FieldType::String && f->DataType() != data::FieldType::Memo) continue;
+        if (!f || f->IsNull() || (f->DataType() != data::FieldType::String && f->DataType() != data::FieldType::Memo)) continue;
         const int n = int(f->AsString().size());
         if (n <= it.value()) continue;
         DialogService::warning(S("O campo \"%1\" aceita no máximo %2 caracteres; o valor informado tem %3. Corrija-o antes de gravar.")

@@ -19,8 +19,6 @@ namespace host {
 
 namespace {
 
-QString tr(const char* s) { return QCoreApplication::translate("ClassificacaoCsv", s); }
-
 struct Registro {
     int line = 0;
     QStringList cells;
@@ -116,7 +114,7 @@ std::vector<ClassificacaoLinha> parseClassificacaoCsv(const QByteArray& bytes) {
     const QString first = text.section(u'\n', 0, 0);
     const QChar sep = first.count(u';') > first.count(u',') ? u';' : u',';
     const auto recs = registros(text, sep);
-    if (recs.empty()) throw ClassificacaoError({tr("O arquivo está vazio: falta a linha de cabeçalho.")});
+    if (recs.empty()) throw ClassificacaoError({QCoreApplication::translate("ClassificacaoCsv", "O arquivo está vazio: falta a linha de cabeçalho.")});
     const QStringList& header = recs.front().cells;
     const int cCodigo = coluna(header, {"codigo", "cclasstrib", "c_class_trib", "codigo_classificacao"});
     const int cCst = coluna(header, {"cst", "cst_ibs_cbs", "cst_ibscbs"});
@@ -128,7 +126,7 @@ std::vector<ClassificacaoLinha> parseClassificacaoCsv(const QByteArray& bytes) {
     if (cCst < 0) faltam << QStringLiteral("cst");
     if (cNome < 0) faltam << QStringLiteral("nome");
     if (!faltam.isEmpty())
-        throw ClassificacaoError({tr("Linha 1: o cabeçalho não tem a(s) coluna(s) %1.").arg(faltam.join(QStringLiteral(", ")))});
+        throw ClassificacaoError({QCoreApplication::translate("ClassificacaoCsv", "Linha 1: o cabeçalho não tem a(s) coluna(s) %1.").arg(faltam.join(QStringLiteral(", ")))});
 
     std::vector<ClassificacaoLinha> out;
     QStringList erros;
@@ -141,38 +139,38 @@ std::vector<ClassificacaoLinha> parseClassificacaoCsv(const QByteArray& bytes) {
         l.cst = r.cells.value(cCst).trimmed();
         l.nome = r.cells.value(cNome).trimmed();
         QStringList p;
-        if (!digitos(l.codigo, 6)) p << tr("código \"%1\" não tem seis dígitos").arg(l.codigo);
-        if (!digitos(l.cst, 3)) p << tr("CST \"%1\" não tem três dígitos").arg(l.cst);
+        if (!digitos(l.codigo, 6)) p << QCoreApplication::translate("ClassificacaoCsv", "código \"%1\" não tem seis dígitos").arg(l.codigo);
+        if (!digitos(l.cst, 3)) p << QCoreApplication::translate("ClassificacaoCsv", "CST \"%1\" não tem três dígitos").arg(l.cst);
         else if (digitos(l.codigo, 6) && !l.codigo.startsWith(l.cst))
-            p << tr("o código %1 não começa pelo seu CST %2").arg(l.codigo, l.cst);
-        if (l.nome.isEmpty()) p << tr("sem nome");
-        if (l.nome.size() > 500) p << tr("nome com mais de 500 caracteres");
+            p << QCoreApplication::translate("ClassificacaoCsv", "o código %1 não começa pelo seu CST %2").arg(l.codigo, l.cst);
+        if (l.nome.isEmpty()) p << QCoreApplication::translate("ClassificacaoCsv", "sem nome");
+        if (l.nome.size() > 500) p << QCoreApplication::translate("ClassificacaoCsv", "nome com mais de 500 caracteres");
         for (auto [col, dest, nomeCol] : {std::tuple{cIbs, &l.reducaoIbs, "reducao_ibs"}, std::tuple{cCbs, &l.reducaoCbs, "reducao_cbs"}}) {
             if (col < 0) continue;
             const QString v = r.cells.value(col).trimmed();
             if (v.isEmpty()) { *dest = 0.0; continue; }
             double d = 0;
-            if (!percentual(v, d)) p << tr("%1 \"%2\" não é um percentual de 0 a 100").arg(QLatin1String(nomeCol), v);
+            if (!percentual(v, d)) p << QCoreApplication::translate("ClassificacaoCsv", "%1 \"%2\" não é um percentual de 0 a 100").arg(QLatin1String(nomeCol), v);
             else *dest = d;
         }
         if (p.isEmpty() && vistos.contains(l.codigo))
-            p << tr("código %1 repetido (já na linha %2)").arg(l.codigo).arg(vistos.value(l.codigo));
+            p << QCoreApplication::translate("ClassificacaoCsv", "código %1 repetido (já na linha %2)").arg(l.codigo).arg(vistos.value(l.codigo));
         if (!p.isEmpty()) {
-            erros << tr("Linha %1: %2.").arg(r.line).arg(p.join(QStringLiteral("; ")));
+            erros << QCoreApplication::translate("ClassificacaoCsv", "Linha %1: %2.").arg(r.line).arg(p.join(QStringLiteral("; ")));
             continue;
         }
         vistos.insert(l.codigo, l.line);
         out.push_back(l);
     }
     if (!erros.isEmpty()) throw ClassificacaoError(erros);
-    if (out.empty()) throw ClassificacaoError({tr("O arquivo não tem nenhuma classificação abaixo do cabeçalho.")});
+    if (out.empty()) throw ClassificacaoError({QCoreApplication::translate("ClassificacaoCsv", "O arquivo não tem nenhuma classificação abaixo do cabeçalho.")});
     return out;
 }
 
 int loadClassificacaoCsv(const QString& serverName, const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw ClassificacaoError({tr("Não foi possível ler o arquivo %1: %2").arg(path, f.errorString())});
+        throw ClassificacaoError({QCoreApplication::translate("ClassificacaoCsv", "Não foi possível ler o arquivo %1: %2").arg(path, f.errorString())});
     const auto linhas = parseClassificacaoCsv(f.readAll());
     // the tables themselves come with the ordinary reference data
     refreshReferenceData(serverName);
@@ -197,7 +195,7 @@ int loadClassificacaoCsv(const QString& serverName, const QString& path) {
             if (existe(*c, QStringLiteral("SELECT 1 FROM NAVIR_FIS.SITUACAO_TRIBUTARIA_IBS_CBS WHERE CODIGO_SITUACAO_IBS_CBS = :C"), cst))
                 conhecidos.insert(cst);
         for (const ClassificacaoLinha& l : linhas)
-            if (!conhecidos.contains(l.cst)) erros << tr("Linha %1: CST %2 não cadastrado na tabela de CST do IBS/CBS.").arg(l.line).arg(l.cst);
+            if (!conhecidos.contains(l.cst)) erros << QCoreApplication::translate("ClassificacaoCsv", "Linha %1: CST %2 não cadastrado na tabela de CST do IBS/CBS.").arg(l.line).arg(l.cst);
         if (!erros.isEmpty()) throw ClassificacaoError(erros);
         int n = 0;
         for (const ClassificacaoLinha& l : linhas) {

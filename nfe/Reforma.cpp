@@ -6,8 +6,6 @@ namespace nfe::reforma {
 
 namespace {
 
-QString tr(const char* s) { return QCoreApplication::translate("nfe::Reforma", s); }
-
 bool digitos(const QString& s, int n) {
     static const QRegularExpression re(QStringLiteral("^[0-9]+$"));
     return s.size() == n && re.match(s).hasMatch();
@@ -31,7 +29,7 @@ public:
         const auto it = a_.values.constFind(path);
         if (it == a_.values.cend()) return 0;
         double v = 0;
-        if (!decimal(*it, v)) erros_ << tr("o valor %1/%2 \"%3\" não é um número decimal").arg(grupo_, path, *it);
+        if (!decimal(*it, v)) erros_ << QCoreApplication::translate("nfe::Reforma", "o valor %1/%2 \"%3\" não é um número decimal").arg(grupo_, path, *it);
         return v;
     }
     bool grupo(const QString& prefix) const {
@@ -51,19 +49,19 @@ void leIbsCbs(const Arvore& a, Item& it, QStringList& erros) {
     g.present = true;
     const Valores v(a, QStringLiteral("IBSCBS"), erros);
     for (const QString& t : a.twice)
-        erros << (t == u"IBSCBS" ? tr("o grupo IBSCBS aparece mais de uma vez") : tr("o elemento IBSCBS/%1 aparece mais de uma vez").arg(t));
+        erros << (t == u"IBSCBS" ? QCoreApplication::translate("nfe::Reforma", "o grupo IBSCBS aparece mais de uma vez") : QCoreApplication::translate("nfe::Reforma", "o elemento IBSCBS/%1 aparece mais de uma vez").arg(t));
     g.cst = v.texto(QStringLiteral("CST"));
     g.cClassTrib = v.texto(QStringLiteral("cClassTrib"));
-    if (g.cst.isEmpty()) erros << tr("o grupo IBSCBS não traz o CST");
-    else if (!digitos(g.cst, 3)) erros << tr("o CST do IBS/CBS \"%1\" deve ter três dígitos").arg(g.cst);
-    if (g.cClassTrib.isEmpty()) erros << tr("o grupo IBSCBS não traz a classificação tributária (cClassTrib)");
-    else if (!digitos(g.cClassTrib, 6)) erros << tr("a classificação tributária \"%1\" deve ter seis dígitos").arg(g.cClassTrib);
+    if (g.cst.isEmpty()) erros << QCoreApplication::translate("nfe::Reforma", "o grupo IBSCBS não traz o CST");
+    else if (!digitos(g.cst, 3)) erros << QCoreApplication::translate("nfe::Reforma", "o CST do IBS/CBS \"%1\" deve ter três dígitos").arg(g.cst);
+    if (g.cClassTrib.isEmpty()) erros << QCoreApplication::translate("nfe::Reforma", "o grupo IBSCBS não traz a classificação tributária (cClassTrib)");
+    else if (!digitos(g.cClassTrib, 6)) erros << QCoreApplication::translate("nfe::Reforma", "a classificação tributária \"%1\" deve ter seis dígitos").arg(g.cClassTrib);
     else if (digitos(g.cst, 3) && !g.cClassTrib.startsWith(g.cst))
-        erros << tr("a classificação tributária %1 não começa pelo CST %2").arg(g.cClassTrib, g.cst);
+        erros << QCoreApplication::translate("nfe::Reforma", "a classificação tributária %1 não começa pelo CST %2").arg(g.cClassTrib, g.cst);
     for (const char* var : {"gIBSCBS", "gIBSCBSMono", "gTransfCred", "gAjusteCompet"})
         if (v.grupo(QLatin1String(var))) {
             if (g.variant.isEmpty()) g.variant = QLatin1String(var);
-            else erros << tr("o grupo IBSCBS traz %1 e %2; só um deles é permitido").arg(g.variant, QLatin1String(var));
+            else erros << QCoreApplication::translate("nfe::Reforma", "o grupo IBSCBS traz %1 e %2; só um deles é permitido").arg(g.variant, QLatin1String(var));
         }
     if (g.variant == u"gIBSCBS") {
         g.vBC = v(QStringLiteral("gIBSCBS/vBC"));
@@ -102,12 +100,12 @@ void leIs(const Arvore& a, Item& it, QStringList& erros) {
     s.present = true;
     const Valores v(a, QStringLiteral("IS"), erros);
     for (const QString& t : a.twice)
-        erros << (t == u"IS" ? tr("o grupo IS aparece mais de uma vez") : tr("o elemento IS/%1 aparece mais de uma vez").arg(t));
+        erros << (t == u"IS" ? QCoreApplication::translate("nfe::Reforma", "o grupo IS aparece mais de uma vez") : QCoreApplication::translate("nfe::Reforma", "o elemento IS/%1 aparece mais de uma vez").arg(t));
     s.cst = v.texto(QStringLiteral("CSTIS"));
     s.cClassTrib = v.texto(QStringLiteral("cClassTribIS"));
-    if (!s.cst.isEmpty() && !digitos(s.cst, 3)) erros << tr("o CST do Imposto Seletivo \"%1\" deve ter três dígitos").arg(s.cst);
+    if (!s.cst.isEmpty() && !digitos(s.cst, 3)) erros << QCoreApplication::translate("nfe::Reforma", "o CST do Imposto Seletivo \"%1\" deve ter três dígitos").arg(s.cst);
     if (!s.cClassTrib.isEmpty() && !digitos(s.cClassTrib, 6))
-        erros << tr("a classificação do Imposto Seletivo \"%1\" deve ter seis dígitos").arg(s.cClassTrib);
+        erros << QCoreApplication::translate("nfe::Reforma", "a classificação do Imposto Seletivo \"%1\" deve ter seis dígitos").arg(s.cClassTrib);
     s.vIS = v(QStringLiteral("vIS"));
 }
 
@@ -123,12 +121,12 @@ void leItem(const Bruto& bruto, Item& it) {
     if (!bruto.pCredSN.isEmpty() || !bruto.vCredICMSSN.isEmpty()) {
         it.credSN = true;
         if (!bruto.pCredSN.isEmpty() && !decimal(bruto.pCredSN, it.pCredSN))
-            erros << tr("o valor pCredSN \"%1\" não é um número decimal").arg(bruto.pCredSN);
+            erros << QCoreApplication::translate("nfe::Reforma", "o valor pCredSN \"%1\" não é um número decimal").arg(bruto.pCredSN);
         if (!bruto.vCredICMSSN.isEmpty() && !decimal(bruto.vCredICMSSN, it.vCredICMSSN))
-            erros << tr("o valor vCredICMSSN \"%1\" não é um número decimal").arg(bruto.vCredICMSSN);
+            erros << QCoreApplication::translate("nfe::Reforma", "o valor vCredICMSSN \"%1\" não é um número decimal").arg(bruto.vCredICMSSN);
     }
     const QString label = it.nItem > 0 ? QString::number(it.nItem) : QStringLiteral("?");
-    for (const QString& e : erros) it.problems << tr("Item %1: %2.").arg(label, e);
+    for (const QString& e : erros) it.problems << QCoreApplication::translate("nfe::Reforma", "Item %1: %2.").arg(label, e);
 }
 
 void leTotal(const Arvore& total, Invoice& inv) {
@@ -142,7 +140,7 @@ void leTotal(const Arvore& total, Invoice& inv) {
     }
     t.present = true;
     for (const QString& d : total.twice)
-        if (d.startsWith(QLatin1String("IBSCBSTot"))) erros << tr("o elemento total/%1 aparece mais de uma vez").arg(d);
+        if (d.startsWith(QLatin1String("IBSCBSTot"))) erros << QCoreApplication::translate("nfe::Reforma", "o elemento total/%1 aparece mais de uma vez").arg(d);
     t.vBC = v(QStringLiteral("IBSCBSTot/vBCIBSCBS"));
     t.vIBS = v(QStringLiteral("IBSCBSTot/gIBS/vIBS"));
     t.vCBS = v(QStringLiteral("IBSCBSTot/gCBS/vCBS"));
@@ -151,7 +149,7 @@ void leTotal(const Arvore& total, Invoice& inv) {
     t.mono = v.grupo(QStringLiteral("IBSCBSTot/gMono"));
     t.vIBSMono = v(QStringLiteral("IBSCBSTot/gMono/vIBSMono"));
     t.vCBSMono = v(QStringLiteral("IBSCBSTot/gMono/vCBSMono"));
-    for (const QString& e : erros) t.problems << tr("Totais: %1.").arg(e);
+    for (const QString& e : erros) t.problems << QCoreApplication::translate("nfe::Reforma", "Totais: %1.").arg(e);
 }
 
 } // namespace nfe::reforma

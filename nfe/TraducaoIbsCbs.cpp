@@ -9,8 +9,6 @@ namespace nfe::ibscbs {
 
 namespace {
 
-QString tr(const char* s) { return QCoreApplication::translate("nfe::IbsCbs", s); }
-
 const char* const kLista =
     "SELECT D.ID_DEPARA_IBS_CBS ID_LINHA, D.CODIGO_CST_DE DE, D.CODIGO_CLASSIFICACAO_DE CLASS_DE,\n"
     "       D.CODIGO_CST_PARA PARA, D.CODIGO_CLASSIFICACAO_PARA CLASS_PARA, D.CREDITO,\n"
@@ -36,7 +34,7 @@ void credita(const IbsCbs& g, const QString& credito, CodeTranslation& c) {
     } else if (credito == u"P") {
         c.creditoIbs = centavos(g.vCredPresIBS);
         c.creditoCbs = centavos(g.vCredPresCBS);
-        if (!g.credPres()) c.reason += tr("; a NF-e não traz crédito presumido (gCredPresOper) neste item");
+        if (!g.credPres()) c.reason += QCoreApplication::translate("nfe::IbsCbs", "; a NF-e não traz crédito presumido (gCredPresOper) neste item");
     } else {
         c.creditoIbs = c.creditoCbs = 0;
     }
@@ -48,7 +46,7 @@ QString codigo(const QString& cst, const QString& classificacao) {
 
 HeaderCheck check(const char* name, const QString& nfe, CheckStatus st, const QString& message) {
     HeaderCheck h;
-    h.name = tr(name);
+    h.name = QCoreApplication::translate("nfe::IbsCbs", name);
     h.nfeValue = nfe;
     h.status = st;
     h.message = message;
@@ -60,9 +58,9 @@ HeaderCheck check(const char* name, const QString& nfe, CheckStatus st, const QS
 double centavos(double v) { return std::round(v * 100.0) / 100.0; }
 
 QString nomeCredito(const QString& credito) {
-    if (credito == u"S") return tr("credita o imposto destacado");
-    if (credito == u"P") return tr("só crédito presumido");
-    if (credito == u"N") return tr("sem crédito");
+    if (credito == u"S") return QCoreApplication::translate("nfe::IbsCbs", "credita o imposto destacado");
+    if (credito == u"P") return QCoreApplication::translate("nfe::IbsCbs", "só crédito presumido");
+    if (credito == u"N") return QCoreApplication::translate("nfe::IbsCbs", "sem crédito");
     return {};
 }
 
@@ -103,7 +101,7 @@ void traduz(const Item& item, const CategoryLists& l, CodeTranslation& c) {
     const IbsCbs& g = item.ibscbs;
     if (!g.present) {
         c.status = CodeStatus::Absent;
-        c.reason = tr("o item não traz o grupo IBSCBS");
+        c.reason = QCoreApplication::translate("nfe::IbsCbs", "o item não traz o grupo IBSCBS");
         return;
     }
     c.from = g.cst;
@@ -112,7 +110,7 @@ void traduz(const Item& item, const CategoryLists& l, CodeTranslation& c) {
         c.status = CodeStatus::Invalid;
         c.to = c.from;
         c.classPara = c.classDe;
-        c.reason = tr("o grupo IBSCBS do item tem erros (CST \"%1\", classificação \"%2\"); não é traduzido nem dá crédito")
+        c.reason = QCoreApplication::translate("nfe::IbsCbs", "o grupo IBSCBS do item tem erros (CST \"%1\", classificação \"%2\"); não é traduzido nem dá crédito")
                        .arg(g.cst, g.cClassTrib);
         return;
     }
@@ -120,10 +118,10 @@ void traduz(const Item& item, const CategoryLists& l, CodeTranslation& c) {
     QString como;
     if (const auto it = l.ibsCbsClassificacao.constFind(g.cClassTrib); it != l.ibsCbsClassificacao.cend()) {
         e = &*it;
-        como = tr("classificação exata %1").arg(g.cClassTrib);
+        como = QCoreApplication::translate("nfe::IbsCbs", "classificação exata %1").arg(g.cClassTrib);
     } else if (const auto it2 = l.ibsCbsCst.constFind(g.cst); it2 != l.ibsCbsCst.cend()) {
         e = &*it2;
-        como = tr("CST %1 (qualquer classificação)").arg(g.cst);
+        como = QCoreApplication::translate("nfe::IbsCbs", "CST %1 (qualquer classificação)").arg(g.cst);
     }
     if (!e) {
         c.status = CodeStatus::Untranslated;
@@ -131,13 +129,13 @@ void traduz(const Item& item, const CategoryLists& l, CodeTranslation& c) {
         c.classPara = c.classDe;
         const QString padrao = l.creditoPadraoIbsCbs.value(g.cst);
         if (padrao.isEmpty()) {
-            c.reason = tr("sem tradução nesta categoria; o código fica como veio; CST %1 fora da tabela de CST do IBS/CBS: sem crédito").arg(g.cst);
+            c.reason = QCoreApplication::translate("nfe::IbsCbs", "sem tradução nesta categoria; o código fica como veio; CST %1 fora da tabela de CST do IBS/CBS: sem crédito").arg(g.cst);
             credita(g, QStringLiteral("N"), c);
             return;
         }
         // the table's default: S the tax shown, N only a presumed credit, T and A none on the item
         const QString decisao = padrao == u"S" ? QStringLiteral("S") : (padrao == u"N" && g.credPres() ? QStringLiteral("P") : QStringLiteral("N"));
-        c.reason = tr("sem tradução nesta categoria; o código fica como veio; crédito pelo padrão da tabela de CST (%1): %2")
+        c.reason = QCoreApplication::translate("nfe::IbsCbs", "sem tradução nesta categoria; o código fica como veio; crédito pelo padrão da tabela de CST (%1): %2")
                        .arg(padrao, nomeCredito(decisao));
         credita(g, decisao, c);
         return;
@@ -149,12 +147,12 @@ void traduz(const Item& item, const CategoryLists& l, CodeTranslation& c) {
     c.descricaoPara = e->descricaoPara;
     // a row without a TO classification keeps the supplier's where the CST stays the same
     c.classPara = !e->classPara.isEmpty() ? e->classPara : (e->para == g.cst ? g.cClassTrib : QString());
-    c.reason = tr("lista CST IBS/CBS, linha %1, %2: %3 → %4; %5")
+    c.reason = QCoreApplication::translate("nfe::IbsCbs", "lista CST IBS/CBS, linha %1, %2: %3 → %4; %5")
                    .arg(numero(e->rowKey), como, codigo(g.cst, g.cClassTrib), codigo(c.to, c.classPara), nomeCredito(e->credito));
     if (!e->shadowed.isEmpty()) {
         QStringList keys;
         for (double k : e->shadowed) keys << numero(k);
-        c.reason += tr(" (a lista tem outras linhas para o mesmo código, que não valem: %1)").arg(keys.join(QStringLiteral(", ")));
+        c.reason += QCoreApplication::translate("nfe::IbsCbs", " (a lista tem outras linhas para o mesmo código, que não valem: %1)").arg(keys.join(QStringLiteral(", ")));
     }
     credita(g, e->credito, c);
 }
@@ -175,22 +173,22 @@ void totaliza(Preview& p) {
 void verifica(Preview& p, const CategoryLists& l) {
     const Invoice& n = p.invoice;
     if (n.finNFe == u"5")
-        p.checks.push_back(check("Finalidade da NF-e", n.finNFe, CheckStatus::Divergent,
-                                 tr("NF-e de crédito (finNFe 5): ajusta valores de IBS/CBS de outra NF-e e não é lançada como uma compra.")));
+        p.checks.push_back(check(QT_TRANSLATE_NOOP("nfe::IbsCbs", "Finalidade da NF-e"), n.finNFe, CheckStatus::Divergent,
+                                 QCoreApplication::translate("nfe::IbsCbs", "NF-e de crédito (finNFe 5): ajusta valores de IBS/CBS de outra NF-e e não é lançada como uma compra.")));
     else if (n.finNFe == u"6")
-        p.checks.push_back(check("Finalidade da NF-e", n.finNFe, CheckStatus::Divergent,
-                                 tr("NF-e de débito (finNFe 6): ajusta valores de IBS/CBS de outra NF-e e não é lançada como uma compra.")));
+        p.checks.push_back(check(QT_TRANSLATE_NOOP("nfe::IbsCbs", "Finalidade da NF-e"), n.finNFe, CheckStatus::Divergent,
+                                 QCoreApplication::translate("nfe::IbsCbs", "NF-e de débito (finNFe 6): ajusta valores de IBS/CBS de outra NF-e e não é lançada como uma compra.")));
     else if (n.finNFe == u"4") {
-        HeaderCheck h = l.devolucao ? check("Finalidade da NF-e", n.finNFe, CheckStatus::Ok,
-                                            tr("NF-e de devolução (finNFe 4) numa categoria de devolução."))
-                                    : check("Finalidade da NF-e", n.finNFe, CheckStatus::Divergent,
-                                            tr("A NF-e é de devolução (finNFe 4) e a categoria não é de devolução."));
-        h.categoryValue = l.devolucao ? tr("devolução") : tr("não é de devolução");
+        HeaderCheck h = l.devolucao ? check(QT_TRANSLATE_NOOP("nfe::IbsCbs", "Finalidade da NF-e"), n.finNFe, CheckStatus::Ok,
+                                            QCoreApplication::translate("nfe::IbsCbs", "NF-e de devolução (finNFe 4) numa categoria de devolução."))
+                                    : check(QT_TRANSLATE_NOOP("nfe::IbsCbs", "Finalidade da NF-e"), n.finNFe, CheckStatus::Divergent,
+                                            QCoreApplication::translate("nfe::IbsCbs", "A NF-e é de devolução (finNFe 4) e a categoria não é de devolução."));
+        h.categoryValue = l.devolucao ? QCoreApplication::translate("nfe::IbsCbs", "devolução") : QCoreApplication::translate("nfe::IbsCbs", "não é de devolução");
         p.checks.push_back(h);
     }
     if (n.tpNF == u"0")
-        p.checks.push_back(check("Tipo da NF-e", n.tpNF, CheckStatus::Divergent,
-                                 tr("A NF-e do fornecedor é uma nota de entrada (tpNF 0): ele a emitiu para a entrada dele, não como "
+        p.checks.push_back(check(QT_TRANSLATE_NOOP("nfe::IbsCbs", "Tipo da NF-e"), n.tpNF, CheckStatus::Divergent,
+                                 QCoreApplication::translate("nfe::IbsCbs", "A NF-e do fornecedor é uma nota de entrada (tpNF 0): ele a emitiu para a entrada dele, não como "
                                     "venda; confira antes de lançá-la.")));
 
     bool itens = false;
@@ -209,18 +207,18 @@ void verifica(Preview& p, const CategoryLists& l) {
     }
     const IbsCbsTotal& tot = n.ibscbsTot;
     if (!itens && !tot.present) return;
-    HeaderCheck h = check("Totais IBS/CBS", QString(), CheckStatus::Ok, QString());
+    HeaderCheck h = check(QT_TRANSLATE_NOOP("nfe::IbsCbs", "Totais IBS/CBS"), QString(), CheckStatus::Ok, QString());
     if (!tot.present) {
         h.status = CheckStatus::Divergent;
-        h.message = tr("Os itens trazem IBS/CBS e a NF-e não traz o total (IBSCBSTot).");
+        h.message = QCoreApplication::translate("nfe::IbsCbs", "Os itens trazem IBS/CBS e a NF-e não traz o total (IBSCBSTot).");
         p.checks.push_back(h);
         return;
     }
-    h.nfeValue = tr("IBS %1, CBS %2").arg(reais(tot.vIBS), reais(tot.vCBS));
+    h.nfeValue = QCoreApplication::translate("nfe::IbsCbs", "IBS %1, CBS %2").arg(reais(tot.vIBS), reais(tot.vCBS));
     QStringList diferencas = tot.problems;
     auto compara = [&](const char* o, double itens, double total) {
         if (centavos(itens) != centavos(total))
-            diferencas << tr("%1 dos itens %2, no total %3").arg(QLatin1String(o), reais(itens), reais(total));
+            diferencas << QCoreApplication::translate("nfe::IbsCbs", "%1 dos itens %2, no total %3").arg(QLatin1String(o), reais(itens), reais(total));
     };
     compara("vIBS", ibs, tot.vIBS);
     compara("vCBS", cbs, tot.vCBS);
@@ -229,10 +227,10 @@ void verifica(Preview& p, const CategoryLists& l) {
         compara("vCBSMono", cbsMono, tot.vCBSMono);
     }
     if (diferencas.isEmpty()) {
-        h.message = tr("Os valores de IBS e CBS dos itens somam o total da NF-e (IBSCBSTot).");
+        h.message = QCoreApplication::translate("nfe::IbsCbs", "Os valores de IBS e CBS dos itens somam o total da NF-e (IBSCBSTot).");
     } else {
         h.status = CheckStatus::Divergent;
-        h.message = tr("Os valores dos itens não somam o total IBSCBSTot: %1.").arg(diferencas.join(QStringLiteral("; ")));
+        h.message = QCoreApplication::translate("nfe::IbsCbs", "Os valores dos itens não somam o total IBSCBSTot: %1.").arg(diferencas.join(QStringLiteral("; ")));
     }
     p.checks.push_back(h);
 }

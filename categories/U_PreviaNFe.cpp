@@ -476,10 +476,13 @@ TF_Listagem* TF_PreviaNFe::CriaRelatorio() const {
 
     QList<ColunaListagem> colunas;
     // Wider than portrait: the listing turns the page to landscape, so titles and products print whole.
-    const int larguras[ColCount] = {30, 200, 80, 100, 56, 56, 66, 130, 150, 84};
+    const int larguras[ColCount] = {30, 260, 90, 116, 64, 70, 86, 0, 0, 100};
+    // the IBS/CBS columns do not fit beside the others: they print as a line of their own under each
+    // item, and only for an NF-e that carries the group
     for (int c = 0; c < ColCount; ++c)
-        colunas << ColunaListagem{c, QCoreApplication::translate("TF_PreviaNFe", kTitulos[c]), QString::fromLatin1(kCampos[c]), larguras[c],
-                                  c == ColItem ? Qt::AlignRight : Qt::AlignLeft, c == ColItem ? Qt::AlignRight : Qt::AlignLeft};
+        if (c != ColIbsCbs && c != ColCreditoIbsCbs)
+            colunas << ColunaListagem{c, QCoreApplication::translate("TF_PreviaNFe", kTitulos[c]), QString::fromLatin1(kCampos[c]), larguras[c],
+                                      c == ColItem ? Qt::AlignRight : Qt::AlignLeft, c == ColItem ? Qt::AlignRight : Qt::AlignLeft};
     BandasListagem bandas;
     bandas.cabecalho = rel->ColumnHeaderBand1;
     bandas.detalhe = rel->DetailBand1;
@@ -489,11 +492,23 @@ TF_Listagem* TF_PreviaNFe::CriaRelatorio() const {
     bandas.alturaDado = 14;
     bandas.rodape = {rel->QRLabel5, rel->QRSysData1, rel->QRLabel6, rel->QRSysData2};
     MontaColunasListagem(*rel, bandas, colunas);
-
+    const bool reforma = std::any_of(previa_.items.begin(), previa_.items.end(),
+                                     [](const nfe::ItemTranslation& t) { return t.item.ibscbs.present; });
+    if (reforma) {
+        auto* linha = rel->DetailBand1->addDataText(QStringLiteral("QRDBTextIbsCbs"), QStringLiteral("IBS_CBS_LINHA"));
+        linha->setGeometry(30 + 8, 14, largura - 40, 13);
+        linha->setAutoSize(false);
+        rel->DetailBand1->setHeight(28);
+    }
     // A copy, so the report prints what was shown even if the window refreshes meanwhile.
     auto itens = std::make_shared<std::vector<nfe::ItemTranslation>>(previa_.items);
     rel->setDataSource([itens] { return int(itens->size()); },
                        [itens](int row, const QString& campo) -> QString {
+                           if (campo == QLatin1String("IBS_CBS_LINHA")) {
+                               const nfe::CodeTranslation& c = (*itens)[size_t(row)].code(CodeKind::IbsCbs);
+                               if (c.status == CodeStatus::Absent) return {};
+                               return tr("CST/classificação IBS/CBS: %1   Crédito: %2").arg(textoDoCodigo(c), textoDoCredito(c));
+                           }
                            for (int c = 0; c < ColCount; ++c)
                                if (campo == QLatin1String(kCampos[c])) return textoDaCelula((*itens)[size_t(row)], c);
                            return {};
@@ -505,7 +520,9 @@ TF_Listagem* TF_PreviaNFe::CriaRelatorio() const {
         for (report::Element* e : band.elements()) {
             auto* d = qobject_cast<report::DataText*>(e);
             if (!d) continue;
-            const int c = d->objectName().mid(QStringLiteral("QRDBTextColuna").size()).toInt();
+            const int c = d->objectName() == QLatin1String("QRDBTextIbsCbs")
+                              ? int(ColIbsCbs)
+                              : d->objectName().mid(QStringLiteral("QRDBTextColuna").size()).toInt();
             const auto k = codigoDaColuna(c);
             const bool falta = k ? (*itens)[size_t(row)].code(*k).needsTranslation()
                                  : (c == ColSituacao && !(*itens)[size_t(row)].fullyTranslated());

@@ -263,3 +263,30 @@ TEST_P(IbsCbsTest, AnUntranslatedCodeOpensTheDialogPrefilled) {
     EXPECT_EQ(p.items[3].code(nfe::CodeKind::IbsCbs).status, nfe::CodeStatus::Translated);
     EXPECT_EQ(p.items[3].code(nfe::CodeKind::IbsCbs).classPara, QStringLiteral("510001"));  // the supplier's, the row names none
 }
+
+// The printed preview of an NF-e with IBS/CBS: a line under each item with its translation and
+// credit, the untranslated one in red, and the invoice's credits in the summary.
+TEST_P(IbsCbsTest, PrintsEachItemsIbsCbsLineAndTheCredits) {
+    P = ModuleApplication::instance()->createForm<TF_PreviaNFe>();
+    P->Abre(1, nfeFile("nfe2026_ibscbs.xml"));
+    report::RenderResult impresso;
+    report::Report::setPreviewHook([&](report::Report& r, QWidget*) {
+        r.renderPage(0, 100);
+        impresso = r.lastRender();
+    });
+    P->B_Imprime->Click();
+    report::Report::setPreviewHook(nullptr);
+    ASSERT_FALSE(impresso.pages.isEmpty());
+    const QStringList linhas = impresso.textsOf(QStringLiteral("QRDBTextIbsCbs"));
+    ASSERT_EQ(linhas.size(), 7);
+    EXPECT_EQ(linhas[1], QStringLiteral("CST/classificação IBS/CBS: 200/200034 → 200/200034   Crédito: destacado: IBS 0,08 · CBS 0,72"));
+    EXPECT_TRUE(linhas[3].startsWith(QStringLiteral("CST/classificação IBS/CBS: 510/510001 → 510/510001 *"))) << linhas[3].toStdString();
+    for (const report::RenderedText& t : impresso.pages[0].texts) {
+        if (t.element == QStringLiteral("QRDBTextIbsCbs")) {
+            EXPECT_EQ(t.color == QColor(Qt::black), !t.text.contains(u'*')) << t.text.toStdString();
+        }
+    }
+    EXPECT_EQ(impresso.textsOf(QStringLiteral("QRLabelCreditos")),
+              QStringList{QStringLiteral("Crédito IBS: R$ 0,23   CBS: R$ 2,07   ICMS do Simples Nacional: R$ 0,00")});
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}

@@ -186,7 +186,7 @@ TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Grd_Itens->setSelectionBehavior(QAbstractItemView::SelectItems);
     Grd_Itens->verticalHeader()->hide();
     Grd_Itens->verticalHeader()->setDefaultSectionSize(20);
-    const int larguras[ColCount] = {40, 220, 105, 110, 90, 90, 95, 150, 190, 100};
+    const int larguras[ColCount] = {40, 210, 95, 100, 65, 70, 85, 215, 200, 100};
     for (int c = 0; c < ColCount; ++c) Grd_Itens->setColumnWidth(c, larguras[c]);
     Grd_Itens->horizontalHeader()->setStretchLastSection(true);
     cl->addWidget(Grd_Itens, 1);
@@ -260,7 +260,8 @@ QString TF_PreviaNFe::codigoDeParaAdicionar(const nfe::CodeTranslation& c) {
 QString TF_PreviaNFe::textoDoCredito(const nfe::CodeTranslation& c) {
     if (c.kind != CodeKind::IbsCbs || c.credito.isEmpty()) return QStringLiteral("-");
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-    const QString decisao = c.credito == u"S" ? tr("destacado") : c.credito == u"P" ? tr("presumido") : tr("sem crédito");
+    if (c.credito == u"N") return tr("sem crédito");
+    const QString decisao = c.credito == u"S" ? tr("destacado") : tr("presumido");
     return tr("%1: IBS %2 · CBS %3").arg(decisao, br.toString(c.creditoIbs, 'f', 2), br.toString(c.creditoCbs, 'f', 2));
 }
 
@@ -417,7 +418,7 @@ void TF_PreviaNFe::mostraMotivos() {
         QString de = c.from.trimmed().isEmpty() ? QString() : QStringLiteral(" ") + c.from.trimmed();
         if (c.kind == CodeKind::IbsCbs && !c.classDe.trimmed().isEmpty()) de += u'/' + c.classDe.trimmed();
         QString linha = QStringLiteral("%1%2: %3").arg(nfe::kindName(c.kind), de, c.reason);
-        if (c.kind == CodeKind::IbsCbs && !c.credito.isEmpty()) linha += QStringLiteral(" — ") + textoDoCredito(c);
+        if (c.kind == CodeKind::IbsCbs && !c.credito.isEmpty() && c.credito != u"N") linha += QStringLiteral(" — ") + textoDoCredito(c);
         linhas << linha;
     }
     for (const QString& p : t.item.problems) linhas << QStringLiteral("Erro: ") + p;

@@ -214,7 +214,7 @@ void verifica(Preview& p, const CategoryLists& l) {
         p.checks.push_back(h);
         return;
     }
-    h.nfeValue = QCoreApplication::translate("nfe::IbsCbs", "IBS %1, CBS %2").arg(reais(tot.vIBS), reais(tot.vCBS));
+    h.nfeValue = QCoreApplication::translate("nfe::IbsCbs", "%1 / %2").arg(reais(tot.vIBS), reais(tot.vCBS));
     QStringList diferencas = tot.problems;
     auto compara = [&](const char* o, double itens, double total) {
         if (centavos(itens) != centavos(total))
@@ -227,7 +227,8 @@ void verifica(Preview& p, const CategoryLists& l) {
         compara("vCBSMono", cbsMono, tot.vCBSMono);
     }
     if (diferencas.isEmpty()) {
-        h.message = QCoreApplication::translate("nfe::IbsCbs", "Os valores de IBS e CBS dos itens somam o total da NF-e (IBSCBSTot).");
+        h.message = QCoreApplication::translate("nfe::IbsCbs", "Os valores de IBS (%1) e CBS (%2) dos itens somam o total da NF-e (IBSCBSTot).")
+                        .arg(reais(tot.vIBS), reais(tot.vCBS));
     } else {
         h.status = CheckStatus::Divergent;
         h.message = QCoreApplication::translate("nfe::IbsCbs", "Os valores dos itens não somam o total IBSCBSTot: %1.").arg(diferencas.join(QStringLiteral("; ")));

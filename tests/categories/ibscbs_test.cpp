@@ -198,7 +198,7 @@ TEST_P(IbsCbsTest, PreviewShowsEachItemsClassificationAndTheCredit) {
     const Caso casos[] = {
         {1, C::ColIbsCbs, "000/000001 → 000/000001"},          {1, C::ColCreditoIbsCbs, "destacado: IBS 0,10 · CBS 0,90"},
         {2, C::ColIbsCbs, "200/200034 → 200/200034"},          {2, C::ColCreditoIbsCbs, "destacado: IBS 0,08 · CBS 0,72"},
-        {3, C::ColCreditoIbsCbs, "sem crédito: IBS 0,00 · CBS 0,00"},
+        {3, C::ColCreditoIbsCbs, "sem crédito"},
         {4, C::ColIbsCbs, "510/510001 → 510/510001 *"},        {5, C::ColIbsCbs, "620/620001 → 620/620001"},
         {7, C::ColCreditoIbsCbs, "destacado: IBS 0,05 · CBS 0,45"},
     };

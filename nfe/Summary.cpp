@@ -189,7 +189,8 @@ Invoice readNfeFile(const QString& path, const Limits& limits) {
         throw ReadError(tr("Não foi possível abrir o arquivo \"%1\": %2").arg(path, f.errorString()));
     if (f.size() > limits.maxBytes)
         throw ReadError(tr("O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.").arg(f.size()).arg(limits.maxBytes));
-    const QByteArray xml = f.read(limits.maxBytes + 1);
+    // sized to the file: a read of the limit would allocate the whole limit for every file
+    const QByteArray xml = f.read(std::min(f.size(), limits.maxBytes) + 1);
     if (f.error() != QFileDevice::NoError)
         throw ReadError(tr("Não foi possível ler o arquivo \"%1\": %2").arg(path, f.errorString()));
     try {

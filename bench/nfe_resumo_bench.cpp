@@ -87,56 +87,72 @@ const QString& hostDb() {
     return path;
 }
 
-std::map<std::string, double> secondsPerRun;  // by "name/files"
-std::map<int, long> peakKb;                     // by files
+// Wall time and the process's CPU time (every thread) of one call: on a shared machine the CPU
+// time is the work done, the wall time also the waiting for a core.
+struct Cost {
+    double wall = 0, cpu = 0;
+};
 
-void record(benchmark::State& state, const char* name, int files, double seconds) {
-    secondsPerRun[std::string(name) + "/" + std::to_string(files)] = seconds / double(state.iterations());
-    state.counters["files_per_s"] = benchmark::Counter(double(files) * double(state.iterations()), benchmark::Counter::kIsRate);
+double cpuSeconds() {
+    rusage ru {};
+    getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+template <typename F>
+Cost measure(F f) {
+    const double c0 = cpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), cpuSeconds() - c0};
 }
 
 // Each file read and its XML tokenised, nothing kept: the floor of any reading of the same files.
-void BM_BareXmlPass(benchmark::State& state) {
-    const int files = int(state.range(0));
-    const QString& dir = folder(files);
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto list = nfe::listFiles({dir});
-        qint64 elements = 0;
-        nfe::runInOrder<int>(
-            int(list.size()),
-            [&](int i) {
-                QFile f(list[size_t(i)].path);
-                if (!f.open(QIODevice::ReadOnly)) return -1;
-                QXmlStreamReader r(f.readAll());
-                int n = 0;
-                while (!r.atEnd())
-                    if (r.readNext() == QXmlStreamReader::StartElement) ++n;
-                return r.hasError() ? -1 : n;
-            },
-            [&](int, int n) { elements += n; });
-        benchmark::DoNotOptimize(elements);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    record(state, "bare", files, total);
+void bareXmlPass(const QString& dir) {
+    const auto list = nfe::listFiles({dir});
+    qint64 elements = 0;
+    nfe::runInOrder<int>(
+        int(list.size()),
+        [&](int i) {
+            QFile f(list[size_t(i)].path);
+            if (!f.open(QIODevice::ReadOnly)) return -1;
+            QXmlStreamReader r(f.readAll());
+            int n = 0;
+            while (!r.atEnd())
+                if (r.readNext() == QXmlStreamReader::StartElement) ++n;
+            return r.hasError() ? -1 : n;
+        },
+        [&](int, int n) { elements += n; });
+    benchmark::DoNotOptimize(elements);
 }
 
-// The summary of category 1 over the same files, its lists read once.
-void BM_Summary(benchmark::State& state) {
+std::map<int, Cost> bestBare, bestSummary;  // by files: the least of the runs
+std::map<int, long> peakKb;                // by files
+
+// The summary of category 1 (its lists read once) and the bare pass over the same files, run by
+// turns in each iteration so that both meet the same load; the least time of each counts.
+void BM_SummaryAgainstBareXmlPass(benchmark::State& state) {
     const int files = int(state.range(0));
     const QString& dir = folder(files);
     hostDb();
     const nfe::CategoryLists lists = nfe::loadCategoryLists(1);
-    double total = 0;
+    Cost bare{1e30, 1e30}, summary{1e30, 1e30};
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const nfe::Summary s = nfe::summarise(nfe::listFiles({dir}), lists);
-        if (s.filesRead != files) state.SkipWithError("files refused");
-        benchmark::DoNotOptimize(s.codes.data());
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const Cost b = measure([&] { bareXmlPass(dir); });
+        const Cost s = measure([&] {
+            const nfe::Summary r = nfe::summarise(nfe::listFiles({dir}), lists);
+            if (r.filesRead != files) state.SkipWithError("files refused");
+            benchmark::DoNotOptimize(r.codes.data());
+        });
+        bare = {std::min(bare.wall, b.wall), std::min(bare.cpu, b.cpu)};
+        summary = {std::min(summary.wall, s.wall), std::min(summary.cpu, s.cpu)};
     }
-    record(state, "summary", files, total);
+    bestBare[files] = bare;
+    bestSummary[files] = summary;
+    state.counters["bare_files_per_s"] = double(files) / bare.wall;
+    state.counters["summary_files_per_s"] = double(files) / summary.wall;
+    state.counters["ratio_wall"] = summary.wall / bare.wall;
+    state.counters["ratio_cpu"] = summary.cpu / bare.cpu;
 }
 
 // The command line on the folder, its peak resident memory taken from the finished process.
@@ -166,8 +182,7 @@ void BM_CommandLinePeakMemory(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_BareXmlPass)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Summary)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SummaryAgainstBareXmlPass)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CommandLinePeakMemory)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char** argv) {
@@ -175,16 +190,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    auto at = [](const char* k) {
-        const auto it = secondsPerRun.find(k);
-        return it == secondsPerRun.end() ? 0.0 : it->second;
-    };
-    if (at("bare/10000") > 0 && at("summary/10000") > 0)
-        std::printf("summary / bare XML pass, 10,000 files: %.2fx (goal <= 1.3x)\n", at("summary/10000") / at("bare/10000"));
-    if (at("bare/1000") > 0 && at("summary/1000") > 0)
-        std::printf("summary / bare XML pass, 1,000 files: %.2fx\n", at("summary/1000") / at("bare/1000"));
-    if (at("summary/1000") > 0 && at("summary/10000") > 0)
-        std::printf("summary time, 10,000 / 1,000 files: %.2fx (goal <= 10.5x)\n", at("summary/10000") / at("summary/1000"));
+    for (int n : {1000, 10000})
+        if (bestBare.count(n) && bestSummary.count(n))
+            std::printf("%5d files: bare XML pass %.0f files/s, summary %.0f files/s; summary / bare: wall %.2fx, CPU %.2fx (goal <= 1.3x)\n", n,
+                        n / bestBare[n].wall, n / bestSummary[n].wall, bestSummary[n].wall / bestBare[n].wall, bestSummary[n].cpu / bestBare[n].cpu);
+    if (bestSummary.count(1000) && bestSummary.count(10000))
+        std::printf("summary, 10,000 / 1,000 files: wall %.2fx, CPU %.2fx (goal <= 10.5x)\n", bestSummary[10000].wall / bestSummary[1000].wall,
+                    bestSummary[10000].cpu / bestSummary[1000].cpu);
     if (peakKb[1000] > 0 && peakKb[10000] > 0)
         std::printf("peak memory of navir-dbtool --resumo, 10,000 / 1,000 files: %ld / %ld kB = %.2fx (goal <= 1.2x)\n", peakKb[10000],
                     peakKb[1000], double(peakKb[10000]) / double(peakKb[1000]));

@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -121,7 +122,7 @@ TF_ResumoNFe::TF_ResumoNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Lbl_Arquivos = valor(corpo, "Lbl_Arquivos");
     Lbl_Traduzidos = valor(corpo, "Lbl_Traduzidos");
     const std::pair<QString, QLabel*> linhas[] = {
-        {tr("Categoria:"), Lbl_Categoria}, {tr("Arquivos:"), Lbl_Arquivos}, {tr("Itens:"), Lbl_Traduzidos}};
+        {tr("Categoria:"), Lbl_Categoria}, {tr("Arquivos:"), Lbl_Arquivos}, {tr("Tradução:"), Lbl_Traduzidos}};
     int r = 0;
     for (const auto& [rotulo, l] : linhas) {
         cab->addWidget(new QLabel(rotulo, corpo), r, 0, Qt::AlignRight);
@@ -146,8 +147,8 @@ TF_ResumoNFe::TF_ResumoNFe(QWidget* parent) : TF_Single_Form5(parent) {
     auto* t1 = new QLabel(tr("Códigos sem tradução nesta categoria (duplo clique: arquivos e itens)"), corpo);
     t1->setObjectName(QStringLiteral("Lbl_Codigos"));
     cl->addWidget(t1);
-    Grd_Codigos = grade(corpo, "Grd_Codigos", {tr("Código"), tr("Lista"), tr("Itens"), tr("Arquivos"), tr("Situação")});
-    const int larguras[ColCount] = {90, 150, 70, 70, 120};
+    Grd_Codigos = grade(corpo, "Grd_Codigos", {tr("Código"), tr("Lista"), tr("Itens"), tr("Arquivos"), tr("Situação"), tr("Primeiras ocorrências (arquivo: item)")});
+    const int larguras[ColCount] = {80, 120, 60, 70, 110, 300};
     for (int c = 0; c < ColCount; ++c) Grd_Codigos->setColumnWidth(c, larguras[c]);
     cl->addWidget(Grd_Codigos, 3);
     connect(Grd_Codigos, &QTableWidget::currentCellChanged, this, [this] { ModuleApplication::guard(this, [this] { habilita(); }); });
@@ -286,6 +287,13 @@ void TF_ResumoNFe::mostra() {
             if (!c.translatedNow) it->setForeground(kTextoSemTraducao);
             Grd_Codigos->setItem(r, col, it);
         }
+        QStringList exemplos;
+        for (size_t e = 0; e < std::min<size_t>(3, c.examples.size()); ++e)
+            exemplos << QFileInfo(c.examples[e].file).fileName() + QStringLiteral(": ") + QString::number(c.examples[e].nItem);
+        if (c.items > int(exemplos.size())) exemplos << QStringLiteral("…");
+        auto* ex = new QTableWidgetItem(exemplos.join(QStringLiteral("; ")));
+        ex->setToolTip(tr("Duplo clique: todos os arquivos e itens mostrados"));
+        Grd_Codigos->setItem(r, ColExemplos, ex);
         Grd_Codigos->removeCellWidget(r, ColTraduz);
         if (c.translatedNow || c.invalid) {
             auto* it = new QTableWidgetItem(c.invalid ? tr("não numérico") : tr("traduzido agora"));

@@ -35,7 +35,7 @@ public:
     // Asks for several XML files or a folder; empty when the user gives up.
     using EscolheArquivosFn = std::function<QStringList(QWidget* parent)>;
 
-    enum Coluna { ColCodigo, ColLista, ColItens, ColArquivos, ColTraduz, ColCount };
+    enum Coluna { ColCodigo, ColLista, ColItens, ColArquivos, ColTraduz, ColExemplos, ColCount };
 
     explicit TF_ResumoNFe(QWidget* parent = nullptr);
 

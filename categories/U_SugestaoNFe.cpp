@@ -67,7 +67,7 @@ TF_SugestaoNFe::TF_SugestaoNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Grd_Categorias->verticalHeader()->hide();
     Grd_Categorias->verticalHeader()->setDefaultSectionSize(22);
     Grd_Categorias->horizontalHeader()->setStretchLastSection(true);
-    const int larguras[ColCount] = {60, 70, 260, 120, 90, 100, 150};
+    const int larguras[ColCount] = {60, 70, 240, 125, 90, 115, 150};
     for (int c = 0; c < ColCount; ++c) Grd_Categorias->setColumnWidth(c, larguras[c]);
     cl->addWidget(Grd_Categorias, 1);
     connect(Grd_Categorias, &QTableWidget::currentCellChanged, this,
@@ -77,6 +77,8 @@ TF_SugestaoNFe::TF_SugestaoNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Memo_Verificacoes->setObjectName(QStringLiteral("Memo_Verificacoes"));
     Memo_Verificacoes->setReadOnly(true);
     Memo_Verificacoes->setFixedHeight(100);
+    Memo_Verificacoes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo_Verificacoes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the lines wrap
     cl->addWidget(Memo_Verificacoes);
 }
 

@@ -9,9 +9,10 @@ cmake --build build -j2 --target categories_tests
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
 QT_QPA_PLATFORM=offscreen NAVIR_SCREENSHOT_DIR="$shots" NAVIR_SCREENSHOT_WIDTH=900 \
-  ./build/bin/categories_tests --gtest_filter='*EveryTabRendersForNewAndExisting/sqlite' >/dev/null
+  ./build/bin/categories_tests --gtest_filter='*EveryTabRendersForNewAndExisting/sqlite:*ResumoTest.ShowsTheCodesOfAFolderAndTranslatesOne/sqlite' >/dev/null
 mkdir -p docs
 cp "$shots/lista_sqlite.png" docs/categorias-lista.png
 cp "$shots/editor_novo_1_sqlite.png" docs/categoria-editor-geral.png
 cp "$shots/editor_existente_2_sqlite.png" docs/categoria-editor-opcoes.png
+cp "$shots/resumo_nfe.png" docs/resumo-nfe.png
 ls -l docs/*.png

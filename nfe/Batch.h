@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -24,7 +25,8 @@ struct BatchControl {
 
 // work(i) runs on the worker threads and must touch nothing shared but what it only reads;
 // fold(i, result) runs on the calling thread for i = 0, 1, 2, ... in order. Returns how many
-// results were folded: fewer than n when cancelled.
+// results were folded: fewer than n when cancelled. An exception of either stops the workers and
+// reaches the caller once they have ended.
 template <typename R, typename Work, typename Fold>
 int runInOrder(int n, Work work, Fold fold, const BatchControl& control = {}) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -35,6 +37,7 @@ int runInOrder(int n, Work work, Fold fold, const BatchControl& control = {}) {
     std::condition_variable ready, room;
     int next = 0, folded = 0;
     bool stop = false;
+    std::exception_ptr failure;
     auto cancelled = [&] { return control.cancel && control.cancel->load(std::memory_order_relaxed); };
 
     auto worker = [&] {
@@ -46,10 +49,14 @@ int runInOrder(int n, Work work, Fold fold, const BatchControl& control = {}) {
                 if (stop || next >= n) return;
                 i = next++;
             }
-            R r = work(i);
-            {
+            try {
+                R r = work(i);
                 std::lock_guard lock(m);
                 pending[size_t(i % window)].emplace(std::move(r));
+            } catch (...) {
+                std::lock_guard lock(m);
+                if (!failure) failure = std::current_exception();
+                stop = true;
             }
             ready.notify_one();
         }
@@ -58,32 +65,37 @@ int runInOrder(int n, Work work, Fold fold, const BatchControl& control = {}) {
     pool.reserve(size_t(threads));
     for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
 
-    while (folded < n) {
-        std::optional<R> r;
-        {
-            std::unique_lock lock(m);
-            while (!pending[size_t(folded % window)] && !cancelled()) {
-                if (control.progress) {
-                    lock.unlock();
-                    control.progress(folded, n);
-                    lock.lock();
-                    if (pending[size_t(folded % window)] || cancelled()) break;
-                    ready.wait_for(lock, std::chrono::milliseconds(50));
-                } else {
-                    ready.wait_for(lock, std::chrono::milliseconds(200));
+    try {
+        while (folded < n) {
+            std::optional<R> r;
+            {
+                std::unique_lock lock(m);
+                while (!pending[size_t(folded % window)] && !cancelled() && !failure) {
+                    if (control.progress) {
+                        lock.unlock();
+                        control.progress(folded, n);
+                        lock.lock();
+                        if (pending[size_t(folded % window)] || cancelled() || failure) break;
+                        ready.wait_for(lock, std::chrono::milliseconds(50));
+                    } else {
+                        ready.wait_for(lock, std::chrono::milliseconds(200));
+                    }
                 }
+                if (cancelled() || failure) break;
+                r = std::move(pending[size_t(folded % window)]);
+                pending[size_t(folded % window)].reset();
             }
-            if (cancelled()) break;
-            r = std::move(pending[size_t(folded % window)]);
-            pending[size_t(folded % window)].reset();
+            fold(folded, std::move(*r));
+            {
+                std::lock_guard lock(m);
+                ++folded;
+            }
+            room.notify_all();
+            if (control.progress && (folded % 16 == 0 || folded == n)) control.progress(folded, n);
         }
-        fold(folded, std::move(*r));
-        {
-            std::lock_guard lock(m);
-            ++folded;
-        }
-        room.notify_all();
-        if (control.progress && (folded % 16 == 0 || folded == n)) control.progress(folded, n);
+    } catch (...) {
+        std::lock_guard lock(m);
+        if (!failure) failure = std::current_exception();
     }
     {
         std::lock_guard lock(m);
@@ -91,6 +103,7 @@ int runInOrder(int n, Work work, Fold fold, const BatchControl& control = {}) {
     }
     room.notify_all();
     for (std::thread& t : pool) t.join();
+    if (failure) std::rethrow_exception(failure);
     return folded;
 }
 

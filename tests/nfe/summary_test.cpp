@@ -386,3 +386,36 @@ TEST(NfeCommandLine, SummaryAndSuggestionOptions) {
     EXPECT_EQ(run({QStringLiteral("--resumo"), QStringLiteral("--sugere"), dir.path()}), 2);
     testdb::dropHostDatabase(testdb::kSqlite, db);
 }
+
+// The parallel run hands results back in order whatever the threads finish first, and an exception
+// in a worker or in the fold reaches the caller after the workers have ended.
+TEST(NfeBatch, ResultsInOrderAndErrorsReachTheCaller) {
+    for (int threads : {1, 2, 7}) {
+        SCOPED_TRACE(threads);
+        std::vector<int> seen;
+        nfe::BatchControl c;
+        c.threads = threads;
+        const int done = nfe::runInOrder<int>(
+            500,
+            [](int i) {
+                // uneven work, so that later files often finish first
+                volatile int spin = 0;
+                for (int k = 0; k < (i % 7) * 2000; ++k) spin = spin + k;
+                return i * 3;
+            },
+            [&](int i, int r) {
+                EXPECT_EQ(r, i * 3);
+                seen.push_back(i);
+            },
+            c);
+        EXPECT_EQ(done, 500);
+        ASSERT_EQ(seen.size(), 500u);
+        for (int i = 0; i < 500; ++i) EXPECT_EQ(seen[size_t(i)], i);
+    }
+    EXPECT_THROW(nfe::runInOrder<int>(
+                     300, [](int i) { return i == 123 ? throw std::runtime_error("worker") : i; }, [](int, int) {}),
+                 std::runtime_error);
+    EXPECT_THROW(nfe::runInOrder<int>(
+                     300, [](int i) { return i; }, [](int i, int) { if (i == 42) throw std::logic_error("fold"); }),
+                 std::logic_error);
+}

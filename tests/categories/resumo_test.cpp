@@ -9,6 +9,7 @@
 #include "framework/U_Listagem.h"
 #include "ui/MenuItem.h"
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -281,4 +282,44 @@ TEST_P(ResumoTest, TheListSuggestsACategoryForAnNfe) {
     *vivo = false;
     EXPECT_EQ(linhas, ativas);
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// The file dialog of "Testar XML de NF-e...": several files chosen, or the whole folder shown.
+TEST_P(ResumoTest, TheFileDialogTakesSeveralFilesOrAFolder) {
+    const QString p = pasta(2);
+    struct Caso { bool pastaInteira; QStringList esperado; };
+    const Caso casos[] = {{true, {p}},
+                          {false, {dir_.filePath(QStringLiteral("m00.xml")), dir_.filePath(QStringLiteral("m01.xml"))}}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pastaInteira);
+        auto vivo = std::make_shared<bool>(true);
+        int tentativas = 0;
+        bool achou = false;
+        poll([&, vivo] {
+            if (!*vivo || ++tentativas > 6000) return true;  // 30 s: never hang the suite
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* d = qobject_cast<QFileDialog*>(w);
+                if (!d || !d->isVisible()) continue;
+                achou = true;
+                d->setDirectory(p);
+                if (c.pastaInteira) {
+                    auto* b = d->findChild<QPushButton*>(QStringLiteral("B_PastaInteira"));
+                    EXPECT_NE(b, nullptr);
+                    if (b) b->click();
+                    else d->reject();
+                } else {
+                    auto* nome = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    EXPECT_NE(nome, nullptr);
+                    if (nome) nome->setText(QStringLiteral("\"m00.xml\" \"m01.xml\""));
+                    QMetaObject::invokeMethod(d, "accept");
+                }
+                return true;
+            }
+            return false;
+        });
+        const QStringList escolhidos = TF_ResumoNFe::EscolheArquivos(nullptr);
+        *vivo = false;
+        EXPECT_TRUE(achou);
+        EXPECT_EQ(escolhidos, c.esperado);
+    }
 }

@@ -39,7 +39,7 @@ public:
             const int err = errno;
             QString why;
             if (err == ELOOP) why = tr("O caminho é um laço de links simbólicos; o arquivo não foi lido.");
-            else if (err == ENOENT) why = tr("O arquivo não existe mais (ou é um link simbólico sem destino); não foi lido.");
+            else if (err == ENOENT) why = tr("O arquivo não existe (ou é um link simbólico sem destino); não foi lido.");
             else why = tr("Não foi possível ler o arquivo: %1").arg(systemError(err));
             out.push_back({path, why});
             return;

@@ -210,7 +210,7 @@ TEST_P(NfeLote, BadFilesAreRefusedWithTheirReasonAndTheRunGoesOn) {
         {"fila.xml", "Não é um arquivo comum (dispositivo, fila ou soquete); não foi lido."},
         {"inutilizacao.xml", "O arquivo é um pedido de inutilização de numeração, não uma NF-e."},
         {"laco.xml", "O caminho é um laço de links simbólicos; o arquivo não foi lido."},
-        {"orfao.xml", "O arquivo não existe mais (ou é um link simbólico sem destino); não foi lido."},
+        {"orfao.xml", "O arquivo não existe (ou é um link simbólico sem destino); não foi lido."},
         {"sub/volta", "A pasta já foi lida por outro caminho (laço de links simbólicos); não foi lida de novo."},
         {"sumiu.xml", "Não foi possível abrir o arquivo"},
         {"texto.xml", "O arquivo não é um XML válido"},

@@ -57,17 +57,16 @@ QByteArray nfeWithItems(int items) {
     return out + base.mid(end);
 }
 
-// A folder of `files` NF-e of 1 to 50 items (the same sizes in the same order at every size), in
-// subfolders of 500 as a month's downloads may be kept.
+// A folder of `files` NF-e of 1 to 50 items (the same sizes in the same order at every size), all
+// in the one folder: the largest listing a month can make.
 const QString& folder(int files) {
     static std::map<int, QString> made;
     QString& path = made[files];
     if (path.isEmpty()) {
         path = tempDir().filePath(QStringLiteral("nfe%1").arg(files));
+        QDir().mkpath(path);
         for (int i = 0; i < files; ++i) {
-            const QString sub = QStringLiteral("%1/lote%2").arg(path).arg(i / 500, 3, 10, QLatin1Char('0'));
-            if (i % 500 == 0) QDir().mkpath(sub);
-            QFile f(QStringLiteral("%1/nfe%2.xml").arg(sub).arg(i, 6, 10, QLatin1Char('0')));
+            QFile f(QStringLiteral("%1/nfe%2.xml").arg(path).arg(i, 6, 10, QLatin1Char('0')));
             if (!f.open(QIODevice::WriteOnly)) std::abort();
             f.write(nfeWithItems(1 + (i * 7919) % 50));
         }

@@ -1,6 +1,7 @@
 #include "Summary.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -68,7 +69,15 @@ private:
             out.push_back({path, tr("Não foi possível ler a pasta.")});
             return;
         }
-        const QStringList names = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+        // names only, sorted here: QDir's own sorting holds a file information object per entry,
+        // megabytes for a folder of ten thousand files
+        QStringList names;
+        QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        while (it.hasNext()) {
+            it.next();
+            names << it.fileName();
+        }
+        std::sort(names.begin(), names.end());
         for (const QString& n : names) add(dir.filePath(n), true);
     }
 

@@ -8,19 +8,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <fcntl.h>
 #include <cstdio>
 #include <map>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -154,26 +150,31 @@ void BM_SummaryAgainstBareXmlPass(benchmark::State& state) {
     state.counters["ratio_cpu"] = summary.cpu / bare.cpu;
 }
 
-// The command line on the folder, its peak resident memory taken from the finished process.
+// The command line on the folder, its peak resident memory (VmHWM) read from /proc while it runs:
+// a spawned child's own rusage would count the memory of this process it was forked from.
+long highWaterKb(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toLong();
+    return 0;
+}
+
 void BM_CommandLinePeakMemory(benchmark::State& state) {
     const int files = int(state.range(0));
-    const QByteArray dir = folder(files).toLocal8Bit(), db = hostDb().toLocal8Bit();
+    const QString dir = folder(files), db = hostDb();
     long peak = 0;
     for (auto _ : state) {
-        const char* argv[] = {NAVIR_DBTOOL, "nfe", db.constData(), "1", dir.constData(), "--resumo", nullptr};
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, NAVIR_DBTOOL, &fa, nullptr, const_cast<char**>(argv), environ) != 0) {
-            state.SkipWithError("spawn failed");
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("nfe"), db, QStringLiteral("1"), dir, QStringLiteral("--resumo")});
+        if (!p.waitForStarted()) {
+            state.SkipWithError("navir-dbtool did not start");
             break;
         }
-        posix_spawn_file_actions_destroy(&fa);
-        int status = 0;
-        rusage ru {};
-        if (wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 1) state.SkipWithError("navir-dbtool failed");
-        peak = std::max(peak, ru.ru_maxrss);
+        const qint64 pid = p.processId();
+        while (!p.waitForFinished(5)) peak = std::max(peak, highWaterKb(pid));
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 1) state.SkipWithError("navir-dbtool failed");
     }
     peakKb[files] = peak;
     state.counters["peak_kb"] = double(peak);

@@ -180,7 +180,9 @@ int summaryListOf(CodeKind kind) {
 std::vector<FileEntry> listFiles(const QStringList& paths) {
     Lister l;
     for (const QString& p : paths) l.add(p, false);
-    // a file named twice is read once
+    // a file named twice is read once; one path lists each file once already (a folder reached
+    // again is not listed again)
+    if (paths.size() < 2) return std::move(l.out);
     QSet<QString> seen;
     std::vector<FileEntry> out;
     out.reserve(l.out.size());

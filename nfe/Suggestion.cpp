@@ -11,8 +11,6 @@ namespace nfe {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("nfe::Suggestion", text); }
-
 const char* const kAtivas =
     "SELECT C.SEQUENCIAL_CATEGORIA_ENTRADA, NVL(C.DEVOLUCAO, 0) DEVOLUCAO\n"
     "  FROM NAVIR_MAT.CATEGORIA_NOTA_ENTRADA C\n"
@@ -50,21 +48,21 @@ std::vector<Candidate> loadActiveCategories(const QString& databaseName) {
 
 HeaderCheck returnCheck(const Invoice& inv, bool devolucao) {
     HeaderCheck h;
-    h.name = tr("Devolução");
+    h.name = QCoreApplication::translate("nfe::Suggestion", "Devolução");
     h.nfeValue = inv.finNFe;
-    h.categoryValue = devolucao ? tr("Sim") : tr("Não");
+    h.categoryValue = devolucao ? QCoreApplication::translate("nfe::Suggestion", "Sim") : QCoreApplication::translate("nfe::Suggestion", "Não");
     if (inv.finNFe.isEmpty()) {
-        h.message = tr("A NF-e não informa a finalidade de emissão.");
+        h.message = QCoreApplication::translate("nfe::Suggestion", "A NF-e não informa a finalidade de emissão.");
         return h;
     }
     const bool nfeDevolucao = inv.finNFe == u"4";
     h.status = nfeDevolucao == devolucao ? CheckStatus::Ok : CheckStatus::Divergent;
     if (nfeDevolucao)
-        h.message = devolucao ? tr("A NF-e é de devolução e a categoria é de devolução.")
-                              : tr("A NF-e é de devolução e a categoria não é de devolução.");
+        h.message = devolucao ? QCoreApplication::translate("nfe::Suggestion", "A NF-e é de devolução e a categoria é de devolução.")
+                              : QCoreApplication::translate("nfe::Suggestion", "A NF-e é de devolução e a categoria não é de devolução.");
     else
-        h.message = devolucao ? tr("A NF-e não é de devolução e a categoria é de devolução.")
-                              : tr("A NF-e não é de devolução nem a categoria.");
+        h.message = devolucao ? QCoreApplication::translate("nfe::Suggestion", "A NF-e não é de devolução e a categoria é de devolução.")
+                              : QCoreApplication::translate("nfe::Suggestion", "A NF-e não é de devolução nem a categoria.");
     return h;
 }
 

@@ -19,8 +19,6 @@ namespace nfe {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("nfe::Summary", text); }
-
 struct DirId {
     dev_t dev;
     ino_t ino;
@@ -39,19 +37,19 @@ public:
         if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
             const int err = errno;
             QString why;
-            if (err == ELOOP) why = tr("O caminho é um laço de links simbólicos; o arquivo não foi lido.");
-            else if (err == ENOENT) why = tr("O arquivo não existe (ou é um link simbólico sem destino); não foi lido.");
-            else why = tr("Não foi possível ler o arquivo: %1").arg(systemError(err));
+            if (err == ELOOP) why = QCoreApplication::translate("nfe::Summary", "O caminho é um laço de links simbólicos; o arquivo não foi lido.");
+            else if (err == ENOENT) why = QCoreApplication::translate("nfe::Summary", "O arquivo não existe (ou é um link simbólico sem destino); não foi lido.");
+            else why = QCoreApplication::translate("nfe::Summary", "Não foi possível ler o arquivo: %1").arg(systemError(err));
             out.push_back({path, why});
             return;
         }
         if (S_ISDIR(st.st_mode)) return folder(path, DirId{st.st_dev, st.st_ino});
         if (!S_ISREG(st.st_mode)) {
-            out.push_back({path, tr("Não é um arquivo comum (dispositivo, fila ou soquete); não foi lido.")});
+            out.push_back({path, QCoreApplication::translate("nfe::Summary", "Não é um arquivo comum (dispositivo, fila ou soquete); não foi lido.")});
             return;
         }
         if (insideFolder && !path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)) {
-            out.push_back({path, tr("O arquivo não tem a extensão .xml; não foi lido.")});
+            out.push_back({path, QCoreApplication::translate("nfe::Summary", "O arquivo não tem a extensão .xml; não foi lido.")});
             return;
         }
         out.push_back({path, {}});
@@ -60,13 +58,13 @@ public:
 private:
     void folder(const QString& path, DirId id) {
         if (seen_.contains(id)) {
-            out.push_back({path, tr("A pasta já foi lida por outro caminho (laço de links simbólicos); não foi lida de novo.")});
+            out.push_back({path, QCoreApplication::translate("nfe::Summary", "A pasta já foi lida por outro caminho (laço de links simbólicos); não foi lida de novo.")});
             return;
         }
         seen_.insert(id);
         const QDir dir(path);
         if (!dir.isReadable()) {
-            out.push_back({path, tr("Não foi possível ler a pasta.")});
+            out.push_back({path, QCoreApplication::translate("nfe::Summary", "Não foi possível ler a pasta.")});
             return;
         }
         // names only, sorted here: QDir's own sorting holds a file information object per entry,
@@ -92,12 +90,12 @@ QString otherDocument(const QByteArray& xml) {
         const QStringView root = r.name();
         if (root == u"procEventoNFe" || root == u"evento" || root == u"envEvento" || root == u"retEnvEvento" ||
             root == u"retEvento")
-            return tr("um evento da NF-e (cancelamento, carta de correção, manifestação)");
+            return QCoreApplication::translate("nfe::Summary", "um evento da NF-e (cancelamento, carta de correção, manifestação)");
         if (root == u"inutNFe" || root == u"procInutNFe" || root == u"retInutNFe")
-            return tr("um pedido de inutilização de numeração");
+            return QCoreApplication::translate("nfe::Summary", "um pedido de inutilização de numeração");
         if (root == u"cteProc" || root == u"CTe" || root == u"procEventoCTe" || root == u"eventoCTe")
-            return tr("um CT-e (conhecimento de transporte)");
-        if (root == u"mdfeProc" || root == u"MDFe") return tr("um MDF-e (manifesto de documentos)");
+            return QCoreApplication::translate("nfe::Summary", "um CT-e (conhecimento de transporte)");
+        if (root == u"mdfeProc" || root == u"MDFe") return QCoreApplication::translate("nfe::Summary", "um MDF-e (manifesto de documentos)");
         return {};
     }
     return {};
@@ -197,18 +195,18 @@ std::vector<FileEntry> listFiles(const QStringList& paths) {
 Invoice readNfeFile(const QString& path, const Limits& limits) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw ReadError(tr("Não foi possível abrir o arquivo \"%1\": %2").arg(path, f.errorString()));
+        throw ReadError(QCoreApplication::translate("nfe::Summary", "Não foi possível abrir o arquivo \"%1\": %2").arg(path, f.errorString()));
     if (f.size() > limits.maxBytes)
-        throw ReadError(tr("O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.").arg(f.size()).arg(limits.maxBytes));
+        throw ReadError(QCoreApplication::translate("nfe::Summary", "O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.").arg(f.size()).arg(limits.maxBytes));
     // sized to the file: a read of the limit would allocate the whole limit for every file
     const QByteArray xml = f.read(std::min(f.size(), limits.maxBytes) + 1);
     if (f.error() != QFileDevice::NoError)
-        throw ReadError(tr("Não foi possível ler o arquivo \"%1\": %2").arg(path, f.errorString()));
+        throw ReadError(QCoreApplication::translate("nfe::Summary", "Não foi possível ler o arquivo \"%1\": %2").arg(path, f.errorString()));
     try {
         return read(xml, limits);
     } catch (const ReadError&) {
         const QString other = otherDocument(xml);
-        if (!other.isEmpty()) throw ReadError(tr("O arquivo é %1, não uma NF-e.").arg(other));
+        if (!other.isEmpty()) throw ReadError(QCoreApplication::translate("nfe::Summary", "O arquivo é %1, não uma NF-e.").arg(other));
         throw;
     }
 }

@@ -1,5 +1,6 @@
 #include "U_Categoria_Nota_Entrada.h"
 #include "U_Categoria_Nota_Entrada_Detalhe.h"
+#include "U_SugestaoNFe.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
 #include "dbctrls/DBControls.h"
@@ -12,6 +13,10 @@
 #include "ui/MenuItem.h"
 #include "ui/PopupMenu.h"
 #include "ui/SpeedButton.h"
+#include "ui/ToolBarPanel.h"
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QFile>
 #include <QVBoxLayout>
@@ -76,6 +81,17 @@ TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent) : TF_Entry
     DBGrid1->OnDblClick = [this] { DBGrid1DblClick(); };
     B_Novo->OnClick = [this] { B_NovoClick(); };
     layout()->addWidget(DBGrid1);
+
+    // which category fits a supplier's NF-e: a button before "Sair" and an item of the pop-up menu
+    B_SugereCategoria = Panel_ToolBar->addButton(QStringLiteral("B_SugereCategoria"), tr("Su&gere"), tr("Sugerir categoria para NF-e..."),
+                                                 QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    if (auto* botoes = qobject_cast<QHBoxLayout*>(B_Sair->parentWidget()->layout())) {
+        botoes->removeWidget(B_SugereCategoria);
+        botoes->insertWidget(botoes->indexOf(B_Sair), B_SugereCategoria);
+    }
+    B_SugereCategoria->OnClick = [this] { TF_SugestaoNFe::Executa(this); };
+    SugereCategoria1 = PopupMenu1->addItem(QStringLiteral("SugereCategoria1"), tr("Sugerir categoria para NF-e..."), QKeySequence(),
+                                           [this] { B_SugereCategoria->Click(); });
 }
 
 void TF_Categoria_Nota_Entrada::FormCreate() {

@@ -4,7 +4,9 @@
 
 namespace data { class DataSet; class DataSource; class UpdateSQL; }
 namespace grid { class DBGrid; }
+class MenuItem;
 class PopupMenu;
+class SpeedButton;
 class TF_Categoria_Nota_Entrada_Detalhe;
 
 // The list of incoming-invoice categories that the module's entry point opens.
@@ -18,6 +20,9 @@ public:
     data::UpdateSQL* Upd_Categoria = nullptr;
     grid::DBGrid* DBGrid1 = nullptr;
     PopupMenu* PopupMenu2 = nullptr;
+    // "Sugerir categoria para NF-e...": every active category ranked for a supplier's NF-e
+    SpeedButton* B_SugereCategoria = nullptr;
+    MenuItem* SugereCategoria1 = nullptr;
 
     void FormCreate() override;
     void FormShow() override;

@@ -4,6 +4,8 @@
 #include "U_AdicionaDEPARA.h"
 #include "U_Categoria_Nota_Entrada_Detalhe.h"
 #include "U_PreviaNFe.h"
+#include "U_ResumoNFe.h"
+#include <QFileInfo>
 #include "data/DataSet.h"
 #include "grid/DataGrid.h"
 #include "routines/Rotinas.h"
@@ -123,12 +125,19 @@ void TF_Categoria_Nota_Entrada_Detalhe::B_PreviaNFeClick() {
         Grava();
         Altera();
     }
-    TF_PreviaNFe::Executa(chave.AsFloat(), nullptr, [this](const QString& lista, const QString& codigoDe) {
+    auto adiciona = [this](const QString& lista, const QString& codigoDe) {
         // translations are added only while the category is being edited, not when it is only viewed
         if (!editado()) return false;
         adicionaDePara(lista, codigoDe);
         return true;
-    });
+    };
+    // one file: its preview, item by item; several files or a folder: the summary of their codes
+    const QStringList escolhidos = TF_ResumoNFe::EscolheArquivos(this);
+    if (escolhidos.isEmpty()) return;
+    if (escolhidos.size() == 1 && !QFileInfo(escolhidos.front()).isDir())
+        TF_PreviaNFe::Executa(chave.AsFloat(), nullptr, adiciona, escolhidos.front());
+    else
+        TF_ResumoNFe::Executa(chave.AsFloat(), escolhidos, nullptr, adiciona);
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::criaListasDePara() {

@@ -289,6 +289,7 @@ QString TF_PreviaNFe::textoDoCodigo(const nfe::CodeTranslation& c) {
 }
 
 void TF_PreviaNFe::setEscolheArquivo(EscolheArquivoFn hook) { escolheArquivoHook() = std::move(hook); }
+bool TF_PreviaNFe::temEscolheArquivo() { return bool(escolheArquivoHook()); }
 
 QString TF_PreviaNFe::EscolheArquivo(QWidget* parent) {
     if (const EscolheArquivoFn& hook = escolheArquivoHook()) return hook(parent);
@@ -297,8 +298,8 @@ QString TF_PreviaNFe::EscolheArquivo(QWidget* parent) {
                                         QStringLiteral("NF-e (*.xml);;Todos os arquivos (*)"));
 }
 
-bool TF_PreviaNFe::Executa(double categoria, QWidget* parent, AdicionaTraducaoFn adiciona) {
-    const QString arquivo = EscolheArquivo(parent);
+bool TF_PreviaNFe::Executa(double categoria, QWidget* parent, AdicionaTraducaoFn adiciona, const QString& escolhido) {
+    const QString arquivo = escolhido.isEmpty() ? EscolheArquivo(parent) : escolhido;
     if (arquivo.isEmpty()) return false;
     auto* f = ModuleApplication::instance() ? ModuleApplication::instance()->createForm<TF_PreviaNFe>(parent) : new TF_PreviaNFe(parent);
     QPointer<TF_PreviaNFe> guarda(f);

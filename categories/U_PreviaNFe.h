@@ -32,9 +32,11 @@ public:
     explicit TF_PreviaNFe(QWidget* parent = nullptr);
 
     // Asks for the file and shows the preview of the category modally; false when no file was chosen.
-    static bool Executa(double categoria, QWidget* parent = nullptr, AdicionaTraducaoFn adiciona = {});
+    // With `arquivo`, shows that file without asking.
+    static bool Executa(double categoria, QWidget* parent = nullptr, AdicionaTraducaoFn adiciona = {}, const QString& arquivo = {});
     // Replaces the file dialog (tests, scripts); an empty function restores it.
     static void setEscolheArquivo(EscolheArquivoFn hook);
+    static bool temEscolheArquivo();
     static QString EscolheArquivo(QWidget* parent);
 
     // Reads the category's lists and the file and fills the window. A refused file or an unknown

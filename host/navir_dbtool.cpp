@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
+#include "nfe/Suggestion.h"
 #include "nfe/Translation.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -25,22 +26,39 @@ static QStringList nfeFiles(const QStringList& args) {
     return out;
 }
 
-// Prints what a category's FROM-TO lists do to each item of each NF-e, as JSON lines. Exit status 1
-// when an item keeps a code without translation or a file is refused.
-static int translateNfe(const QString& server, const QString& categoria, const QStringList& args) {
+static void printLine(const QByteArray& l) {
+    std::fwrite(l.constData(), 1, size_t(l.size()), stdout);
+    std::fputc('\n', stdout);
+}
+
+static void openDatabase(data::Database& db, const QString& server) {
+    db.setDatabaseName(QStringLiteral("Data_Base"));
+    db.setParams({QStringLiteral("SERVER NAME=") + server,
+                  QStringLiteral("USER NAME=") + (host::isServerName(server) ? QString() : QStringLiteral("NAVIR"))});
+}
+
+// Prints what a category's FROM-TO lists do to each item of each NF-e, as JSON lines; with
+// --resumo, the summary of the codes left untranslated instead. Exit status 1 when an item keeps a
+// code without translation or a file is refused.
+static int translateNfe(const QString& server, const QString& categoria, const QStringList& args, bool resumo) {
     bool ok = false;
     const double key = categoria.toDouble(&ok);
     if (!ok) { std::fprintf(stderr, "erro: categoria \"%s\" não é um número\n", qPrintable(categoria)); return 2; }
     data::Database db;
-    db.setDatabaseName(QStringLiteral("Data_Base"));
-    db.setParams({QStringLiteral("SERVER NAME=") + server,
-                  QStringLiteral("USER NAME=") + (host::isServerName(server) ? QString() : QStringLiteral("NAVIR"))});
+    openDatabase(db, server);
     nfe::CategoryLists lists;
     try {
         lists = nfe::loadCategoryLists(key);
     } catch (const nfe::CategoryError& e) {
         std::fprintf(stderr, "erro: %s\n", e.message().toUtf8().constData());
         return 2;
+    }
+    if (resumo) {
+        const std::vector<nfe::FileEntry> files = nfe::listFiles(args);
+        if (files.empty()) { std::fprintf(stderr, "erro: nenhum arquivo XML informado\n"); return 2; }
+        const nfe::Summary s = nfe::summarise(files, lists);
+        for (const QByteArray& l : nfe::summaryJsonLines(s)) printLine(l);
+        return s.complete() ? 0 : 1;
     }
     const QStringList files = nfeFiles(args);
     if (files.isEmpty()) { std::fprintf(stderr, "erro: nenhum arquivo XML informado\n"); return 2; }
@@ -55,11 +73,24 @@ static int translateNfe(const QString& server, const QString& categoria, const Q
             failed = true;
             lines << nfe::jsonErrorLine(f, e.message());
         }
-        for (const QByteArray& l : lines) {
-            std::fwrite(l.constData(), 1, size_t(l.size()), stdout);
-            std::fputc('\n', stdout);
-        }
+        for (const QByteArray& l : lines) printLine(l);
     }
+    return failed ? 1 : 0;
+}
+
+// Ranks every active category for each NF-e. Exit status 1 when a file is refused or no category
+// translates every code of some NF-e.
+static int suggestNfe(const QString& server, const QStringList& args) {
+    data::Database db;
+    openDatabase(db, server);
+    const std::vector<nfe::Candidate> candidates = nfe::loadActiveCategories();
+    const std::vector<nfe::FileEntry> files = nfe::listFiles(args);
+    if (files.empty()) { std::fprintf(stderr, "erro: nenhum arquivo XML informado\n"); return 2; }
+    bool failed = false;
+    nfe::suggest(files, candidates, [&](nfe::FileSuggestion&& s) {
+        failed = failed || !s.refused.isEmpty() || s.ranking.empty() || s.ranking.front().share() < 1.0;
+        printLine(nfe::suggestionJsonLine(s));
+    });
     return failed ? 1 : 0;
 }
 
@@ -72,7 +103,10 @@ int main(int argc, char** argv) {
                              "       navir-dbtool refdata <file.db | server>   (adds missing reference codes)\n"
                              "       navir-dbtool refdata <file.db | server> --cclasstrib <file.csv>\n"
                              "  (loads the published IBS/CBS classification table: columns by header name, all rows or none)\n"
-                             "       navir-dbtool nfe <file.db | server> <category> <nfe.xml | folder>...\n"
+                             "       navir-dbtool nfe <file.db | server> <category> <nfe.xml | folder>... [--resumo]\n"
+                             "       navir-dbtool nfe <file.db | server> --sugere <nfe.xml | folder>...\n"
+                             "  (--resumo: the codes the category leaves untranslated, over every file, folders read\n"
+                             "   recursively; --sugere: every active category ranked for each NF-e)\n"
                              "       navir-dbtool plano-contas-unificado <file.db | server> <0 | 1>\n"
                              "  (1: the freight commitment is an account of the unified chart of accounts)\n"
                              "A server is a PostgreSQL connection string (\"host=... dbname=...\" or postgresql://...);\n"
@@ -105,7 +139,14 @@ int main(int argc, char** argv) {
             std::printf("%d reference rows added to %s\n", added, qPrintable(args[2]));
             return 0;
         }
-        if (args[1] == QLatin1String("nfe") && args.size() >= 5) return translateNfe(args[2], args[3], args.mid(4));
+        if (args[1] == QLatin1String("nfe")) {
+            QStringList rest = args.mid(2);
+            const bool resumo = rest.removeAll(QStringLiteral("--resumo")) > 0;
+            const bool sugere = rest.removeAll(QStringLiteral("--sugere")) > 0;
+            if (sugere && !resumo && rest.size() >= 2) return suggestNfe(rest[0], rest.mid(1));
+            if (!sugere && rest.size() >= 3) return translateNfe(rest[0], rest[1], rest.mid(2), resumo);
+            return usage();
+        }
         if (args[1] == QLatin1String("plano-contas-unificado") && args.size() >= 4) {
             if (args[3] != QLatin1String("0") && args[3] != QLatin1String("1")) return usage();
             data::Database db;

@@ -9,7 +9,7 @@ cmake --build build -j2 --target categories_tests
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
 QT_QPA_PLATFORM=offscreen NAVIR_SCREENSHOT_DIR="$shots" NAVIR_SCREENSHOT_WIDTH=900 \
-  ./build/bin/categories_tests --gtest_filter='*EveryTabRendersForNewAndExisting/sqlite' >/dev/null
+  ./build/bin/categories_tests --gtest_filter='*EveryTabRendersForNewAndExisting/sqlite:*ResumoTest.ShowsTheCodesOfAFolderAndTranslatesOne/sqlite' >/dev/null
 mkdir -p docs
 cp "$shots/lista_sqlite.png" docs/categorias-lista.png
 cp "$shots/editor_novo_1_sqlite.png" docs/categoria-editor-geral.png
@@ -23,4 +23,5 @@ else
     ./build/bin/categories_tests --gtest_filter='*PreviewShowsEachItemsClassificationAndTheCredit/sqlite' >/dev/null
 fi
 cp "$shots/previa_nfe_ibscbs_sqlite.png" docs/previa-nfe-ibscbs.png
+cp "$shots/resumo_nfe.png" docs/resumo-nfe.png
 ls -l docs/*.png

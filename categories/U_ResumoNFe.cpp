@@ -1,0 +1,423 @@
+#include "U_ResumoNFe.h"
+#include "U_PreviaNFe.h"
+#include "framework/U_Listagem.h"
+#include "ui/FileDialogs.h"
+#include "ui/MenuItem.h"
+#include "ui/ModuleApplication.h"
+#include "ui/PopupMenu.h"
+#include "ui/SpeedButton.h"
+#include "ui/ToolBarPanel.h"
+#include <QApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QColor kTextoSemTraducao(176, 0, 0);
+const QColor kTraduzido(0, 110, 0);
+
+TF_ResumoNFe::EscolheArquivosFn& escolheArquivosHook() {
+    static TF_ResumoNFe::EscolheArquivosFn hook;
+    return hook;
+}
+
+QLabel* valor(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QTableWidget* grade(QWidget* parent, const char* name, const QStringList& titulos) {
+    auto* g = new QTableWidget(0, int(titulos.size()), parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setHorizontalHeaderLabels(titulos);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->verticalHeader()->hide();
+    g->verticalHeader()->setDefaultSectionSize(22);
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+QString lista(const nfe::CodeSummary& c) { return nfe::summaryLists()[size_t(c.list)].name; }
+
+QString percentual(double share) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(share * 100.0, 'f', 1) + u'%'; }
+
+} // namespace
+
+TF_OcorrenciasNFe::TF_OcorrenciasNFe(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("F_OcorrenciasNFe"));
+    resize(620, 380);
+    auto* l = new QVBoxLayout(this);
+    Lbl_Codigo = new QLabel(this);
+    Lbl_Codigo->setObjectName(QStringLiteral("Lbl_Codigo"));
+    Lbl_Codigo->setWordWrap(true);
+    l->addWidget(Lbl_Codigo);
+    Grd_Ocorrencias = grade(this, "Grd_Ocorrencias", {tr("Arquivo"), tr("Item")});
+    Grd_Ocorrencias->setColumnWidth(0, 480);
+    l->addWidget(Grd_Ocorrencias, 1);
+    auto* fecha = new QPushButton(tr("Fechar"), this);
+    fecha->setObjectName(QStringLiteral("B_Fechar"));
+    connect(fecha, &QPushButton::clicked, this, &QDialog::close);
+    l->addWidget(fecha, 0, Qt::AlignRight);
+}
+
+void TF_OcorrenciasNFe::Mostra(const QString& lista, const nfe::CodeSummary& c) {
+    setWindowTitle(tr("Código %1 (%2)").arg(c.code, lista));
+    QString texto = tr("%1 %2 sem tradução: %3 item(ns) em %4 arquivo(s).").arg(lista, c.code).arg(c.items).arg(c.files);
+    if (int(c.examples.size()) < c.items) texto += u' ' + tr("Mostrando as primeiras %1 ocorrências.").arg(c.examples.size());
+    Lbl_Codigo->setText(texto);
+    Grd_Ocorrencias->setRowCount(int(c.examples.size()));
+    for (int r = 0; r < int(c.examples.size()); ++r) {
+        const nfe::Occurrence& o = c.examples[size_t(r)];
+        auto* a = new QTableWidgetItem(o.file);
+        a->setToolTip(o.file);
+        Grd_Ocorrencias->setItem(r, 0, a);
+        auto* i = new QTableWidgetItem(QString::number(o.nItem));
+        i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Grd_Ocorrencias->setItem(r, 1, i);
+    }
+}
+
+TF_ResumoNFe::TF_ResumoNFe(QWidget* parent) : TF_Single_Form5(parent) {
+    setObjectName(QStringLiteral("F_ResumoNFe"));
+    setWindowTitle(tr("Resumo da Importação XML"));
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    resize(900, 640);
+
+    Panel_ToolBar->addDivider(QStringLiteral("ToolButton1"));
+    B_Imprime = Panel_ToolBar->addButton(QStringLiteral("B_Imprime"), tr("&Imprime"), tr("Imprimir o resumo"),
+                                         QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    B_Imprime->OnClick = [this] { B_ImprimeClick(); };
+    B_AdicionaTraducao = Panel_ToolBar->addButton(QStringLiteral("B_AdicionaTraducao"), tr("&Traduz"),
+                                                  tr("Adicionar a tradução do código escolhido"),
+                                                  QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+    B_AdicionaTraducao->OnClick = [this] { B_AdicionaTraducaoClick(); };
+    B_Reler = Panel_ToolBar->addButton(QStringLiteral("B_Reler"), tr("&Relê"), tr("Ler os arquivos de novo"),
+                                       QApplication::style()->standardIcon(QStyle::SP_BrowserReload));
+    B_Reler->OnClick = [this] { B_RelerClick(); };
+
+    auto* corpo = new QWidget(this);
+    auto* cl = new QVBoxLayout(corpo);
+    cl->setContentsMargins(8, 6, 8, 8);
+    layout()->addWidget(corpo);
+
+    auto* cab = new QGridLayout;
+    cab->setHorizontalSpacing(10);
+    Lbl_Categoria = valor(corpo, "Lbl_Categoria");
+    Lbl_Arquivos = valor(corpo, "Lbl_Arquivos");
+    Lbl_Traduzidos = valor(corpo, "Lbl_Traduzidos");
+    const std::pair<QString, QLabel*> linhas[] = {
+        {tr("Categoria:"), Lbl_Categoria}, {tr("Arquivos:"), Lbl_Arquivos}, {tr("Tradução:"), Lbl_Traduzidos}};
+    int r = 0;
+    for (const auto& [rotulo, l] : linhas) {
+        cab->addWidget(new QLabel(rotulo, corpo), r, 0, Qt::AlignRight);
+        cab->addWidget(l, r++, 1);
+    }
+    cab->setColumnStretch(1, 1);
+    cl->addLayout(cab);
+
+    Lbl_Erro = new QLabel(corpo);
+    Lbl_Erro->setObjectName(QStringLiteral("Lbl_Erro"));
+    Lbl_Erro->setWordWrap(true);
+    Lbl_Erro->setStyleSheet(QStringLiteral("QLabel { color: #b00000; background: #ffe8e8; border: 1px solid #d08080; padding: 6px; }"));
+    Lbl_Erro->hide();
+    cl->addWidget(Lbl_Erro);
+    Lbl_Cancelado = new QLabel(corpo);
+    Lbl_Cancelado->setObjectName(QStringLiteral("Lbl_Cancelado"));
+    Lbl_Cancelado->setWordWrap(true);
+    Lbl_Cancelado->setStyleSheet(QStringLiteral("QLabel { color: #7a4b00; background: #fff4d6; border: 1px solid #d8b060; padding: 6px; }"));
+    Lbl_Cancelado->hide();
+    cl->addWidget(Lbl_Cancelado);
+
+    auto* t1 = new QLabel(tr("Códigos sem tradução nesta categoria (duplo clique: arquivos e itens)"), corpo);
+    t1->setObjectName(QStringLiteral("Lbl_Codigos"));
+    cl->addWidget(t1);
+    Grd_Codigos = grade(corpo, "Grd_Codigos", {tr("Código"), tr("Lista"), tr("Itens"), tr("Arquivos"), tr("Situação"), tr("Primeiras ocorrências (arquivo: item)")});
+    const int larguras[ColCount] = {80, 120, 60, 70, 110, 300};
+    for (int c = 0; c < ColCount; ++c) Grd_Codigos->setColumnWidth(c, larguras[c]);
+    cl->addWidget(Grd_Codigos, 3);
+    connect(Grd_Codigos, &QTableWidget::currentCellChanged, this, [this] { ModuleApplication::guard(this, [this] { habilita(); }); });
+    connect(Grd_Codigos, &QTableWidget::cellDoubleClicked, this,
+            [this](int linha) { ModuleApplication::guard(this, [this, linha] { MostraOcorrencias(linha); }); });
+    PopupMenu_Codigos = new PopupMenu(QStringLiteral("PopupMenu_Codigos"), this);
+    PopupMenu_Codigos->attachTo(Grd_Codigos);
+    AdicionaTraducao1 = PopupMenu_Codigos->addItem(QStringLiteral("AdicionaTraducao1"), tr("&Adicionar tradução deste código"),
+                                                   QKeySequence(Qt::Key_Insert), [this] { B_AdicionaTraducao->Click(); });
+
+    auto* t2 = new QLabel(tr("Arquivos recusados"), corpo);
+    t2->setObjectName(QStringLiteral("Lbl_Recusados"));
+    cl->addWidget(t2);
+    Grd_Recusados = grade(corpo, "Grd_Recusados", {tr("Arquivo"), tr("Motivo")});
+    Grd_Recusados->setColumnWidth(0, 300);
+    cl->addWidget(Grd_Recusados, 1);
+    habilita();
+}
+
+void TF_ResumoNFe::setEscolheArquivos(EscolheArquivosFn hook) { escolheArquivosHook() = std::move(hook); }
+
+QStringList TF_ResumoNFe::EscolheArquivos(QWidget* parent) {
+    if (const EscolheArquivosFn& hook = escolheArquivosHook()) return hook(parent);
+    // where only the preview's one-file choice is scripted, it answers for the one file
+    if (TF_PreviaNFe::temEscolheArquivo()) {
+        const QString arquivo = TF_PreviaNFe::EscolheArquivo(parent);
+        return arquivo.isEmpty() ? QStringList() : QStringList{arquivo};
+    }
+    ModuleApplication::LoopScope loop;
+    std::unique_ptr<QFileDialog> d(ui::newFileDialog(parent, tr("XML das NF-e do fornecedor (um ou mais arquivos, ou uma pasta)"),
+                                                     QString(), tr("NF-e (*.xml);;Todos os arquivos (*)")));
+    d->setAcceptMode(QFileDialog::AcceptOpen);
+    d->setFileMode(QFileDialog::ExistingFiles);
+    // one dialog for both: the files chosen, or the whole folder shown (its subfolders too)
+    QString pasta;
+    if (auto* grid = qobject_cast<QGridLayout*>(d->layout())) {
+        auto* b = new QPushButton(tr("Ler a pasta inteira"), d.get());
+        b->setObjectName(QStringLiteral("B_PastaInteira"));
+        b->setToolTip(tr("Lê todos os arquivos .xml da pasta mostrada e das suas subpastas"));
+        QObject::connect(b, &QPushButton::clicked, d.get(), [&pasta, &d] {
+            pasta = d->directory().absolutePath();
+            static_cast<QDialog*>(d.get())->done(QDialog::Accepted);
+        });
+        grid->addWidget(b, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
+    }
+    if (d->exec() != QDialog::Accepted) return {};
+    return pasta.isEmpty() ? d->selectedFiles() : QStringList{pasta};
+}
+
+void TF_ResumoNFe::Executa(double categoria, const QStringList& caminhos, QWidget* parent, AdicionaTraducaoFn adiciona) {
+    auto* f = ModuleApplication::instance() ? ModuleApplication::instance()->createForm<TF_ResumoNFe>(parent) : new TF_ResumoNFe(parent);
+    QPointer<TF_ResumoNFe> guarda(f);
+    f->OnAdicionaTraducao = std::move(adiciona);
+    try {
+        f->Abre(categoria, caminhos);
+        if (guarda) guarda->ShowModal();
+    } catch (...) {
+        if (guarda) guarda->Free();
+        throw;
+    }
+    if (guarda) guarda->Free();
+}
+
+void TF_ResumoNFe::Abre(double categoria, const QStringList& caminhos) {
+    categoria_ = categoria;
+    caminhos_ = caminhos;
+    erro_.clear();
+    resumo_ = {};
+    nfe::CategoryLists listas;
+    try {
+        listas = nfe::loadCategoryLists(categoria);
+    } catch (const nfe::CategoryError& e) {
+        erro_ = e.message();
+        mostra();
+        return;
+    }
+    const std::vector<nfe::FileEntry> arquivos = nfe::listFiles(caminhos);
+    std::atomic<bool> cancela{false};
+    QProgressDialog barra(tr("Lendo os arquivos de NF-e..."), tr("Cancelar"), 0, int(arquivos.size()), isVisible() ? this : parentWidget());
+    barra.setObjectName(QStringLiteral("Dlg_Progresso"));
+    barra.setWindowTitle(tr("Resumo da Importação XML"));
+    barra.setWindowModality(Qt::WindowModal);
+    barra.setMinimumDuration(400);  // a quick reading shows no dialog
+    barra.setAutoReset(false);
+    barra.setAutoClose(false);
+    Dlg_Progresso = &barra;
+    nfe::SummaryOptions o;
+    o.examples = OcorrenciasPorCodigo;
+    o.control.cancel = &cancela;
+    o.control.progress = [&](int feitos, int total) {
+        barra.setLabelText(tr("Lendo os arquivos de NF-e... %1 de %2").arg(feitos).arg(total));
+        barra.setValue(feitos);
+        emit this->progresso(feitos, total);
+        QCoreApplication::processEvents();
+        if (barra.wasCanceled()) cancela = true;
+    };
+    try {
+        resumo_ = nfe::summarise(arquivos, listas, o);
+    } catch (...) {
+        Dlg_Progresso = nullptr;
+        throw;
+    }
+    Dlg_Progresso = nullptr;
+    mostra();
+}
+
+void TF_ResumoNFe::Atualiza() {
+    if (!erro_.isEmpty()) return;
+    const int linha = Grd_Codigos->currentRow();
+    nfe::recheck(resumo_, nfe::loadCategoryLists(categoria_));
+    mostra();
+    if (linha >= 0 && linha < Grd_Codigos->rowCount()) Grd_Codigos->setCurrentCell(linha, ColCodigo);
+}
+
+void TF_ResumoNFe::mostra() {
+    const nfe::Summary& s = resumo_;
+    const bool erro = !erro_.isEmpty();
+    Lbl_Erro->setText(erro_);
+    Lbl_Erro->setVisible(erro);
+    Lbl_Categoria->setText(erro ? QString::number(categoria_, 'f', 0)
+                                : QString::number(s.categoria, 'f', 0) + QStringLiteral(" - ") + s.descricaoCategoria);
+    Lbl_Arquivos->setText(erro ? QString() : tr("%1 lido(s), %2 recusado(s), de %3").arg(s.filesRead).arg(s.refused.size()).arg(s.files));
+    Lbl_Traduzidos->setText(erro ? QString()
+                                 : tr("Itens totalmente traduzidos: %1 de %2 (%3)").arg(s.itemsTranslated).arg(s.items).arg(percentual(s.translatedShare())));
+    Lbl_Cancelado->setText(tr("Leitura cancelada: o resumo mostra os %1 arquivo(s) lidos antes do cancelamento, de %2.").arg(s.filesDone).arg(s.files));
+    Lbl_Cancelado->setVisible(s.cancelled);
+
+    const QSignalBlocker bloqueio(Grd_Codigos);
+    Grd_Codigos->setRowCount(int(s.codes.size()));
+    for (int r = 0; r < int(s.codes.size()); ++r) {
+        const nfe::CodeSummary& c = s.codes[size_t(r)];
+        const QString textos[] = {c.code, lista(c), QString::number(c.items), QString::number(c.files)};
+        for (int col = 0; col < ColTraduz; ++col) {
+            auto* it = new QTableWidgetItem(textos[col]);
+            if (col == ColItens || col == ColArquivos) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (!c.translatedNow) it->setForeground(kTextoSemTraducao);
+            Grd_Codigos->setItem(r, col, it);
+        }
+        QStringList exemplos;
+        for (size_t e = 0; e < std::min<size_t>(3, c.examples.size()); ++e)
+            exemplos << QFileInfo(c.examples[e].file).fileName() + QStringLiteral(": ") + QString::number(c.examples[e].nItem);
+        if (c.items > int(exemplos.size())) exemplos << QStringLiteral("…");
+        auto* ex = new QTableWidgetItem(exemplos.join(QStringLiteral("; ")));
+        ex->setToolTip(tr("Duplo clique: todos os arquivos e itens mostrados"));
+        Grd_Codigos->setItem(r, ColExemplos, ex);
+        Grd_Codigos->removeCellWidget(r, ColTraduz);
+        if (c.translatedNow || c.invalid) {
+            auto* it = new QTableWidgetItem(c.invalid ? tr("não numérico") : tr("traduzido agora"));
+            it->setForeground(c.invalid ? kTextoSemTraducao : kTraduzido);
+            it->setToolTip(c.invalid ? tr("O código não é numérico e não pode ser traduzido: corrija-o com o fornecedor.")
+                                     : tr("A categoria já traduz este código."));
+            Grd_Codigos->setItem(r, ColTraduz, it);
+        } else {
+            Grd_Codigos->setItem(r, ColTraduz, new QTableWidgetItem);
+            auto* b = new QPushButton(tr("Traduz"), Grd_Codigos);
+            b->setObjectName(QStringLiteral("B_Traduz%1").arg(r));
+            b->setToolTip(tr("Adicionar a tradução de %1 à lista %2").arg(c.code, lista(c)));
+            b->setEnabled(bool(OnAdicionaTraducao));
+            connect(b, &QPushButton::clicked, this, [this, r] { ModuleApplication::guard(this, [this, r] { Traduz(r); }); });
+            Grd_Codigos->setCellWidget(r, ColTraduz, b);
+        }
+    }
+    Grd_Recusados->setRowCount(int(s.refused.size()));
+    for (int r = 0; r < int(s.refused.size()); ++r) {
+        const nfe::RefusedFile& f = s.refused[size_t(r)];
+        auto* a = new QTableWidgetItem(f.file);
+        a->setToolTip(f.file);
+        Grd_Recusados->setItem(r, 0, a);
+        auto* m = new QTableWidgetItem(f.reason);
+        m->setToolTip(f.reason);
+        Grd_Recusados->setItem(r, 1, m);
+    }
+    habilita();
+}
+
+bool TF_ResumoNFe::podeTraduzir(int linha) const {
+    if (!OnAdicionaTraducao || linha < 0 || linha >= int(resumo_.codes.size())) return false;
+    const nfe::CodeSummary& c = resumo_.codes[size_t(linha)];
+    return !c.invalid && !c.translatedNow;
+}
+
+void TF_ResumoNFe::habilita() {
+    const bool pode = podeTraduzir(Grd_Codigos->currentRow());
+    B_AdicionaTraducao->setEnabled(pode);
+    AdicionaTraducao1->setEnabled(pode);
+    B_Imprime->setEnabled(erro_.isEmpty() && (!resumo_.codes.empty() || !resumo_.refused.empty() || resumo_.items > 0));
+    B_Reler->setEnabled(!caminhos_.isEmpty() && erro_.isEmpty());
+}
+
+void TF_ResumoNFe::Traduz(int linha) {
+    if (!podeTraduzir(linha)) return;
+    Grd_Codigos->setCurrentCell(linha, ColCodigo);
+    const nfe::CodeSummary& c = resumo_.codes[size_t(linha)];
+    if (OnAdicionaTraducao(lista(c), c.code)) Atualiza();
+}
+
+void TF_ResumoNFe::B_AdicionaTraducaoClick() { Traduz(Grd_Codigos->currentRow()); }
+
+void TF_ResumoNFe::B_RelerClick() {
+    if (caminhos_.isEmpty()) return;
+    Abre(categoria_, caminhos_);
+}
+
+void TF_ResumoNFe::MostraOcorrencias(int linha) {
+    if (linha < 0 || linha >= int(resumo_.codes.size())) return;
+    if (!Ocorrencias) Ocorrencias = new TF_OcorrenciasNFe(this);
+    const nfe::CodeSummary& c = resumo_.codes[size_t(linha)];
+    Ocorrencias->Mostra(lista(c), c);
+    Ocorrencias->show();
+    Ocorrencias->raise();
+}
+
+TF_Listagem* TF_ResumoNFe::CriaRelatorio() const {
+    auto rel = std::make_unique<TF_Listagem>();
+    const nfe::Summary& s = resumo_;
+    rel->QRLabel1->setText(tr("Resumo da Importação XML"));
+    rel->setTitle(tr("Resumo da Importação XML"));
+
+    report::Band* titulo = rel->addBand(report::BandType::Title, QStringLiteral("QRBandResumo"));
+    QStringList linhas{tr("Categoria: ") + Lbl_Categoria->text(), tr("Arquivos: ") + Lbl_Arquivos->text(), Lbl_Traduzidos->text()};
+    if (s.cancelled) linhas << Lbl_Cancelado->text();
+    const double largura = rel->bandWidth();
+    double topo = 2;
+    for (int i = 0; i < linhas.size(); ++i) {
+        auto* l = titulo->addLabel(QStringLiteral("QRLabelResumo%1").arg(i), linhas[i]);
+        l->setGeometry(1, topo, largura - 2, 15);
+        l->setWordWrap(true);
+        topo += 16;
+    }
+    titulo->setHeight(topo + 6);
+
+    // the codes, then the refused files, as rows of one listing
+    struct Linha { QString codigo, lista, itens, arquivos, situacao; };
+    auto dados = std::make_shared<std::vector<Linha>>();
+    for (const nfe::CodeSummary& c : s.codes)
+        dados->push_back({c.code, lista(c), QString::number(c.items), QString::number(c.files),
+                          c.invalid ? tr("não numérico") : c.translatedNow ? tr("traduzido agora") : tr("sem tradução")});
+    for (const nfe::RefusedFile& f : s.refused)
+        dados->push_back({QFileInfo(f.file).fileName(), tr("arquivo recusado"), QString(), QString(), f.reason});
+    const char* const campos[] = {"CODIGO", "LISTA", "ITENS", "ARQUIVOS", "SITUACAO"};
+    const QString titulos[] = {tr("Código"), tr("Lista"), tr("Itens"), tr("Arquivos"), tr("Situação")};
+    const int larguras[] = {150, 120, 50, 60, 380};
+    QList<ColunaListagem> colunas;
+    for (int c = 0; c < 5; ++c) {
+        const Qt::Alignment a = (c == 2 || c == 3) ? Qt::AlignRight : Qt::AlignLeft;
+        colunas << ColunaListagem{c, titulos[c], QString::fromLatin1(campos[c]), larguras[c], a, a};
+    }
+    BandasListagem bandas;
+    bandas.cabecalho = rel->ColumnHeaderBand1;
+    bandas.detalhe = rel->DetailBand1;
+    bandas.topoTitulo = 1;
+    bandas.alturaTitulo = 16;
+    bandas.topoDado = 0;
+    bandas.alturaDado = 14;
+    bandas.rodape = {rel->QRLabel5, rel->QRSysData1, rel->QRLabel6, rel->QRSysData2};
+    MontaColunasListagem(*rel, bandas, colunas);
+    rel->setDataSource([dados] { return int(dados->size()); },
+                       [dados](int row, const QString& campo) -> QString {
+                           const Linha& l = (*dados)[size_t(row)];
+                           if (campo == u"CODIGO") return l.codigo;
+                           if (campo == u"LISTA") return l.lista;
+                           if (campo == u"ITENS") return l.itens;
+                           if (campo == u"ARQUIVOS") return l.arquivos;
+                           return l.situacao;
+                       });
+    return rel.release();
+}
+
+void TF_ResumoNFe::B_ImprimeClick() {
+    std::unique_ptr<TF_Listagem> rel(CriaRelatorio());
+    rel->Preview(this);
+}

@@ -1,0 +1,174 @@
+#include "U_SugestaoNFe.h"
+#include "U_PreviaNFe.h"
+#include "ui/ModuleApplication.h"
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* valor(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QString percentual(double share) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(share * 100.0, 'f', 1) + u'%'; }
+
+} // namespace
+
+TF_SugestaoNFe::TF_SugestaoNFe(QWidget* parent) : TF_Single_Form5(parent) {
+    setObjectName(QStringLiteral("F_SugestaoNFe"));
+    setWindowTitle(tr("Sugestão de Categoria para NF-e"));
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    resize(900, 560);
+
+    auto* corpo = new QWidget(this);
+    auto* cl = new QVBoxLayout(corpo);
+    cl->setContentsMargins(8, 6, 8, 8);
+    layout()->addWidget(corpo);
+
+    auto* cab = new QGridLayout;
+    Lbl_Arquivo = valor(corpo, "Lbl_Arquivo");
+    Lbl_Chave = valor(corpo, "Lbl_Chave");
+    Lbl_Emitente = valor(corpo, "Lbl_Emitente");
+    const std::pair<QString, QLabel*> linhas[] = {{tr("Arquivo:"), Lbl_Arquivo}, {tr("Chave:"), Lbl_Chave}, {tr("Emitente:"), Lbl_Emitente}};
+    int r = 0;
+    for (const auto& [rotulo, l] : linhas) {
+        cab->addWidget(new QLabel(rotulo, corpo), r, 0, Qt::AlignRight);
+        cab->addWidget(l, r++, 1);
+    }
+    cab->setColumnStretch(1, 1);
+    cl->addLayout(cab);
+
+    Lbl_Erro = new QLabel(corpo);
+    Lbl_Erro->setObjectName(QStringLiteral("Lbl_Erro"));
+    Lbl_Erro->setWordWrap(true);
+    Lbl_Erro->setStyleSheet(QStringLiteral("QLabel { color: #b00000; background: #ffe8e8; border: 1px solid #d08080; padding: 6px; }"));
+    Lbl_Erro->hide();
+    cl->addWidget(Lbl_Erro);
+
+    Grd_Categorias = new QTableWidget(0, ColCount, corpo);
+    Grd_Categorias->setObjectName(QStringLiteral("Grd_Categorias"));
+    Grd_Categorias->setHorizontalHeaderLabels({tr("Posição"), tr("Categoria"), tr("Descrição"), tr("Códigos traduzidos"), tr("% traduzido"),
+                                               tr("Itens traduzidos"), tr("Verificações que conferem")});
+    Grd_Categorias->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grd_Categorias->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grd_Categorias->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grd_Categorias->verticalHeader()->hide();
+    Grd_Categorias->verticalHeader()->setDefaultSectionSize(22);
+    Grd_Categorias->horizontalHeader()->setStretchLastSection(true);
+    const int larguras[ColCount] = {60, 70, 240, 125, 90, 115, 150};
+    for (int c = 0; c < ColCount; ++c) Grd_Categorias->setColumnWidth(c, larguras[c]);
+    cl->addWidget(Grd_Categorias, 1);
+    connect(Grd_Categorias, &QTableWidget::currentCellChanged, this,
+            [this] { ModuleApplication::guard(this, [this] { mostraVerificacoes(); }); });
+
+    Memo_Verificacoes = new QPlainTextEdit(corpo);
+    Memo_Verificacoes->setObjectName(QStringLiteral("Memo_Verificacoes"));
+    Memo_Verificacoes->setReadOnly(true);
+    Memo_Verificacoes->setFixedHeight(100);
+    Memo_Verificacoes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo_Verificacoes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the lines wrap
+    cl->addWidget(Memo_Verificacoes);
+}
+
+bool TF_SugestaoNFe::Executa(QWidget* parent) {
+    const QString arquivo = TF_PreviaNFe::EscolheArquivo(parent);
+    if (arquivo.isEmpty()) return false;
+    auto* f = ModuleApplication::instance() ? ModuleApplication::instance()->createForm<TF_SugestaoNFe>(parent) : new TF_SugestaoNFe(parent);
+    QPointer<TF_SugestaoNFe> guarda(f);
+    try {
+        f->Abre(arquivo);
+        f->ShowModal();
+    } catch (...) {
+        if (guarda) guarda->Free();
+        throw;
+    }
+    if (guarda) guarda->Free();
+    return true;
+}
+
+void TF_SugestaoNFe::Abre(const QString& arquivo) {
+    const std::vector<nfe::Candidate> candidatas = nfe::loadActiveCategories();
+    sugestao_ = {};
+    sugestao_.file = arquivo;
+    try {
+        const nfe::Invoice nota = nfe::readNfeFile(arquivo);
+        sugestao_.chave = nota.chave;
+        sugestao_.nNF = nota.nNF;
+        sugestao_.serie = nota.serie;
+        const QString doc = nota.emitCnpj.isEmpty() ? nota.emitCpf : nota.emitCnpj;
+        sugestao_.emitente = doc.isEmpty() ? nota.emitNome : doc + QStringLiteral(" - ") + nota.emitNome;
+        sugestao_.ranking = nfe::rank(nota, candidatas);
+    } catch (const nfe::ReadError& e) {
+        sugestao_.refused = tr("Arquivo recusado: ") + e.message();
+    }
+    mostra();
+}
+
+void TF_SugestaoNFe::mostra() {
+    const nfe::FileSuggestion& s = sugestao_;
+    Lbl_Arquivo->setText(QFileInfo(s.file).fileName());
+    Lbl_Arquivo->setToolTip(s.file);
+    Lbl_Chave->setText(s.chave);
+    Lbl_Emitente->setText(s.emitente);
+    Lbl_Erro->setText(s.refused);
+    Lbl_Erro->setVisible(Recusado());
+    Grd_Categorias->setVisible(!Recusado());
+    Memo_Verificacoes->setVisible(!Recusado());
+    const QSignalBlocker bloqueio(Grd_Categorias);
+    Grd_Categorias->setRowCount(int(s.ranking.size()));
+    for (int r = 0; r < int(s.ranking.size()); ++r) {
+        const nfe::CategoryScore& c = s.ranking[size_t(r)];
+        const QString textos[ColCount] = {QString::number(r + 1),
+                                          QString::number(c.categoria, 'f', 0),
+                                          c.descricao,
+                                          tr("%1 de %2").arg(c.codesTranslated).arg(c.codes),
+                                          percentual(c.share()),
+                                          tr("%1 de %2").arg(c.itemsTranslated).arg(c.items),
+                                          tr("%1 de %2").arg(c.checksPassed).arg(c.checks.size())};
+        for (int col = 0; col < ColCount; ++col) {
+            auto* it = new QTableWidgetItem(textos[col]);
+            if (col != ColDescricao) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (r == 0) {
+                QFont f = Grd_Categorias->font();
+                f.setBold(true);
+                it->setFont(f);
+            }
+            Grd_Categorias->setItem(r, col, it);
+        }
+    }
+    if (!s.ranking.empty()) Grd_Categorias->setCurrentCell(0, ColPosicao);
+    mostraVerificacoes();
+}
+
+void TF_SugestaoNFe::mostraVerificacoes() {
+    const int r = Grd_Categorias->currentRow();
+    if (r < 0 || r >= int(sugestao_.ranking.size())) {
+        Memo_Verificacoes->clear();
+        return;
+    }
+    const nfe::CategoryScore& c = sugestao_.ranking[size_t(r)];
+    QStringList linhas{tr("Categoria %1 - %2: traduz %3 de %4 códigos da NF-e (%5).")
+                           .arg(QString::number(c.categoria, 'f', 0), c.descricao)
+                           .arg(c.codesTranslated)
+                           .arg(c.codes)
+                           .arg(percentual(c.share()))};
+    for (const nfe::HeaderCheck& h : c.checks) {
+        const QString situacao = h.status == nfe::CheckStatus::Ok          ? tr("confere")
+                                 : h.status == nfe::CheckStatus::Divergent ? tr("diverge")
+                                                                           : tr("não se aplica");
+        linhas << QStringLiteral("%1 (%2): %3").arg(h.name, situacao, h.message);
+    }
+    Memo_Verificacoes->setPlainText(linhas.join(u'\n'));
+}

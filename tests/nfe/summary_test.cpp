@@ -5,6 +5,7 @@
 #include "data/DataSet.h"
 #include "host/HostDatabase.h"
 #include "nfe/Suggestion.h"
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -167,6 +168,32 @@ TEST_P(NfeLote, SummaryCountsItemsFilesAndOccurrences) {
     nfe::recheck(r, nfe::loadCategoryLists(1));
     for (const nfe::CodeSummary& c : r.codes)
         EXPECT_EQ(c.translatedNow, c.code == u"20" && nfe::summaryLists()[size_t(c.list)].name == u"CST ICMS") << c.code.toStdString();
+}
+
+// The CST IBS/CBS list in the summary: an untranslated code shows as "CST/classificação" (what the
+// code-mapping dialog takes pre-filled), and a row added for its CST alone translates it.
+TEST_P(NfeLote, TheIbsCbsListCountsItsCodesByCstAndClassification) {
+    copy("nfe2026_ibscbs.xml", in(QStringLiteral("a.xml")));
+    copy("nfe2026_ibscbs.xml", in(QStringLiteral("b.xml")));
+    const auto files = nfe::listFiles({dir_.path()});
+    const nfe::Summary s = nfe::summarise(files, nfe::loadCategoryLists(1), {});
+    const nfe::CodeSummary* c = find(s, "CST IBS/CBS", "510/510001");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->items, 2);
+    EXPECT_EQ(c->files, 2);
+    for (const char* translated : {"000/000001", "200/200034", "410/410001", "000", "200", "410"})
+        EXPECT_EQ(find(s, "CST IBS/CBS", translated), nullptr) << translated;
+    const QByteArrayList json = nfe::summaryJsonLines(s);
+    EXPECT_TRUE(std::any_of(json.begin(), json.end(), [](const QByteArray& l) {
+        return l.contains("\"CST IBS/CBS\"") && l.contains("\"510/510001\"");
+    })) << json.join('\n').toStdString();
+
+    conn_->execute(QStringLiteral("INSERT INTO NAVIR_MAT.DEPARA_IBS_CBS (ID_DEPARA_IBS_CBS, SEQUENCIAL_CATEGORIA_ENTRADA, "
+                                  "CODIGO_CST_DE, CODIGO_CST_PARA, CREDITO) VALUES (90, 1, '510', '510', 'N')"), {});
+    nfe::Summary r = s;
+    nfe::recheck(r, nfe::loadCategoryLists(1));
+    for (const nfe::CodeSummary& x : r.codes)
+        EXPECT_EQ(x.translatedNow, x.code == u"510/510001") << x.code.toStdString();
 }
 
 // A folder of everything that is no NF-e: each file refused with its reason, the NF-e among them

@@ -485,6 +485,7 @@ void DBMemo::focusOutEvent(QFocusEvent* event)
 
 DBText::DBText(QWidget* parent) : QLabel(parent), link_(new FieldDataLink(this))
 {
+    setProperty("navirData", true);  // shows a value: never translated
     link_->OnDataChange = [this] { showField(); };
 }
 

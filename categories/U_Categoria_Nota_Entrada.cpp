@@ -217,7 +217,9 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
                                      {"DESCRICAO_DEVOLUCAO", "DEVOLUCAO"},
                                      {"DESC_IMPRIME_NOTA_DEVOLUCAO", "IMPRIME_NOTA_DEVOLUCAO"},
                                      {"DESC_EMPRESTIMO", "EMPRESTIMO"}};
-    for (const auto& p : simNao) field(p[0]).setAsString(flag(ds, p[1]) ? QStringLiteral("Sim") : S("Não"));
+    // stored in Portuguese as the list's query gives them; the grid shows them translated
+    for (const auto& p : simNao)
+        field(p[0]).setAsString(flag(ds, p[1]) ? S(QT_TRANSLATE_NOOP("Navir", "Sim")) : S(QT_TRANSLATE_NOOP("Navir", "Não")));
 
     // 3. reversal movement type
     if (flag(ds, "IMPRIME_NOTA_DEVOLUCAO") && field("ATUALIZA_ESTOQUE_ENTRADA").AsString() == QLatin1String("N") &&

@@ -259,7 +259,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_CODIGO_ESPECIEExit() {
 
 void TF_Categoria_Nota_Entrada_Detalhe::Spb_EmpenhoFreteClick() {
     focaCampo(DBEdt_EMPENHO_FRETE);
-    QString sql = Navir::tr("SELECT DISTINCT /*PRG #1498*/ E.CODIGO_EMPENHO \"Código\",\n       E.DESCRICAO \"Descrição\"\n"
+    QString sql = S("SELECT DISTINCT /*PRG #1498*/ E.CODIGO_EMPENHO \"Código\",\n       E.DESCRICAO \"Descrição\"\n"
                     "  FROM NAVIR_GER.EMPENHO E,\n       NAVIR_GER.GRUPO_EMPENHO G");
     if (plano_contas_unificado == 1) sql += QStringLiteral(",\n       navir_fis.conta_contabil cc");
     sql += QStringLiteral("\n WHERE G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO\n   AND E.ATIVO = 1\n   AND E.TIPO_EMPENHO_FINANCEIRO = 1\n"

@@ -1277,7 +1277,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::verificaTamanhos() {
     else if (auto* m = qobject_cast<dbctrls::DBMemo*>(focado)) m->commit();
     for (auto it = tamanhos_.cbegin(); it != tamanhos_.cend(); ++it) {
         data::Field* f = MainTable->FindField(it.key());
-        if (!f || f->IsNull() || f->DataType() != data::FieldType::String && f->DataType() != data::FieldType::Memo) continue;
+        if (!f || f->IsNull() || (f->DataType() != data::FieldType::String && f->DataType() != data::FieldType::Memo)) continue;
         const int n = int(f->AsString().size());
         if (n <= it.value()) continue;
         DialogService::warning(Navir::tr("O campo \"%1\" aceita no máximo %2 caracteres; o valor informado tem %3. Corrija-o antes de gravar.")

@@ -1,4 +1,5 @@
 #include "DBControls.h"
+#include "i18n/Language.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -253,7 +254,7 @@ QDate DateEdit::emptyDate() { return QDate(100, 1, 1); }
 
 DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent)
 {
-    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setDisplayFormat(i18n::shortDateFormat());
     setCalendarPopup(true);
     setMinimumDate(emptyDate());
     setSpecialValueText(QStringLiteral(" "));

@@ -158,6 +158,21 @@ QLocale displayLocale()
     return localeOf(g_applied);
 }
 
+QString shortDateFormat()
+{
+    return g_applied == 3 ? QStringLiteral("MM/dd/yyyy") : QStringLiteral("dd/MM/yyyy");
+}
+
+QChar decimalSeparator()
+{
+    return g_applied == 3 ? QLatin1Char('.') : QLatin1Char(',');
+}
+
+QChar thousandsSeparator()
+{
+    return g_applied == 3 ? QLatin1Char(',') : QLatin1Char('.');
+}
+
 void applyLanguage(int index)
 {
     if (index < 1 || index > 3)

@@ -29,6 +29,13 @@ QLocale displayLocale();
 /// has it called (for texts it builds itself).
 void retranslate(QObject* root);
 
+/// How the applied language writes a date ("dd/MM/yyyy"; English "MM/dd/yyyy") and the
+/// separator of decimals (',' ; English '.'). Only shown text follows them: stored values and
+/// statements never do.
+QString shortDateFormat();
+QChar decimalSeparator();
+QChar thousandsSeparator();
+
 /// The Portuguese source of a text shown now: the text itself when no translator produced it.
 QString sourceOf(const QString& shown);
 

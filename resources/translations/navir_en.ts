@@ -1569,5 +1569,209 @@
         <source>Não</source>
         <translation>No</translation>
     </message>
+    <message>
+        <source>O XML tem elementos aninhados em mais de %1 níveis; o arquivo foi recusado.</source>
+        <translation>The XML nests elements more than %1 levels deep; the file was refused.</translation>
+    </message>
+    <message>
+        <source>O XML traz uma declaração DTD (&lt;!DOCTYPE&gt;); uma NF-e não tem DTD e o arquivo foi recusado.</source>
+        <translation>The XML has a DTD declaration (&lt;!DOCTYPE&gt;); an NF-e has no DTD and the file was refused.</translation>
+    </message>
+    <message>
+        <source>O XML usa a entidade &quot;&amp;%1;&quot;, que não faz parte de uma NF-e; o arquivo foi recusado.</source>
+        <translation>The XML uses the entity &quot;&amp;%1;&quot;, which is not part of an NF-e; the file was refused.</translation>
+    </message>
+    <message>
+        <source>O arquivo não é um XML válido (linha %1, coluna %2: %3).</source>
+        <translation>The file is not valid XML (line %1, column %2: %3).</translation>
+    </message>
+    <message>
+        <source>O elemento &lt;%1&gt; (namespace &quot;%2&quot;) dentro de infNFe não pertence à NF-e; o arquivo foi recusado.</source>
+        <translation>The element &lt;%1&gt; (namespace &quot;%2&quot;) inside infNFe does not belong to the NF-e; the file was refused.</translation>
+    </message>
+    <message>
+        <source>O valor de &lt;%1&gt; traz o elemento &lt;%2&gt; dentro dele; um valor simples da NF-e só tem texto e o arquivo foi recusado.</source>
+        <translation>The value of &lt;%1&gt; holds the element &lt;%2&gt;; a simple NF-e value has text only and the file was refused.</translation>
+    </message>
+    <message>
+        <source>O arquivo XML está incompleto ou danificado: termina antes do fim do documento (linha %1, coluna %2).</source>
+        <translation>The XML file is incomplete or damaged: it ends before the end of the document (line %1, column %2).</translation>
+    </message>
+    <message>
+        <source>Número de item (nItem) inválido: &quot;%1&quot;.</source>
+        <translation>Invalid item number (nItem): &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Item %1 repetido na NF-e.</source>
+        <translation>Item %1 appears twice in the NF-e.</translation>
+    </message>
+    <message>
+        <source>Item %1 sem CFOP.</source>
+        <translation>Item %1 has no CFOP.</translation>
+    </message>
+    <message>
+        <source>Item %1: CFOP &quot;%2&quot; inválido.</source>
+        <translation>Item %1: invalid CFOP &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>Item %1 sem grupo de ICMS.</source>
+        <translation>Item %1 has no ICMS group.</translation>
+    </message>
+    <message>
+        <source>Item %1: grupo %2 sem CST nem CSOSN.</source>
+        <translation>Item %1: group %2 has neither CST nor CSOSN.</translation>
+    </message>
+    <message>
+        <source>A NF-e não informa a versão do leiaute (infNFe/@versao); aceitas: 3.10 e 4.00.</source>
+        <translation>The NF-e does not state its layout version (infNFe/@versao); accepted: 3.10 and 4.00.</translation>
+    </message>
+    <message>
+        <source>Versão de leiaute da NF-e não suportada: &quot;%1&quot; (aceitas: 3.10 e 4.00).</source>
+        <translation>NF-e layout version not supported: &quot;%1&quot; (accepted: 3.10 and 4.00).</translation>
+    </message>
+    <message>
+        <source>A NF-e tem mais de %1 itens, o máximo do leiaute.</source>
+        <translation>The NF-e has more than %1 items, the layout&apos;s maximum.</translation>
+    </message>
+    <message>
+        <source>O elemento &lt;%1&gt; não está no namespace da NF-e (%2); encontrado: &quot;%3&quot;.</source>
+        <translation>The element &lt;%1&gt; is not in the NF-e namespace (%2); found: &quot;%3&quot;.</translation>
+    </message>
+    <message>
+        <source>A NF-e traz mais de um elemento infNFe; só um é permitido e o arquivo foi recusado.</source>
+        <translation>The NF-e has more than one infNFe element; only one is allowed and the file was refused.</translation>
+    </message>
+    <message>
+        <source>O arquivo não é uma NF-e: falta o elemento infNFe.</source>
+        <translation>The file is not an NF-e: the infNFe element is missing.</translation>
+    </message>
+    <message>
+        <source>O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.</source>
+        <translation>The file has %1 bytes, above the limit of %2 bytes for an NF-e.</translation>
+    </message>
+    <message>
+        <source>O arquivo está vazio; não é uma NF-e.</source>
+        <translation>The file is empty; it is not an NF-e.</translation>
+    </message>
+    <message>
+        <source>O arquivo não é um XML válido.</source>
+        <translation>The file is not valid XML.</translation>
+    </message>
+    <message>
+        <source>O nfeProc traz mais de um elemento NFe; só um é permitido e o arquivo foi recusado.</source>
+        <translation>The nfeProc has more than one NFe element; only one is allowed and the file was refused.</translation>
+    </message>
+    <message>
+        <source>O arquivo não é uma NF-e: o nfeProc não traz o elemento NFe.</source>
+        <translation>The file is not an NF-e: the nfeProc has no NFe element.</translation>
+    </message>
+    <message>
+        <source>O arquivo não é uma NF-e (elemento raiz &lt;%1&gt;).</source>
+        <translation>The file is not an NF-e (root element &lt;%1&gt;).</translation>
+    </message>
+    <message>
+        <source>A NF-e não tem itens (det).</source>
+        <translation>The NF-e has no items (det).</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o arquivo &quot;%1&quot;: %2</source>
+        <translation>Could not open the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>sem tradução nesta categoria; o código fica como veio</source>
+        <translation>no translation in this category; the code stays as received</translation>
+    </message>
+    <message>
+        <source>lista %1, linha %2: %3 → %4</source>
+        <translation>list %1, row %2: %3 → %4</translation>
+    </message>
+    <message>
+        <source> (a lista tem outras linhas para o mesmo código, que não valem: %1)</source>
+        <translation> (the list has other rows for the same code, which do not apply: %1)</translation>
+    </message>
+    <message>
+        <source>código &quot;%1&quot; não é numérico; não pode ser traduzido</source>
+        <translation>code &quot;%1&quot; is not numeric; it cannot be translated</translation>
+    </message>
+    <message>
+        <source>Modalidade do frete</source>
+        <translation>Freight mode</translation>
+    </message>
+    <message>
+        <source>A NF-e não informa a modalidade do frete.</source>
+        <translation>The NF-e does not state the freight mode.</translation>
+    </message>
+    <message>
+        <source>A categoria não tem modalidade de frete padrão.</source>
+        <translation>The category has no default freight mode.</translation>
+    </message>
+    <message>
+        <source>A modalidade do frete da NF-e (%1) é a da categoria (%2).</source>
+        <translation>The NF-e&apos;s freight mode (%1) is the category&apos;s (%2).</translation>
+    </message>
+    <message>
+        <source>A modalidade do frete da NF-e (%1, na categoria &quot;%2&quot;) difere da categoria (%3).</source>
+        <translation>The NF-e&apos;s freight mode (%1, &quot;%2&quot; in the category) differs from the category&apos;s (%3).</translation>
+    </message>
+    <message>
+        <source>Meio de pagamento</source>
+        <translation>Means of payment</translation>
+    </message>
+    <message>
+        <source>A NF-e não informa o meio de pagamento.</source>
+        <translation>The NF-e does not state the means of payment.</translation>
+    </message>
+    <message>
+        <source>A categoria não tem meio de pagamento SEFAZ.</source>
+        <translation>The category has no SEFAZ means of payment.</translation>
+    </message>
+    <message>
+        <source>O meio de pagamento da NF-e (%1) é o da categoria (%2).</source>
+        <translation>The NF-e&apos;s means of payment (%1) is the category&apos;s (%2).</translation>
+    </message>
+    <message>
+        <source>A NF-e traz meio de pagamento %1, diferente do da categoria (%2).</source>
+        <translation>The NF-e has means of payment %1, unlike the category&apos;s (%2).</translation>
+    </message>
+    <message>
+        <source>CFOP de saída</source>
+        <translation>Exit CFOP</translation>
+    </message>
+    <message>
+        <source>Nenhum item fica com CFOP de saída.</source>
+        <translation>No item keeps an exit CFOP.</translation>
+    </message>
+    <message>
+        <source>%1 item(ns) com CFOP de saída sem tradução (itens %2): a entrada seria lançada com erro.</source>
+        <translation>%1 item(s) with an untranslated exit CFOP (items %2): the entry would be booked wrongly.</translation>
+    </message>
+    <message>
+        <source>Categoria %1 não encontrada.</source>
+        <translation>Category %1 not found.</translation>
+    </message>
+    <message>
+        <source>o item não traz CFOP</source>
+        <translation>the item has no CFOP</translation>
+    </message>
+    <message>
+        <source>; CFOP de saída numa entrada é erro de lançamento</source>
+        <translation>; an exit CFOP on an entry is a booking error</translation>
+    </message>
+    <message>
+        <source>o item não traz CST nem CSOSN de ICMS</source>
+        <translation>the item has neither an ICMS CST nor a CSOSN</translation>
+    </message>
+    <message>
+        <source>o item não traz IPI</source>
+        <translation>the item has no IPI</translation>
+    </message>
+    <message>
+        <source>o item não traz PIS</source>
+        <translation>the item has no PIS</translation>
+    </message>
+    <message>
+        <source>o item não traz COFINS</source>
+        <translation>the item has no COFINS</translation>
+    </message>
 </context>
 </TS>

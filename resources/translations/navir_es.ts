@@ -1569,5 +1569,209 @@
         <source>Não</source>
         <translation>No</translation>
     </message>
+    <message>
+        <source>O XML tem elementos aninhados em mais de %1 níveis; o arquivo foi recusado.</source>
+        <translation>El XML tiene elementos anidados en más de %1 niveles; el archivo fue rechazado.</translation>
+    </message>
+    <message>
+        <source>O XML traz uma declaração DTD (&lt;!DOCTYPE&gt;); uma NF-e não tem DTD e o arquivo foi recusado.</source>
+        <translation>El XML trae una declaración DTD (&lt;!DOCTYPE&gt;); una NF-e no tiene DTD y el archivo fue rechazado.</translation>
+    </message>
+    <message>
+        <source>O XML usa a entidade &quot;&amp;%1;&quot;, que não faz parte de uma NF-e; o arquivo foi recusado.</source>
+        <translation>El XML usa la entidad &quot;&amp;%1;&quot;, que no forma parte de una NF-e; el archivo fue rechazado.</translation>
+    </message>
+    <message>
+        <source>O arquivo não é um XML válido (linha %1, coluna %2: %3).</source>
+        <translation>El archivo no es un XML válido (línea %1, columna %2: %3).</translation>
+    </message>
+    <message>
+        <source>O elemento &lt;%1&gt; (namespace &quot;%2&quot;) dentro de infNFe não pertence à NF-e; o arquivo foi recusado.</source>
+        <translation>El elemento &lt;%1&gt; (namespace &quot;%2&quot;) dentro de infNFe no pertenece a la NF-e; el archivo fue rechazado.</translation>
+    </message>
+    <message>
+        <source>O valor de &lt;%1&gt; traz o elemento &lt;%2&gt; dentro dele; um valor simples da NF-e só tem texto e o arquivo foi recusado.</source>
+        <translation>El valor de &lt;%1&gt; trae el elemento &lt;%2&gt; dentro; un valor simple de la NF-e solo tiene texto y el archivo fue rechazado.</translation>
+    </message>
+    <message>
+        <source>O arquivo XML está incompleto ou danificado: termina antes do fim do documento (linha %1, coluna %2).</source>
+        <translation>El archivo XML está incompleto o dañado: termina antes del fin del documento (línea %1, columna %2).</translation>
+    </message>
+    <message>
+        <source>Número de item (nItem) inválido: &quot;%1&quot;.</source>
+        <translation>Número de ítem (nItem) inválido: &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Item %1 repetido na NF-e.</source>
+        <translation>Ítem %1 repetido en la NF-e.</translation>
+    </message>
+    <message>
+        <source>Item %1 sem CFOP.</source>
+        <translation>Ítem %1 sin CFOP.</translation>
+    </message>
+    <message>
+        <source>Item %1: CFOP &quot;%2&quot; inválido.</source>
+        <translation>Ítem %1: CFOP &quot;%2&quot; inválido.</translation>
+    </message>
+    <message>
+        <source>Item %1 sem grupo de ICMS.</source>
+        <translation>Ítem %1 sin grupo de ICMS.</translation>
+    </message>
+    <message>
+        <source>Item %1: grupo %2 sem CST nem CSOSN.</source>
+        <translation>Ítem %1: grupo %2 sin CST ni CSOSN.</translation>
+    </message>
+    <message>
+        <source>A NF-e não informa a versão do leiaute (infNFe/@versao); aceitas: 3.10 e 4.00.</source>
+        <translation>La NF-e no informa la versión del diseño (infNFe/@versao); aceptadas: 3.10 y 4.00.</translation>
+    </message>
+    <message>
+        <source>Versão de leiaute da NF-e não suportada: &quot;%1&quot; (aceitas: 3.10 e 4.00).</source>
+        <translation>Versión de diseño de la NF-e no soportada: &quot;%1&quot; (aceptadas: 3.10 y 4.00).</translation>
+    </message>
+    <message>
+        <source>A NF-e tem mais de %1 itens, o máximo do leiaute.</source>
+        <translation>La NF-e tiene más de %1 ítems, el máximo del diseño.</translation>
+    </message>
+    <message>
+        <source>O elemento &lt;%1&gt; não está no namespace da NF-e (%2); encontrado: &quot;%3&quot;.</source>
+        <translation>El elemento &lt;%1&gt; no está en el namespace de la NF-e (%2); encontrado: &quot;%3&quot;.</translation>
+    </message>
+    <message>
+        <source>A NF-e traz mais de um elemento infNFe; só um é permitido e o arquivo foi recusado.</source>
+        <translation>La NF-e trae más de un elemento infNFe; solo se permite uno y el archivo fue rechazado.</translation>
+    </message>
+    <message>
+        <source>O arquivo não é uma NF-e: falta o elemento infNFe.</source>
+        <translation>El archivo no es una NF-e: falta el elemento infNFe.</translation>
+    </message>
+    <message>
+        <source>O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.</source>
+        <translation>El archivo tiene %1 bytes, por encima del límite de %2 bytes para una NF-e.</translation>
+    </message>
+    <message>
+        <source>O arquivo está vazio; não é uma NF-e.</source>
+        <translation>El archivo está vacío; no es una NF-e.</translation>
+    </message>
+    <message>
+        <source>O arquivo não é um XML válido.</source>
+        <translation>El archivo no es un XML válido.</translation>
+    </message>
+    <message>
+        <source>O nfeProc traz mais de um elemento NFe; só um é permitido e o arquivo foi recusado.</source>
+        <translation>El nfeProc trae más de un elemento NFe; solo se permite uno y el archivo fue rechazado.</translation>
+    </message>
+    <message>
+        <source>O arquivo não é uma NF-e: o nfeProc não traz o elemento NFe.</source>
+        <translation>El archivo no es una NF-e: el nfeProc no trae el elemento NFe.</translation>
+    </message>
+    <message>
+        <source>O arquivo não é uma NF-e (elemento raiz &lt;%1&gt;).</source>
+        <translation>El archivo no es una NF-e (elemento raíz &lt;%1&gt;).</translation>
+    </message>
+    <message>
+        <source>A NF-e não tem itens (det).</source>
+        <translation>La NF-e no tiene ítems (det).</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o arquivo &quot;%1&quot;: %2</source>
+        <translation>No fue posible abrir el archivo &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>sem tradução nesta categoria; o código fica como veio</source>
+        <translation>sin traducción en esta categoría; el código queda como vino</translation>
+    </message>
+    <message>
+        <source>lista %1, linha %2: %3 → %4</source>
+        <translation>lista %1, línea %2: %3 → %4</translation>
+    </message>
+    <message>
+        <source> (a lista tem outras linhas para o mesmo código, que não valem: %1)</source>
+        <translation> (la lista tiene otras líneas para el mismo código, que no valen: %1)</translation>
+    </message>
+    <message>
+        <source>código &quot;%1&quot; não é numérico; não pode ser traduzido</source>
+        <translation>el código &quot;%1&quot; no es numérico; no puede traducirse</translation>
+    </message>
+    <message>
+        <source>Modalidade do frete</source>
+        <translation>Modalidad del flete</translation>
+    </message>
+    <message>
+        <source>A NF-e não informa a modalidade do frete.</source>
+        <translation>La NF-e no informa la modalidad del flete.</translation>
+    </message>
+    <message>
+        <source>A categoria não tem modalidade de frete padrão.</source>
+        <translation>La categoría no tiene modalidad de flete estándar.</translation>
+    </message>
+    <message>
+        <source>A modalidade do frete da NF-e (%1) é a da categoria (%2).</source>
+        <translation>La modalidad del flete de la NF-e (%1) es la de la categoría (%2).</translation>
+    </message>
+    <message>
+        <source>A modalidade do frete da NF-e (%1, na categoria &quot;%2&quot;) difere da categoria (%3).</source>
+        <translation>La modalidad del flete de la NF-e (%1, en la categoría &quot;%2&quot;) difiere de la categoría (%3).</translation>
+    </message>
+    <message>
+        <source>Meio de pagamento</source>
+        <translation>Medio de pago</translation>
+    </message>
+    <message>
+        <source>A NF-e não informa o meio de pagamento.</source>
+        <translation>La NF-e no informa el medio de pago.</translation>
+    </message>
+    <message>
+        <source>A categoria não tem meio de pagamento SEFAZ.</source>
+        <translation>La categoría no tiene medio de pago SEFAZ.</translation>
+    </message>
+    <message>
+        <source>O meio de pagamento da NF-e (%1) é o da categoria (%2).</source>
+        <translation>El medio de pago de la NF-e (%1) es el de la categoría (%2).</translation>
+    </message>
+    <message>
+        <source>A NF-e traz meio de pagamento %1, diferente do da categoria (%2).</source>
+        <translation>La NF-e trae el medio de pago %1, diferente del de la categoría (%2).</translation>
+    </message>
+    <message>
+        <source>CFOP de saída</source>
+        <translation>CFOP de salida</translation>
+    </message>
+    <message>
+        <source>Nenhum item fica com CFOP de saída.</source>
+        <translation>Ningún ítem queda con CFOP de salida.</translation>
+    </message>
+    <message>
+        <source>%1 item(ns) com CFOP de saída sem tradução (itens %2): a entrada seria lançada com erro.</source>
+        <translation>%1 ítem(s) con CFOP de salida sin traducción (ítems %2): la entrada se registraría con error.</translation>
+    </message>
+    <message>
+        <source>Categoria %1 não encontrada.</source>
+        <translation>Categoría %1 no encontrada.</translation>
+    </message>
+    <message>
+        <source>o item não traz CFOP</source>
+        <translation>el ítem no trae CFOP</translation>
+    </message>
+    <message>
+        <source>; CFOP de saída numa entrada é erro de lançamento</source>
+        <translation>; un CFOP de salida en una entrada es un error de registro</translation>
+    </message>
+    <message>
+        <source>o item não traz CST nem CSOSN de ICMS</source>
+        <translation>el ítem no trae CST ni CSOSN de ICMS</translation>
+    </message>
+    <message>
+        <source>o item não traz IPI</source>
+        <translation>el ítem no trae IPI</translation>
+    </message>
+    <message>
+        <source>o item não traz PIS</source>
+        <translation>el ítem no trae PIS</translation>
+    </message>
+    <message>
+        <source>o item não traz COFINS</source>
+        <translation>el ítem no trae COFINS</translation>
+    </message>
 </context>
 </TS>

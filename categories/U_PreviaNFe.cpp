@@ -36,6 +36,7 @@ TF_PreviaNFe::EscolheArquivoFn& escolheArquivoHook() {
 QLabel* valor(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
+    l->setProperty("navirData", true);  // shows what the file holds: never translated
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont f = l->font();
     f.setBold(true);

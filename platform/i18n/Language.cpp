@@ -82,11 +82,23 @@ QString moduleCatalogue(int index)
     }
 }
 
-QString tr(const QString& shown)
+// The text for one slot of an object (its caption, title, hint, a tab) in the applied language.
+// The slot remembers its source and what it showed, so a text seen before goes back to its own
+// source even when two sources share a translation; a text set since is looked up.
+QString tr(QObject* object, const QByteArray& slot, const QString& shown)
 {
     if (shown.isEmpty())
         return shown;
-    return translate(sourceOf(shown));
+    const QByteArray sourceKey = "_navirSource_" + slot;
+    const QByteArray shownKey = "_navirShown_" + slot;
+    const QVariant remembered = object->property(sourceKey.constData());
+    const QString source = remembered.isValid() && object->property(shownKey.constData()).toString() == shown
+        ? remembered.toString()
+        : sourceOf(shown);
+    const QString text = translate(source);
+    object->setProperty(sourceKey.constData(), source);
+    object->setProperty(shownKey.constData(), text);
+    return text;
 }
 
 // Data-aware controls show values, not captions; they say so with this property.
@@ -101,31 +113,31 @@ void retranslateObject(QObject* object)
         return;
     if (auto* widget = qobject_cast<QWidget*>(object)) {
         if (widget->isWindow())
-            widget->setWindowTitle(tr(widget->windowTitle()));
+            widget->setWindowTitle(tr(widget, "title", widget->windowTitle()));
         if (!widget->toolTip().isEmpty())
-            widget->setToolTip(tr(widget->toolTip()));
+            widget->setToolTip(tr(widget, "hint", widget->toolTip()));
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            button->setText(tr(button->text()));
+            button->setText(tr(button, "text", button->text()));
         else if (auto* label = qobject_cast<QLabel*>(widget))
-            label->setText(tr(label->text()));
+            label->setText(tr(label, "text", label->text()));
         else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-            edit->setPlaceholderText(tr(edit->placeholderText()));
+            edit->setPlaceholderText(tr(edit, "placeholder", edit->placeholderText()));
         else if (auto* menu = qobject_cast<QMenu*>(widget))
-            menu->setTitle(tr(menu->title()));
+            menu->setTitle(tr(menu, "menu", menu->title()));
         if (auto* group = qobject_cast<QGroupBox*>(widget))
-            group->setTitle(tr(group->title()));
+            group->setTitle(tr(group, "group", group->title()));
         if (auto* tabs = qobject_cast<QTabWidget*>(widget))
             for (int i = 0; i < tabs->count(); ++i) {
-                tabs->setTabText(i, tr(tabs->tabText(i)));
-                tabs->setTabToolTip(i, tr(tabs->tabToolTip(i)));
+                tabs->setTabText(i, tr(tabs, "tab" + QByteArray::number(i), tabs->tabText(i)));
+                tabs->setTabToolTip(i, tr(tabs, "tabHint" + QByteArray::number(i), tabs->tabToolTip(i)));
             }
     } else if (auto* action = qobject_cast<QAction*>(object)) {
         if (!action->isSeparator()) {
             const QString tip = action->toolTip();
             const bool ownTip = tip != QString(action->text()).remove(QLatin1Char('&'));
-            action->setText(tr(action->text()));
+            action->setText(tr(action, "text", action->text()));
             if (ownTip)
-                action->setToolTip(tr(tip));
+                action->setToolTip(tr(action, "hint", tip));
         }
     }
     const QMetaObject* meta = object->metaObject();

@@ -563,7 +563,7 @@
     </message>
     <message>
         <source>Categoria Nota Entrada</source>
-        <translation>Categoría Nota de Entrada</translation>
+        <translation>Categoría Nota Entrada</translation>
     </message>
     <message>
         <source>Código</source>
@@ -839,7 +839,7 @@
     </message>
     <message>
         <source>Detalhes Categoria Nota Entrada</source>
-        <translation>Detalles Categoría Nota de Entrada</translation>
+        <translation>Detalles Categoría Nota Entrada</translation>
     </message>
     <message>
         <source>Pesquisar (F3)</source>

@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPrintPreviewDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMap>
@@ -180,6 +182,13 @@ protected:
             EXPECT_TRUE(w) << nome;
             if (w) mostra(w, QString::fromLatin1(nome), out);
         }
+        // Qt's own file dialog, as the module opens it (not the system's)
+        QFileDialog arquivo(nullptr, QStringLiteral("XML"));
+        arquivo.setOption(QFileDialog::DontUseNativeDialog, true);
+        for (QComboBox* c : arquivo.findChildren<QComboBox*>()) c->setProperty("navirData", true);  // folders and filters
+        mostra(&arquivo, QStringLiteral("arquivo"), out);
+        QPrintPreviewDialog previaImpressao;
+        mostra(&previaImpressao, QStringLiteral("previaImpressao"), out);
         F->Free();
         F = nullptr;
         E = nullptr;

@@ -758,6 +758,7 @@ void DBRadioGroup::setItemIndex(int index)
 DBLookupComboBox::DBLookupComboBox(QWidget* parent)
     : QComboBox(parent), link_(new FieldDataLink(this)), list_(new LookupList(this))
 {
+    setProperty("navirData", true);  // lists values: never translated
     setEditable(false);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(4);
@@ -921,6 +922,7 @@ void DBLookupComboBox::focusOutEvent(QFocusEvent* event)
 
 DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), link_(new FieldDataLink(this))
 {
+    setProperty("navirData", true);  // lists values: never translated
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     link_->OnDataChange = [this] { showField(); };

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -126,6 +127,10 @@ void retranslateObject(QObject* object)
             menu->setTitle(tr(menu, "menu", menu->title()));
         if (auto* group = qobject_cast<QGroupBox*>(widget))
             group->setTitle(tr(group, "group", group->title()));
+        // the fixed choices of a combo (a data-aware one says it shows values)
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            for (int i = 0; i < combo->count(); ++i)
+                combo->setItemText(i, tr(combo, "item" + QByteArray::number(i), combo->itemText(i)));
         if (auto* tabs = qobject_cast<QTabWidget*>(widget))
             for (int i = 0; i < tabs->count(); ++i) {
                 tabs->setTabText(i, tr(tabs, "tab" + QByteArray::number(i), tabs->tabText(i)));

@@ -25,7 +25,8 @@ QLocale displayLocale();
 /// Puts every caption, title, hint, tab text and menu item of `root` and its children into the
 /// applied language. Texts set through Navir::tr() are taken back to their Portuguese source
 /// first, so a window built in one language follows a later change. Values of data-aware
-/// controls and typed text are never touched. A widget with an invokable `retranslate()` also
+/// controls (objects with the property navirData), combo items they list and typed text are never
+/// touched. A widget with an invokable `retranslate()` also
 /// has it called (for texts it builds itself).
 void retranslate(QObject* root);
 

@@ -37,7 +37,7 @@ const QSet<QString> kCodigos = {
     QStringLiteral("EFD"), QStringLiteral("IRRF"), QStringLiteral("CSLL"), QStringLiteral("CIAP"), QStringLiteral("SEFAZ"),
     QStringLiteral("DIFAL"), QStringLiteral("GNRE"), QStringLiteral("ECF"), QStringLiteral("CT"), QStringLiteral("ST"),
     QStringLiteral("NCM"), QStringLiteral("XML"), QStringLiteral("PDF"), QStringLiteral("OK"), QStringLiteral("CAT"),
-    QStringLiteral("GRF"), QStringLiteral("Navir"), QStringLiteral("NAVIR"), QStringLiteral("RB"), QStringLiteral("Sintegra")};
+    QStringLiteral("GRF"), QStringLiteral("REINF"), QStringLiteral("Navir"), QStringLiteral("NAVIR"), QStringLiteral("RB"), QStringLiteral("Sintegra")};
 
 // Whole texts that are the same words in that language as in Portuguese.
 const QSet<QString> kMesmasEspanhol = {
@@ -55,8 +55,11 @@ const QSet<QString> kMesmasEspanhol = {
     QStringLiteral("Imprime NF Dev."), QStringLiteral("Notas de Complemento"), QStringLiteral("Nota de Crédito de CIAP"),
     QStringLiteral("Exige Documentos Referenciados"), QStringLiteral("Modelo Documento"), QStringLiteral("Título"),
     QStringLiteral("Registro 71 - Carga Transportada"), QStringLiteral("Código Histórico"), QStringLiteral("Registro 88 GRF"),
-    QStringLiteral("Registro 55 - GNRE"), QStringLiteral("Calcula IRRF"), QStringLiteral("Calcula CSLL"), QStringLiteral("Ajuste")};
-const QSet<QString> kMesmasIngles = {QStringLiteral("Item")};
+    QStringLiteral("Registro 55 - GNRE"), QStringLiteral("Calcula IRRF"), QStringLiteral("Calcula CSLL"),
+    // Qt's own file and print-preview dialogs: the same words in Brazilian Portuguese and Spanish
+    QStringLiteral("&Abrir"), QStringLiteral("Tipo"), QStringLiteral("Mostrar Tipo"), QStringLiteral("Imprimir"),
+    QStringLiteral("Página anterior"), QStringLiteral("Última página")};
+const QSet<QString> kMesmasIngles = {QStringLiteral("Item"), QStringLiteral("<< &Remove")};
 
 // Shown text that carries no word of a language: numbers, signs, codes.
 bool semPalavras(const QString& text) {
@@ -119,9 +122,8 @@ protected:
 
     void mostra(QWidget* w, const QString& nome, Textos& out) {
         w->show();
-        if (auto* tabs = w->findChildren<QTabWidget*>(); !tabs.isEmpty())
-            for (QTabWidget* t : tabs)
-                for (int i = 0; i < t->count(); ++i) t->setCurrentIndex(i);
+        for (QTabWidget* t : w->findChildren<QTabWidget*>())
+            for (int i = 0; i < t->count(); ++i) t->setCurrentIndex(i);
         coleta(w, nome, out);
         w->hide();
     }
@@ -178,9 +180,10 @@ protected:
                                                                 {F_PesquisaGlobal2, "pesquisa2"},
                                                                 {F_PesquisaGlobal5, "pesquisa5"},
                                                                 {F_PesquisaGlobal5Report, "pesquisa5report"}};
+        // built at load, before the language was known; shown only by a caller that gives them a query
         for (const auto& [w, nome] : carregados) {
             EXPECT_TRUE(w) << nome;
-            if (w) mostra(w, QString::fromLatin1(nome), out);
+            if (w) coleta(w, QString::fromLatin1(nome), out);
         }
         // Qt's own file dialog, as the module opens it (not the system's)
         QFileDialog arquivo(nullptr, QStringLiteral("XML"));

@@ -24,6 +24,9 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 QPointer<TF_Categoria_Nota_Entrada_Detalhe> F_Categoria_Nota_Entrada_Detalhe;
 
@@ -132,8 +135,7 @@ TF_Categoria_Nota_Entrada_Detalhe::TF_Categoria_Nota_Entrada_Detalhe(QWidget* pa
     traduzEditorCategoria(this, siLang);
     siLang->setActiveLanguage(siLang->dispatcher() ? siLang->dispatcher()->ActiveLanguage() : 1);
     // the showing sequence is the form's show handler; the base's own runs inside it (step 4)
-    OnShow = [this] { FormShow_(); };
-}
+    OnShow = [this] { FormShow_(); }; }
 
 data::DataSource* TF_Categoria_Nota_Entrada_Detalhe::fonte() const { return fonte_; }
 
@@ -297,30 +299,46 @@ void TF_Categoria_Nota_Entrada_Detalhe::buildLayout() {
         for (const auto& c : right) g->addWidget(chk(Grp_Comportamento, c[0], c[1]), r++, 1, 1, 2);
         r = 11;
 
-        // radio groups of return type, asset operation, title payable and issue purpose
+        // radio groups of return type, asset operation, title payable and issue purpose, side by
+        // side: a group with a label above it has no title of its own
+        using Form = TF_Categoria_Nota_Entrada_Detalhe;
+        struct Grupo {
+            dbctrls::DBRadioGroup* Form::*grupo;
+            QLabel* Form::*rotulo;  // nullptr: the group's title names it
+            const char* rotuloTexto;
+            const char* coluna;
+            const char* titulo;
+            std::vector<std::pair<const char*, const char*>> opcoes;  // caption, stored value
+        };
+        const Grupo grupos[] = {
+            {&Form::DBRg_TIPO_DEVOLUCAO, &Form::Lbl_TIPO_DEVOLUCAO, "Tipo Devolução", "TIPO_DEVOLUCAO", "",
+             {{"Venda", "V"}, {"Transferência", "T"}}},
+            {&Form::DBRg_OPERACAO_CONTROLE_PATRIMONIAL, nullptr, nullptr, "OPERACAO_CONTROLE_PATRIMONIAL", "Controle Patrimonial",
+             {{"Aquisição", "A"}, {"Transferência", "T"}, {"Retorno Conserto", "R"}}},
+            {&Form::DBRg_OBRIGATORIO_TITULO_PAGAR, nullptr, nullptr, "OBRIGATORIO_TITULO_PAGAR", "Título Pagar",
+             {{"Obrigatório", "1"}, {"Não permitido lançamento", "2"}, {"Indiferente", "0"}}},
+            {&Form::DBRg_FINALIDADE_EMISSAO, &Form::Lbl_FINALIDADE_EMISSAO, "Finalidade Emissão", "FINALIDADE_EMISSAO", "",
+             {{"Complemento", "2"}, {"Ajuste", "3"}}},
+        };
         auto* radios = new QHBoxLayout;
-        auto* dev = new QVBoxLayout;
-        Lbl_TIPO_DEVOLUCAO = label(Grp_Comportamento, "Lbl_TIPO_DEVOLUCAO", "Tipo Devolução");
-        dev->addWidget(Lbl_TIPO_DEVOLUCAO);
-        DBRg_TIPO_DEVOLUCAO = radio(Grp_Comportamento, "TIPO_DEVOLUCAO", QString(), {QStringLiteral("Venda"), S("Transferência")},
-                                    {QStringLiteral("V"), QStringLiteral("T")});
-        dev->addWidget(DBRg_TIPO_DEVOLUCAO);
-        radios->addLayout(dev);
-        DBRg_OPERACAO_CONTROLE_PATRIMONIAL = radio(Grp_Comportamento, "OPERACAO_CONTROLE_PATRIMONIAL", QStringLiteral("Controle Patrimonial"),
-                                                   {S("Aquisição"), S("Transferência"), QStringLiteral("Retorno Conserto")},
-                                                   {QStringLiteral("A"), QStringLiteral("T"), QStringLiteral("R")});
-        radios->addWidget(DBRg_OPERACAO_CONTROLE_PATRIMONIAL, 0, Qt::AlignBottom);
-        DBRg_OBRIGATORIO_TITULO_PAGAR = radio(Grp_Comportamento, "OBRIGATORIO_TITULO_PAGAR", S("Título Pagar"),
-                                              {S("Obrigatório"), S("Não permitido lançamento"), QStringLiteral("Indiferente")},
-                                              {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("0")});
-        radios->addWidget(DBRg_OBRIGATORIO_TITULO_PAGAR, 0, Qt::AlignBottom);
-        auto* fin = new QVBoxLayout;
-        Lbl_FINALIDADE_EMISSAO = label(Grp_Comportamento, "Lbl_FINALIDADE_EMISSAO", "Finalidade Emissão");
-        fin->addWidget(Lbl_FINALIDADE_EMISSAO);
-        DBRg_FINALIDADE_EMISSAO = radio(Grp_Comportamento, "FINALIDADE_EMISSAO", QString(), {QStringLiteral("Complemento"), QStringLiteral("Ajuste")},
-                                        {QStringLiteral("2"), QStringLiteral("3")});
-        fin->addWidget(DBRg_FINALIDADE_EMISSAO);
-        radios->addLayout(fin);
+        for (const Grupo& gr : grupos) {
+            QStringList textos, valores;
+            for (const auto& [texto, valor] : gr.opcoes) {
+                textos << S(texto);
+                valores << S(valor);
+            }
+            dbctrls::DBRadioGroup* grupo = radio(Grp_Comportamento, gr.coluna, S(gr.titulo), textos, valores);
+            this->*gr.grupo = grupo;
+            if (!gr.rotulo) {
+                radios->addWidget(grupo, 0, Qt::AlignBottom);
+                continue;
+            }
+            auto* coluna = new QVBoxLayout;
+            this->*gr.rotulo = label(Grp_Comportamento, ("Lbl_" + QByteArray(gr.coluna)).constData(), gr.rotuloTexto);
+            coluna->addWidget(this->*gr.rotulo);
+            coluna->addWidget(grupo);
+            radios->addLayout(coluna);
+        }
         radios->addStretch(1);
         g->addLayout(radios, r++, 0, 1, 3);
 
@@ -381,9 +399,9 @@ void TF_Categoria_Nota_Entrada_Detalhe::buildLayout() {
         Grp_RecuperacaoImpostos = new QGroupBox(S("Recuperação de Impostos"), TabSheet1);
         Grp_RecuperacaoImpostos->setObjectName(QStringLiteral("Grp_RecuperacaoImpostos"));
         auto* ri = new QVBoxLayout(Grp_RecuperacaoImpostos);
-        ri->addWidget(chk(Grp_RecuperacaoImpostos, "CREDITA_IPI", "IPI"));
-        ri->addWidget(chk(Grp_RecuperacaoImpostos, "CREDITA_ICMS", "ICMS"));
-        ri->addWidget(chk(Grp_RecuperacaoImpostos, "CREDITA_DIFERENCIAL_ALIQUOTA", "Diferencial de Alíquota"));
+        const char* const creditos[][2] = {
+            {"CREDITA_IPI", "IPI"}, {"CREDITA_ICMS", "ICMS"}, {"CREDITA_DIFERENCIAL_ALIQUOTA", "Diferencial de Alíquota"}};
+        for (const auto& c : creditos) ri->addWidget(chk(Grp_RecuperacaoImpostos, c[0], c[1]));
         side->addWidget(Grp_RecuperacaoImpostos);
         side->addStretch(1);
         tl->addLayout(side);
@@ -563,9 +581,11 @@ void TF_Categoria_Nota_Entrada_Detalhe::buildLayout() {
         auto* ce = new QGroupBox(QStringLiteral("CAT 108/2013"), Tab_Outras);
         ce->setObjectName(QStringLiteral("Grp_RegimeEspecial"));
         auto* cel = new QGridLayout(ce);
-        cel->addWidget(chk(ce, "IMPORTACAO", "Importação"), 0, 0, 1, 2);
-        cel->addWidget(chk(ce, "PORTARIA_CAT108_2013", "Utiliza Potaria CAT Nº 108/2013"), 1, 0, 1, 2);
-        cel->addWidget(chk(ce, "POSSUI_REGIME_ESPECIAL", "Regime Especial Portaria CAT 108/2013"), 2, 0, 1, 2);
+        const char* const cat108[][2] = {{"IMPORTACAO", "Importação"},
+                                         {"PORTARIA_CAT108_2013", "Utiliza Potaria CAT Nº 108/2013"},
+                                         {"POSSUI_REGIME_ESPECIAL", "Regime Especial Portaria CAT 108/2013"}};
+        int linha = 0;
+        for (const auto& c : cat108) cel->addWidget(chk(ce, c[0], c[1]), linha++, 0, 1, 2);
         Lbl_REGIME_ESPECIAL = label(ce, "Lbl_REGIME_ESPECIAL", "Regime Especial");
         cel->addWidget(Lbl_REGIME_ESPECIAL, 3, 0);
         DBEdt_REGIME_ESPECIAL = edt(ce, "REGIME_ESPECIAL");
@@ -588,43 +608,47 @@ void TF_Categoria_Nota_Entrada_Detalhe::buildLayout() {
     {
         auto* sg = new QGridLayout(TabSheet3);
         sg->setVerticalSpacing(2);
-        const char* const regs[][2] = {{"REGISTRO_50", "Registro 50 - Nota Fiscal Entrada"},
-                                       {"REGISTRO_51", "Registro 51 - Contribuinte IPI"},
-                                       {"REGISTRO_53", "Registro 53 - Subistituição Tributária"},
-                                       {"REGISTRO_54", "Registro 54 - Mercadoria"},
-                                       {"REGISTRO_55", "Registro 55 - GNRE"},
-                                       {"REGISTRO_60M", "Registro 60 M - Dados do ECF"},
-                                       {"REGISTRO_60A", "Registro 60 A - Analítico do ECF"},
-                                       {"REGISTRO_60I", "Registro 60 I - Mercadorias do ECF"},
-                                       {"REGISTRO_61", "Registro 61 - Bilhetes e Passagens"},
-                                       {"REGISTRO_70", "Registro 70 - Conhecimento Transporte"},
-                                       {"REGISTRO_71", "Registro 71 - Carga Transportada"},
-                                       {"REGISTRO_74", "Registro 74 - Inventário"},
-                                       {"REGISTRO_75", "Registro 75 - Descrição da Mercadoria"},
-                                       {"REGISTRO_76", "Registro 76 - Comunicação / Telecomunicação"},
-                                       {"REGISTRO_77", "Registro 77 - Comunicação / Telecomunicação"},
-                                       {"REGISTRO_88", "Registro 88 - Entrada / Saída"},
-                                       {"REGISTRO_88ST", "Registro 88 ST - Entrada Gado"},
-                                       {"REGISTRO_88_GRF", "Registro 88 GRF"}};
+        // a register with a kind has its radio group beside it (column TIPO_ + the register's column)
+        enum Tipo { SemTipo, TipoItem, TipoComunicacao };
+        struct Registro {
+            const char* coluna;
+            const char* texto;
+            Tipo tipo;
+        };
+        const Registro regs[] = {{"REGISTRO_50", "Registro 50 - Nota Fiscal Entrada", SemTipo},
+                                 {"REGISTRO_51", "Registro 51 - Contribuinte IPI", SemTipo},
+                                 {"REGISTRO_53", "Registro 53 - Subistituição Tributária", SemTipo},
+                                 {"REGISTRO_54", "Registro 54 - Mercadoria", TipoItem},
+                                 {"REGISTRO_55", "Registro 55 - GNRE", SemTipo},
+                                 {"REGISTRO_60M", "Registro 60 M - Dados do ECF", SemTipo},
+                                 {"REGISTRO_60A", "Registro 60 A - Analítico do ECF", SemTipo},
+                                 {"REGISTRO_60I", "Registro 60 I - Mercadorias do ECF", SemTipo},
+                                 {"REGISTRO_61", "Registro 61 - Bilhetes e Passagens", SemTipo},
+                                 {"REGISTRO_70", "Registro 70 - Conhecimento Transporte", SemTipo},
+                                 {"REGISTRO_71", "Registro 71 - Carga Transportada", SemTipo},
+                                 {"REGISTRO_74", "Registro 74 - Inventário", SemTipo},
+                                 {"REGISTRO_75", "Registro 75 - Descrição da Mercadoria", TipoItem},
+                                 {"REGISTRO_76", "Registro 76 - Comunicação / Telecomunicação", TipoComunicacao},
+                                 {"REGISTRO_77", "Registro 77 - Comunicação / Telecomunicação", TipoComunicacao},
+                                 {"REGISTRO_88", "Registro 88 - Entrada / Saída", TipoItem},
+                                 {"REGISTRO_88ST", "Registro 88 ST - Entrada Gado", SemTipo},
+                                 {"REGISTRO_88_GRF", "Registro 88 GRF", SemTipo}};
+        const int primeiraDaSegundaColuna = 9;  // from register 70 on
         const QStringList item = {QStringLiteral("Item"), QStringLiteral("Ativo Permanente"), S("Lenha / Serviços"), S("Energia / Telecomunicação")};
         const QStringList itemValues = {QStringLiteral("I"), QStringLiteral("A"), QStringLiteral("L"), QStringLiteral("E")};
         const QStringList com = {S("Comunicação"), S("Telecomunicação")};
         const QStringList comValues = {QStringLiteral("0"), QStringLiteral("1")};
-        int r = 0, col = 0;
-        for (const auto& c : regs) {
-            const QString reg = S(c[0]);
-            const QString n = reg.mid(9);
-            if (n == QLatin1String("70")) { r = 0; col = 2; }
-            sg->addWidget(chk(TabSheet3, c[0], c[1]), r, col, Qt::AlignTop);
-            if (n == QLatin1String("54") || n == QLatin1String("75") || n == QLatin1String("88") || n == QLatin1String("76") ||
-                n == QLatin1String("77")) {
-                const bool kinds = n != QLatin1String("76") && n != QLatin1String("77");
-                const QByteArray column = ("TIPO_REGISTRO_" + n).toLatin1();
-                auto* g = radio(TabSheet3, column.constData(), QString(), kinds ? item : com, kinds ? itemValues : comValues, 2);
-                registroTipo.insert(reg, g);
-                sg->addWidget(g, r, col + 1);
-            }
-            ++r;
+        for (int i = 0; i < int(std::size(regs)); ++i) {
+            const Registro& c = regs[i];
+            const int col = i < primeiraDaSegundaColuna ? 0 : 2;
+            const int r = i < primeiraDaSegundaColuna ? i : i - primeiraDaSegundaColuna;
+            sg->addWidget(chk(TabSheet3, c.coluna, c.texto), r, col, Qt::AlignTop);
+            if (c.tipo == SemTipo) continue;
+            const bool itens = c.tipo == TipoItem;
+            const QByteArray column = QByteArray("TIPO_") + c.coluna;
+            auto* g = radio(TabSheet3, column.constData(), QString(), itens ? item : com, itens ? itemValues : comValues, 2);
+            registroTipo.insert(S(c.coluna), g);
+            sg->addWidget(g, r, col + 1);
         }
         sg->setColumnStretch(1, 1);
         sg->setColumnStretch(3, 1);

@@ -7,7 +7,7 @@
 
 // Lookup over a statement that the caller writes straight into `Query`; the search word fills
 // its :WordSearch parameter. Keeps every column of the confirmed row (GetResults).
-class TF_PesquisaGlobal : public FormBase {
+class TF_PesquisaGlobal : public FormBase, public lookup::Componentes {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
@@ -21,24 +21,13 @@ public:
     qint32 ResultField = 1;
     bool WordSearch = true;
 
-    data::DataSet* Query = nullptr;
-    data::DataSource* DataSource1 = nullptr;
     grid::DBGrid* DBGrid1 = nullptr;
-    ToolBarPanel* Panel_ToolBar = nullptr;
-    SpeedButton* B_OK = nullptr;
-    SpeedButton* B_Cancela = nullptr;
-    QWidget* Panel1 = nullptr;
     QLabel* Label1 = nullptr;
     QRadioButton* RadioButton1 = nullptr;
     QRadioButton* RadioButton2 = nullptr;
     QRadioButton* RadioButton3 = nullptr;
     QLineEdit* Word_Search = nullptr;
     SpeedButton* B_Pesquisa = nullptr;
-    PopupMenu* PopupMenu1 = nullptr;
-    MenuItem* Pesquisar1 = nullptr;
-    MenuItem* OK1 = nullptr;
-    MenuItem* Cancela1 = nullptr;
-    PopupMenu* PopupMenu2 = nullptr;
     MenuItem* Pesquisar2 = nullptr;
 
     void FormShow() override;

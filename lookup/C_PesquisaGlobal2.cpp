@@ -32,8 +32,7 @@ QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int Defau
         ComboBox1->setCurrentIndex(DefaultField - 1);
         ComboBox2->setCurrentIndex(DefaultOperator - 1);
     }
-    if (ShowModal() != mrOk) return {};
-    return Query->Fields(ResultField - 1).Value();
+    return lookup::Confirma(this, ResultField);
 }
 
 QString TF_PesquisaGlobal2::Predicado(const QString& operador, const QString& valor) const {

@@ -6,7 +6,7 @@
 #include <QVariant>
 
 // Lookup over a SELECT given to Open, searched by column, operator, case mode and word.
-class TF_PesquisaGlobal2 : public FormBase {
+class TF_PesquisaGlobal2 : public FormBase, public lookup::ComponentesColunas {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal2(QWidget* parent = nullptr);
@@ -17,26 +17,8 @@ public:
     QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
     QString Predicado(const QString& operador, const QString& valor) const;
 
-    data::DataSet* Query = nullptr;
-    data::DataSource* DataSource1 = nullptr;
     grid::DBGrid* DBGrid1 = nullptr;
-    ToolBarPanel* Panel_ToolBar = nullptr;
-    SpeedButton* B_OK = nullptr;
-    SpeedButton* B_Cancela = nullptr;
-    QWidget* Panel1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QLineEdit* Word_Search = nullptr;
-    QRadioButton* RadioMaiuscula = nullptr;
-    QRadioButton* RadioMinuscula = nullptr;
-    QRadioButton* RadioIdentico = nullptr;
     SpeedButton* B_Pesquisa = nullptr;
-    PopupMenu* PopupMenu1 = nullptr;
-    MenuItem* Pesquisar1 = nullptr;
-    MenuItem* OK1 = nullptr;
-    MenuItem* Cancela1 = nullptr;
-    PopupMenu* PopupMenu2 = nullptr;
-    MenuItem* Localizar1 = nullptr;
 
     void FormShow() override;
     void FormKeyDown(QKeyEvent* event, bool& handled) override;

@@ -52,8 +52,7 @@ QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int Defau
     } else {
         Tag = 0;
     }
-    if (ShowModal() != mrOk) return {};
-    return Query->Fields(ResultField - 1).Value();
+    return lookup::Confirma(this, ResultField);
 }
 
 QString TF_PesquisaGlobal5::Predicado(const QString& operador, const QString& valor) const {

@@ -7,7 +7,7 @@
 
 // Lookup over a SELECT given to Open, searched by column, operator, case mode and word. A search
 // with exactly one hit confirms it; a ROWID column is neither shown nor offered for search.
-class TF_PesquisaGlobal5 : public FormBase {
+class TF_PesquisaGlobal5 : public FormBase, public lookup::ComponentesColunas {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5(QWidget* parent = nullptr);
@@ -20,26 +20,8 @@ public:
                   const QString& OrderField);
     QString Predicado(const QString& operador, const QString& valor) const;
 
-    data::DataSet* Query = nullptr;
-    data::DataSource* DataSource1 = nullptr;
     grid::DBGrid* DBGrid1 = nullptr;
-    ToolBarPanel* Panel_ToolBar = nullptr;
-    SpeedButton* B_OK = nullptr;
-    SpeedButton* B_Cancela = nullptr;
-    QWidget* Panel1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QLineEdit* Word_Search = nullptr;
-    QRadioButton* RadioMaiuscula = nullptr;
-    QRadioButton* RadioMinuscula = nullptr;
-    QRadioButton* RadioIdentico = nullptr;
     SpeedButton* B_Localiza = nullptr;
-    PopupMenu* PopupMenu1 = nullptr;
-    MenuItem* Pesquisar1 = nullptr;
-    MenuItem* OK1 = nullptr;
-    MenuItem* Cancela1 = nullptr;
-    PopupMenu* PopupMenu2 = nullptr;
-    MenuItem* Localizar1 = nullptr;
     // Style of the current lookup: 1 with the search panel, 0 without.
     int Tag = 0;
 

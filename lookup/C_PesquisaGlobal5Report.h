@@ -29,7 +29,7 @@ struct TParametrosPesquisa {
 // Lookup over the caller's SELECT, searched like F_PesquisaGlobal5, that can filter active and
 // inactive rows and, in multi-selection mode, lets the user mark several rows. The marks live
 // only in memory: the query's update object holds no statements and is never applied.
-class TF_PesquisaGlobal5Report : public FormBase {
+class TF_PesquisaGlobal5Report : public FormBase, public lookup::ComponentesColunas {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr);
@@ -44,20 +44,8 @@ public:
 
     TParametrosPesquisa parametrosPesquisa;
 
-    data::DataSet* Query = nullptr;
     data::UpdateSQL* UPD_Query = nullptr;
-    data::DataSource* DataSource1 = nullptr;
-    ToolBarPanel* Panel_ToolBar = nullptr;
-    SpeedButton* B_OK = nullptr;
-    SpeedButton* B_Cancela = nullptr;
     SpeedButton* B_Localiza = nullptr;
-    QWidget* Panel1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QLineEdit* Word_Search = nullptr;
-    QRadioButton* RadioMaiuscula = nullptr;
-    QRadioButton* RadioMinuscula = nullptr;
-    QRadioButton* RadioIdentico = nullptr;
     QWidget* pnlAtivo = nullptr;
     QCheckBox* chkAtivos = nullptr;
     QCheckBox* chkInativos = nullptr;
@@ -71,12 +59,6 @@ public:
     // cxGrid1DBTableView1Column2 to ...Column10, and more when a statement has more columns
     QList<dbctrls::GridColumn*> colunasDados;
     dbctrls::GridColumn* grdAtivo = nullptr;
-    PopupMenu* PopupMenu1 = nullptr;
-    MenuItem* Pesquisar1 = nullptr;
-    MenuItem* OK1 = nullptr;
-    MenuItem* Cancela1 = nullptr;
-    PopupMenu* PopupMenu2 = nullptr;
-    MenuItem* Localizar1 = nullptr;
     int Tag = 0;
 
     void FormShow() override;

@@ -226,4 +226,12 @@ void PesquisaColuna(Form* f) {
     f->Query->Open();
 }
 
+// Shows the dialog modally and, when the user confirms, gives the value of column `resultField`
+// (1-based) of the current row; Null otherwise.
+template <class Form>
+QVariant Confirma(Form* f, int resultField) {
+    if (f->ShowModal() != mrOk) return {};
+    return f->Query->Fields(resultField - 1).Value();
+}
+
 } // namespace lookup

@@ -122,20 +122,31 @@ FechaAoSair::~FechaAoSair() {
     }
 }
 
+// The texts themselves are measured, not the rows in view: on a dialog's first opening the view
+// has no height yet when the rows arrive, and would measure none of them.
+constexpr int rowsMeasured = 200;
+
 static void fitColumns(grid::DBGrid* grid) {
     constexpr int widest = 320;
+    QAbstractItemModel* model = grid->model();
     QHeaderView* header = grid->horizontalHeader();
-    for (int c = 0; c < grid->model()->columnCount(); ++c) {
-        const int content = std::max(static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c), header->sectionSizeHint(c));
+    const QFontMetrics fm(grid->font());
+    const int rows = std::min(model->rowCount(), rowsMeasured);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        int content = header->sectionSizeHint(c);
+        for (int r = 0; r < rows; ++r)
+            content = std::max(content, fm.horizontalAdvance(model->index(r, c).data(Qt::DisplayRole).toString()) + 12);
         grid->setColumnWidth(c, std::min(content + 8, widest));
     }
 }
 
 void AjustaColunas(grid::DBGrid* grid) {
     grid->horizontalHeader()->setStretchLastSection(true);
-    // after the view has fetched the rows it shows
-    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, [grid] {
-        QMetaObject::invokeMethod(grid, [grid] { fitColumns(grid); }, Qt::QueuedConnection);
+    auto fit = [grid] { QMetaObject::invokeMethod(grid, [grid] { fitColumns(grid); }, Qt::QueuedConnection); };
+    // after every opening, and while the rows measured arrive (the view fetches them later)
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, fit);
+    QObject::connect(grid->model(), &QAbstractItemModel::rowsInserted, grid, [fit](const QModelIndex&, int first, int) {
+        if (first < rowsMeasured) fit();
     });
 }
 

@@ -22,6 +22,34 @@ class ToolBarPanel;
 
 namespace lookup {
 
+// What every lookup dialog is made of, under the names its callers and tests reach. The
+// dialogs derive from the form class and from one of these, which hold nothing but the
+// pointers that the building blocks (LookupForm.h) fill.
+struct Componentes {
+    data::DataSet* Query = nullptr;
+    data::DataSource* DataSource1 = nullptr;
+    ToolBarPanel* Panel_ToolBar = nullptr;
+    SpeedButton* B_OK = nullptr;
+    SpeedButton* B_Cancela = nullptr;
+    QWidget* Panel1 = nullptr;  // the search panel
+    PopupMenu* PopupMenu1 = nullptr;
+    MenuItem* Pesquisar1 = nullptr;
+    MenuItem* OK1 = nullptr;
+    MenuItem* Cancela1 = nullptr;
+    PopupMenu* PopupMenu2 = nullptr;
+};
+
+// The search panel of the dialogs that search by column, operator, case mode and word.
+struct ComponentesColunas : Componentes {
+    QComboBox* ComboBox1 = nullptr;  // the result's fields
+    QComboBox* ComboBox2 = nullptr;  // the operators
+    QLineEdit* Word_Search = nullptr;
+    QRadioButton* RadioMaiuscula = nullptr;
+    QRadioButton* RadioMinuscula = nullptr;
+    QRadioButton* RadioIdentico = nullptr;
+    MenuItem* Localizar1 = nullptr;  // Enter on the panel
+};
+
 // Marker lines that searching and sorting look for again by their text.
 inline const QString MarcaWhere = QStringLiteral("/* Clausula WHERE */");
 inline const QString MarcaOrderBy = QStringLiteral("/* Clausula ORDER BY */");

@@ -102,7 +102,7 @@ QDateTime DataHoraServidor() {
 }
 
 bool RegistroAlterado(data::DataSet* q) {
-    if (!q || !q->Active() || q->IsEmpty() && q->State() != data::DataSetState::Insert) return false;
+    if (!q || !q->Active() || (q->IsEmpty() && q->State() != data::DataSetState::Insert)) return false;
     const data::DataSetState st = q->State();
     auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
     for (int i = 0; i < q->FieldCount(); ++i) {

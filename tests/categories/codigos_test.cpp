@@ -167,7 +167,7 @@ TEST_P(CategoryTest, CodeFieldsTypedSearchedAndChecked) {
                 EXPECT_EQ(d.text, c.mensagem);
                 EXPECT_EQ(d.icon, DialogIcon::Warning);
                 EXPECT_EQ(d.buttons, DialogButtons(DialogButton::Ok));
-                if (!c.titulo.isEmpty()) EXPECT_EQ(d.title, c.titulo);
+                if (!c.titulo.isEmpty()) { EXPECT_EQ(d.title, c.titulo); }
                 EXPECT_EQ(QApplication::focusWidget(), edit);
             }
 

@@ -198,9 +198,10 @@ protected:
                             falhou(QStringLiteral("\"Sair\" sem pergunta depois de uma alteração"));
                         // a save reported done: the database holds what the screen showed
                         const bool gravou = errors_.isEmpty() && DialogService::failures().isEmpty() &&
-                                            (b.tipo == Tipo::Grava && !E->isVisible() || b.tipo == Tipo::Novo && Q()->State() == data::DataSetState::Insert &&
-                                                                                             campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat() != chave ||
-                                             b.tipo == Tipo::Sair && perguntou && resposta == mrYes && !E->isVisible());
+                                            ((b.tipo == Tipo::Grava && !E->isVisible()) ||
+                                             (b.tipo == Tipo::Novo && Q()->State() == data::DataSetState::Insert &&
+                                              campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat() != chave) ||
+                                             (b.tipo == Tipo::Sair && perguntou && resposta == mrYes && !E->isVisible()));
                         if (gravou) {
                             base = tela();
                             static const QSet<QString> derivados = {

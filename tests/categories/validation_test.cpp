@@ -84,11 +84,11 @@ TEST_P(CategoryTest, RefusedSavesKeepTheValuesAndWriteNothing) {
         if (!r.message.isEmpty()) {
             EXPECT_EQ(shown[0].text, r.message);
             EXPECT_EQ(shown[0].icon, r.icon);
-            if (!r.title.isEmpty()) EXPECT_EQ(shown[0].title, r.title);
+            if (!r.title.isEmpty()) { EXPECT_EQ(shown[0].title, r.title); }
         }
         EXPECT_EQ(shown.last().text, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
         EXPECT_EQ(categorias(), antes);
-        if (QLatin1String(r.name) == QLatin1String("EspecieInexistente")) EXPECT_EQ(focoEspecie, QStringLiteral("DBEdt_CODIGO_ESPECIE"));
+        if (QLatin1String(r.name) == QLatin1String("EspecieInexistente")) { EXPECT_EQ(focoEspecie, QStringLiteral("DBEdt_CODIGO_ESPECIE")); }
         if (QLatin1String(r.name) == QLatin1String("RegimeSemTexto")) {
             EXPECT_EQ(pagina, QStringLiteral("TabSheet2/Tab_Outras"));
             EXPECT_EQ(focoEspecie, QStringLiteral("DBEdt_REGIME_ESPECIAL"));
@@ -155,7 +155,7 @@ TEST_P(CategoryTest, AcceptedSavesStoreTheDerivedValues) {
         EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
         EXPECT_TRUE(DialogService::shown().isEmpty()) << (DialogService::shown().isEmpty() ? "" : DialogService::shown()[0].text.toStdString());
         for (const auto& [c, v] : a.stored) EXPECT_TRUE(dbctrls::sameValue(coluna(chave, QString::fromUtf8(c)), v)) << c;
-        if (QLatin1String(a.name) == QLatin1String("EmprestimoNaGrade")) EXPECT_EQ(campo("DESC_EMPRESTIMO").AsString(), QStringLiteral("Sim"));
+        if (QLatin1String(a.name) == QLatin1String("EmprestimoNaGrade")) { EXPECT_EQ(campo("DESC_EMPRESTIMO").AsString(), QStringLiteral("Sim")); }
     }
 }
 

@@ -22,8 +22,9 @@ protected:
         int expected = 1;
         for (q.First(); !q.Eof(); q.Next(), ++expected) {
             ASSERT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), expected);
-            if (expected > 3)
+            if (expected > 3) {
                 ASSERT_EQ(q.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("NOME %1").arg(expected));
+            }
         }
         EXPECT_EQ(n, kRows + extra);
     }

@@ -64,7 +64,7 @@ TEST(RowStore, EveryKindOfCellReadsBackAsWritten) {
     for (int r = 0; r < 3; ++r) expectRow(s, r, row);
     // reading a cell out of order after walking a row gives the same
     EXPECT_EQ(s.bytes(1, 24).size(), 70000);
-    EXPECT_EQ(s.number(1, 9), 70000.0);
+    EXPECT_EQ(std::as_const(s).number(1, 9), 70000.0);
     EXPECT_EQ(s.bytes(1, 20), QByteArray("Sim"));
 }
 
@@ -83,7 +83,7 @@ TEST(RowStore, RowsCrossChunksAndOutgrowThem) {
     for (int r = 0; r < 3000; ++r) expectRow(s, r, rows[size_t(r)]);
     // a row begun and dropped leaves nothing behind; the next one reads back whole
     s.beginRow();
-    s.number(0, 5);
+    s.number(0, 5.0);
     s.dropLastRow();
     const std::vector<Cell> last{42.0, QByteArray("DESCRICAO 299"), QByteArray("fim"), std::monostate{}};
     write(s, last);

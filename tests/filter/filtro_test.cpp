@@ -720,9 +720,10 @@ TEST_F(FiltroTest, BothPagesRenderWithoutCutOrOverlappingControls) {
                 EXPECT_TRUE(current->rect().contains(QRect(w->mapTo(current, QPoint(0, 0)), w->size())))
                     << w->objectName().toStdString();
                 for (QWidget* other : widgets)
-                    if (other != w && other->isVisible() && other->parentWidget() == w->parentWidget())
+                    if (other != w && other->isVisible() && other->parentWidget() == w->parentWidget()) {
                         EXPECT_FALSE(w->geometry().intersects(other->geometry()))
                             << w->objectName().toStdString() << " / " << other->objectName().toStdString();
+                    }
             }
         }
     });

@@ -125,8 +125,8 @@ TEST_F(EditorTest, SortAndFilterComposeInAnyOrder) {
     struct Step {
         char kind;         // 'F' filter through the dialog's OK, 'T' title click
         int column;        // 'T': the clicked column
-        const char* criterio;  // 'F': the criterion typed
-        const char* ordem;     // 'F': the sort list, as comma text (null: the one remembered)
+        const char* criterio = nullptr;  // 'F': the criterion typed
+        const char* ordem = nullptr;     // 'F': the sort list, as comma text (null: the one remembered)
     };
     struct Case {
         const char* name;

@@ -448,7 +448,7 @@ TEST_F(ListingTest, CategoryGridOfTwelveColumnsPrintsWhatFitsTheLandscapePage) {
             continue;
         }
         expectCutFrom(printed, {title});
-        if (!printed.isEmpty()) EXPECT_TRUE(text.contains(printed[0])) << printed[0].toStdString();
+        if (!printed.isEmpty()) { EXPECT_TRUE(text.contains(printed[0])) << printed[0].toStdString(); }
     }
     for (const QString& t : leftOut) EXPECT_FALSE(text.contains(t)) << t.toStdString();
     expectCutFrom(rel.lastRender().textsOf(QStringLiteral("QRDBTextColuna1")), descriptions());

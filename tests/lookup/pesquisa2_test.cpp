@@ -288,3 +288,24 @@ TEST_F(PesquisaGlobal2, TheDescriptionIsNotSqueezedOnTheFirstOpen) {
         }, [&] { return f->Open(objetos, 1, 2, 1, pgWordSearch); });
     }
 }
+
+// With a column after the description (the account lookup: code, description, classification),
+// the description is not the stretched last column: on the very first opening of a statement it
+// is as wide as the texts it shows, not as its title.
+TEST_F(PesquisaGlobal2, AMiddleDescriptionFitsItsTextsOnTheFirstOpen) {
+    auto* f = new TF_PesquisaGlobal2;  // a dialog that never showed a list
+    const QString tres = QStringLiteral("SELECT CODIGO_TIPO_MOVIMENTACAO \"Código\", DESCRICAO \"Descrição\", OPERACAO \"Op\"\n"
+                                        "  FROM NAVIR_MAT.TIPO_MOVIMENTACAO ORDER BY 1");
+    modal(f, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f->DBGrid1->model()->columnCount() == 3 && f->DBGrid1->model()->rowCount() > 0; }));
+        QCoreApplication::processEvents();
+        const QFontMetrics fm(f->DBGrid1->font());
+        int widest = 0;
+        for (int r = 0; r < f->DBGrid1->model()->rowCount(); ++r)
+            widest = std::max(widest, fm.horizontalAdvance(f->DBGrid1->model()->index(r, 1).data().toString()));
+        EXPECT_GT(widest, f->DBGrid1->horizontalHeader()->sectionSizeHint(1));  // the fixture's texts are longer than the title
+        EXPECT_GE(f->DBGrid1->columnWidth(1), std::min(widest, 320)) << "widest text " << widest;
+        key(Qt::Key_Escape);
+    }, [&] { return f->Open(tres, 1, 2, 1, pgWordSearch); });
+    delete f;
+}

@@ -98,8 +98,9 @@ TEST_P(NfeDb, TranslatesEachCodeWithItsReason) {
             EXPECT_FALSE(t.descricaoDe.isEmpty());
             EXPECT_FALSE(t.descricaoPara.isEmpty());
         }
-        if (c.status == S::Untranslated)
+        if (c.status == S::Untranslated) {
             EXPECT_TRUE(t.reason.startsWith(QStringLiteral("sem tradução nesta categoria"))) << t.reason.toStdString();
+        }
     }
     EXPECT_EQ(p.items[0].code(K::Cfop).reason, QStringLiteral("lista CFOP, linha 1: 5102 → 1102"));
     EXPECT_EQ(p.items[0].code(K::Cfop).descricaoPara, scalar(QStringLiteral("SELECT NOME FROM NAVIR_MAT.NATUREZA_OPERACAO WHERE CODIGO_NATUREZA_OPERACAO = 1102")));
@@ -147,9 +148,9 @@ TEST_P(NfeDb, TranslatesACsosnIntoACst) {
     int translated = 0;
     for (const auto& t : p.items) {
         const auto& c = t.code(K::CstIcms);
-        if (t.item.icmsGroup == u"ICMSSN101") EXPECT_EQ(c.to, QStringLiteral("90"));
-        if (t.item.icmsGroup == u"ICMS61") EXPECT_EQ(c.to, QStringLiteral("60"));
-        if (t.item.icmsGroup == u"ICMSSN102") EXPECT_EQ(c.status, S::Untranslated);
+        if (t.item.icmsGroup == u"ICMSSN101") { EXPECT_EQ(c.to, QStringLiteral("90")); }
+        if (t.item.icmsGroup == u"ICMS61") { EXPECT_EQ(c.to, QStringLiteral("60")); }
+        if (t.item.icmsGroup == u"ICMSSN102") { EXPECT_EQ(c.status, S::Untranslated); }
         translated += c.status == S::Translated ? 1 : 0;
     }
     // 00, 10 and ICMSPart's 10, 41 twice (ICMS40, ICMSST), 101, 61

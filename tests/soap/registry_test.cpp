@@ -137,7 +137,7 @@ TEST_F(Soap, InterfacesCarryTheirIdentityAndSettings) {
         SCOPED_TRACE(r.itf);
         const InterfaceInfo& i = itf(r.unit, r.itf);
         EXPECT_STREQ(i.guid, r.guid);
-        if (r.ns) EXPECT_STREQ(i.ns, r.ns);
+        if (r.ns) { EXPECT_STREQ(i.ns, r.ns); }
         EXPECT_EQ(i.actionFor(op(i, r.op)), QLatin1String(r.action));
         EXPECT_EQ(i.style, r.style);
         if (r.encoding) EXPECT_STREQ(i.encoding, r.encoding);

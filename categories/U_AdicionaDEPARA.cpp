@@ -103,19 +103,23 @@ TF_AdicionaDEPARA::TF_AdicionaDEPARA(QObject* AOwner, const QString& vNomeTela) 
           txt_DescricaoPARA, "txt_DescricaoPARA");
     g->setColumnStretch(3, 1);
     setTabOrder(edt_CodigoDE, edt_CodigoPara);
+    if (kindIbsCbs(vNomeTela)) criaCamposIbsCbs(g, body);
     b_pesquisaCodigoDE->OnClick = [this] { b_pesquisaCodigoDEClick(); };
     b_PesquisaCodigoPARA->OnClick = [this] { b_PesquisaCodigoPARAClick(); };
-    g->setRowStretch(2, 1);
+    g->setRowStretch(g->rowCount(), 1);
     resize(sizeHint().expandedTo(QSize(640, 150)));
 
     // the caption of the form resource gives way to the kind
     setWindowTitle(Navir::tr("Adicionar DE PARA ") + vNomeTela);
     vNomeTabela = vNomeTela;
 
-    OnCodigos = [](const QString& de, const QString& para) {
+    OnCodigos = [this](const QString& de, const QString& para) {
         if (!F_Categoria_Nota_Entrada_Detalhe) return;
         F_Categoria_Nota_Entrada_Detalhe->vCodigo_De = de;
         F_Categoria_Nota_Entrada_Detalhe->vCodigo_Para = para;
+        F_Categoria_Nota_Entrada_Detalhe->vClassificacao_De = ibsCbs() ? edt_ClassificacaoDE->text().trimmed() : QString();
+        F_Categoria_Nota_Entrada_Detalhe->vClassificacao_Para = ibsCbs() ? edt_ClassificacaoPara->text().trimmed() : QString();
+        F_Categoria_Nota_Entrada_Detalhe->vCredito = ibsCbs() ? creditoEscolhido() : QString();
     };
     if (auto* app = qobject_cast<ModuleApplication*>(AOwner)) app->adopt(this);
 }
@@ -129,6 +133,13 @@ TF_AdicionaDEPARA* TF_AdicionaDEPARA::create(const QString& vNomeTela) {
 
 data::DataSet* TF_AdicionaDEPARA::descricao(bool de, data::DataSource** source, const char** coluna, const char** parametro,
                                             const char** mensagem) const {
+    if (ibsCbs()) {
+        *source = de ? ds_SitTributariaIBSCBS : ds_SitTributariaIBSCBSPara;
+        *coluna = "DESCRICAO";
+        *parametro = "CODIGO_SITUACAO_IBS_CBS";
+        *mensagem = "Código da situação tributária IBS/CBS não cadastrado.";
+        return de ? q_SitTributariaIBSCBS : Q_SitTributariaIBSCBSPara;
+    }
     if (vNomeTabela == QLatin1String("CFOP")) {
         *source = de ? ds_NatOperacao : ds_NatOperacaoPara;
         *coluna = "NOME";
@@ -184,12 +195,25 @@ void TF_AdicionaDEPARA::verificaCodigo(bool de) {
         DialogService::information(Navir::tr(mensagem), kInformacao());
         throw Abort();
     }
+    if (ibsCbs()) {
+        if (de) creditoPadrao();
+        verificaClassificacao(de);
+    }
 }
 
 void TF_AdicionaDEPARA::edt_CodigoDEExit() { verificaCodigo(true); }
 void TF_AdicionaDEPARA::edt_CodigoParaExit() { verificaCodigo(false); }
 
 void TF_AdicionaDEPARA::preencheDE(const QString& codigo) {
+    if (ibsCbs()) {
+        // a classification carries its CST in its first three digits ("200034"; "200/200034" too)
+        const QString c = codigo.trimmed();
+        const QString classificacao = c.contains(u'/') ? c.section(u'/', 1).trimmed() : (c.size() == 6 ? c : QString());
+        edt_ClassificacaoDE->setText(classificacao);
+        edt_CodigoDE->setText(c.contains(u'/') ? c.section(u'/', 0, 0).trimmed() : (c.size() == 6 ? c.left(3) : c));
+        edt_CodigoDEExit();
+        return;
+    }
     edt_CodigoDE->setText(codigo);
     edt_CodigoDEExit();
 }
@@ -206,6 +230,7 @@ void TF_AdicionaDEPARA::pesquisa(bool de) {
         {"CST ICMS", "F_AdicionaDEPARA.PesquisaCSTICMS.sql"},
         {"CST IPI", "F_AdicionaDEPARA.PesquisaCSTIPI.sql"},
         {"CST PIS/COFINS", "F_AdicionaDEPARA.PesquisaCSTPisCofins.sql"},
+        {"CST IBS/CBS", "F_AdicionaDEPARA.PesquisaCSTIBSCBS.sql"},
     };
     QLineEdit* e = de ? edt_CodigoDE : edt_CodigoPara;
     for (const K& k : kinds) {
@@ -263,6 +288,7 @@ void TF_AdicionaDEPARA::fechaDescricoes() {
     for (data::DataSet* q : {Q_NatOperacao, Q_NatOperacaoPara, q_SitTributariaICMS, Q_SitTributariaICMSPara, Q_SitTributariaIPI,
                              Q_SitTributariaIPIPara, Q_SitTributariaPISCofins, Q_SitTributariaPISCofinsPara})
         q->Close();
+    if (ibsCbs()) limpaIbsCbs();
 }
 
 // Both saves check the two codes themselves (an unknown code stops the save with its message

@@ -5,6 +5,8 @@
 
 namespace data { class DataSet; class DataSource; }
 namespace dbctrls { class DBText; }
+class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 
@@ -40,6 +42,20 @@ public:
                      *ds_SitTributariaICMSPara = nullptr, *ds_SitTributariaIPI = nullptr, *ds_SitTributariaIPIPara = nullptr,
                      *ds_SitTributariaPISCofins = nullptr, *ds_SitTributariaPISCofinsPara = nullptr;
 
+    // ---- kind "CST IBS/CBS" only (U_AdicionaDEPARA_IbsCbs.cpp): the classifications (FROM empty:
+    // any of its CST; TO empty: the supplier's) and the credit decision ----
+    static bool kindIbsCbs(const QString& tipo);
+    bool ibsCbs() const { return kindIbsCbs(vNomeTabela); }
+    QLineEdit *edt_ClassificacaoDE = nullptr, *edt_ClassificacaoPara = nullptr;
+    QLabel *lbl_ClassificacaoDE = nullptr, *lbl_ClassificacaoPara = nullptr;
+    QComboBox* cmb_Credito = nullptr;  // data: "S", "N", "P"
+    data::DataSet *q_SitTributariaIBSCBS = nullptr, *Q_SitTributariaIBSCBSPara = nullptr;
+    data::DataSource *ds_SitTributariaIBSCBS = nullptr, *ds_SitTributariaIBSCBSPara = nullptr;
+    QString creditoEscolhido() const;
+    void escolheCredito(const QString& credito);
+    // Checks a classification against the table and its CST; raises Abort after its message.
+    void verificaClassificacao(bool de);
+
     // ---- handlers ----
     void edt_CodigoDEExit();
     void edt_CodigoParaExit();
@@ -63,6 +79,9 @@ private:
     data::DataSet* descricao(bool de, data::DataSource** source, const char** coluna, const char** parametro,
                              const char** mensagem) const;
     bool salvando_ = false;  // the save checks both codes itself
+    void criaCamposIbsCbs(QGridLayout* g, QWidget* body);
+    void limpaIbsCbs();
+    void creditoPadrao();  // the CST table's default, while none is chosen
 };
 
 extern QPointer<TF_AdicionaDEPARA> F_AdicionaDEPARA;

@@ -674,11 +674,13 @@ void TF_Categoria_Nota_Entrada_Detalhe::buildLayout() {
         const L lists[] = {{"Tab_CFOP", "CFOP", "grd_NatOperacao", "NatOp", &grd_NatOperacao},
                            {"Tab_CstIcms", "CST ICMS", "grd_CstIcms", "CstIcms", &grd_CstIcms},
                            {"Tab_CstIpi", "CST IPI", "grd_CstIpi", "CstIpi", &grd_CstIpi},
-                           {"Tab_CstPisCofins", "CST PIS/COFINS", "grd_CstPisCofins", "CstPisCofins", &grd_CstPisCofins}};
+                           {"Tab_CstPisCofins", "CST PIS/COFINS", "grd_CstPisCofins", "CstPisCofins", &grd_CstPisCofins},
+                           {"Tab_IbsCbs", "CST IBS/CBS", "grd_IbsCbs", "IbsCbs", &grd_IbsCbs}};
         for (const L& l : lists) {
             QWidget* page = PgC_ImportacaoXML->addPage(S(l.page), S(l.caption));
             auto* pl = new QHBoxLayout(page);
-            *l.out = listPlace(page, l.grid, {QStringLiteral("DE"), S("Descrição"), QStringLiteral("PARA"), S("Descrição")});
+            *l.out = listPlace(page, l.grid, l.out == &grd_IbsCbs ? titulosListaIbsCbs()
+                                           : QStringList{QStringLiteral("DE"), S("Descrição"), QStringLiteral("PARA"), S("Descrição")});
             pl->addWidget(*l.out, 1);
             auto* bl = new QVBoxLayout;
             const QString sfx = S(l.suffix);

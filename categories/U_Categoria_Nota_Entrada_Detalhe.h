@@ -150,7 +150,17 @@ public:
                 *b_Exclui_CstIpi = nullptr, *b_Adiciona_CstPisCofins = nullptr, *b_Modifica_CstPisCofins = nullptr,
                 *b_exclui_CstPisCofins = nullptr;
     PopupMenu *Pop_NaturezaOperacao = nullptr, *Pop_CstIcms = nullptr, *Pop_CstIpi = nullptr, *Pop_CstPisCofins = nullptr;
-    // The list of a kind ("CFOP", "CST ICMS", "CST IPI", "CST PIS/COFINS"), or nullptr.
+    // the fifth list, "CST IBS/CBS" (2026 reform): FROM CST and classification, TO CST, classification
+    // and credit decision; the dialog hands the three extra values over with the codes
+    data::DataSet* q_IbsCbs = nullptr;
+    data::DataSource* ds_IbsCbs = nullptr;
+    data::UpdateSQL* Upd_IbsCbs = nullptr;
+    grid::DBGrid* grd_IbsCbs = nullptr;
+    SpeedButton *b_Adiciona_IbsCbs = nullptr, *b_Modifica_IbsCbs = nullptr, *b_Exclui_IbsCbs = nullptr;
+    PopupMenu* Pop_IbsCbs = nullptr;
+    QString vClassificacao_De, vClassificacao_Para, vCredito;
+    static QStringList titulosListaIbsCbs();
+    // The list of a kind ("CFOP", "CST ICMS", "CST IPI", "CST PIS/COFINS", "CST IBS/CBS"), or nullptr.
     data::DataSet* listaDePara(const QString& tipo) const;
     // The three actions of a list, as its buttons, menu items and double click run them.
     void adicionaDePara(const QString& tipo);

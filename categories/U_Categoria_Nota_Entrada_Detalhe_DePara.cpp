@@ -1,5 +1,6 @@
-// The four FROM-TO code lists of the tab "Importação XML": a supplier's CFOP, CST ICMS, CST IPI and
-// CST PIS/COFINS become the codes the entry takes. Rows change only through TF_AdicionaDEPARA.
+// The FROM-TO code lists of the tab "Importação XML": a supplier's CFOP, CST ICMS, CST IPI,
+// CST PIS/COFINS and CST IBS/CBS (with its classification and the credit decision) become the codes
+// the entry takes. Rows change only through TF_AdicionaDEPARA.
 #include "U_AdicionaDEPARA.h"
 #include "U_Categoria_Nota_Entrada_Detalhe.h"
 #include "U_PreviaNFe.h"
@@ -52,7 +53,22 @@ const Lista kListas[] = {
     {"CST PIS/COFINS", "q_CstPisCofins", "ds_CstPisCofins", "Upd_CstPisCofins", "DEPARA_ST_PIS_COFINS", "CODIGO_ST_PIS_COFINS_DE",
      "CODIGO_ST_PIS_COFINS_PARA", "ID_DEPARA_ST_PIS_COFINS", "NAVIR_MAT.SQ_DEPARA_ST_PIS_COFINS", "DESCRICAO_DE", "DESCRICAO_PARA",
      Codigo::Aparado, "Pop_CstPisCofins", QT_TRANSLATE_NOOP("Navir", "Exclui")},
+    {"CST IBS/CBS", "q_IbsCbs", "ds_IbsCbs", "Upd_IbsCbs", "DEPARA_IBS_CBS", "CODIGO_CST_DE", "CODIGO_CST_PARA", "ID_DEPARA_IBS_CBS",
+     "NAVIR_MAT.SQ_DEPARA_IBS_CBS", "DESCRICAO_DE", "DESCRICAO_PARA", Codigo::Aparado, "Pop_IbsCbs", QT_TRANSLATE_NOOP("Navir", "Exclui")},
 };
+constexpr int kNumListas = int(sizeof(kListas) / sizeof(kListas[0]));
+
+bool ibsCbs(const Lista& l) { return TF_AdicionaDEPARA::kindIbsCbs(QString::fromUtf8(l.tipo)); }
+
+// FROM of a CST IBS/CBS row as the messages show it: "200" or "200/200034".
+QString deIbsCbs(const QString& cst, const QString& classificacao) {
+    return classificacao.trimmed().isEmpty() ? cst.trimmed() : cst.trimmed() + u'/' + classificacao.trimmed();
+}
+
+void textoOuNulo(data::Field& f, const QString& s) {
+    if (s.trimmed().isEmpty()) f.Clear();
+    else f.setAsString(s.trimmed());
+}
 
 const Lista* listaDoTipo(const QString& tipo) {
     for (const Lista& l : kListas)
@@ -92,7 +108,12 @@ data::DataSet* TF_Categoria_Nota_Entrada_Detalhe::listaDePara(const QString& tip
     if (tipo == QLatin1String("CST ICMS")) return q_CSTICMS;
     if (tipo == QLatin1String("CST IPI")) return q_CSTIPI;
     if (tipo == QLatin1String("CST PIS/COFINS")) return q_CstPisCofins;
+    if (TF_AdicionaDEPARA::kindIbsCbs(tipo)) return q_IbsCbs;
     return nullptr;
+}
+
+QStringList TF_Categoria_Nota_Entrada_Detalhe::titulosListaIbsCbs() {
+    return {tr("DE"), tr("Classificação"), tr("Descrição"), tr("PARA"), tr("Classificação"), tr("Descrição"), tr("Crédito")};
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::B_PreviaNFeClick() {
@@ -113,18 +134,19 @@ void TF_Categoria_Nota_Entrada_Detalhe::B_PreviaNFeClick() {
 
 void TF_Categoria_Nota_Entrada_Detalhe::criaListasDePara() {
     if (B_PreviaNFe) B_PreviaNFe->OnClick = [this] { B_PreviaNFeClick(); };
-    data::DataSet** queries[] = {&q_NatOperacao, &q_CSTICMS, &q_CSTIPI, &q_CstPisCofins};
-    data::DataSource** sources[] = {&DS_Operacao, &ds_CSTICMS, &DS_CSTIPI, &ds_CstPisCofins};
-    data::UpdateSQL** updates[] = {&Upd_NatOperacao, &Upd_CSTICMS, &Upd_CSTIPI, &Upd_CstPisCofins};
-    grid::DBGrid* grids[] = {grd_NatOperacao, grd_CstIcms, grd_CstIpi, grd_CstPisCofins};
-    const char* sufixos[] = {"NatOp", "CstIcms", "CstIpi", "CstPisCofins"};
+    data::DataSet** queries[] = {&q_NatOperacao, &q_CSTICMS, &q_CSTIPI, &q_CstPisCofins, &q_IbsCbs};
+    data::DataSource** sources[] = {&DS_Operacao, &ds_CSTICMS, &DS_CSTIPI, &ds_CstPisCofins, &ds_IbsCbs};
+    data::UpdateSQL** updates[] = {&Upd_NatOperacao, &Upd_CSTICMS, &Upd_CSTIPI, &Upd_CstPisCofins, &Upd_IbsCbs};
+    grid::DBGrid* grids[] = {grd_NatOperacao, grd_CstIcms, grd_CstIpi, grd_CstPisCofins, grd_IbsCbs};
+    const char* sufixos[] = {"NatOp", "CstIcms", "CstIpi", "CstPisCofins", "IbsCbs"};
     SpeedButton** botoes[][3] = {{&b_Adiciona_NatOp, &b_Modifica_NatOp, &b_Exclui_NatOp},
                                  {&b_Adiciona_CstIcms, &b_Modifica_CstIcms, &b_Exclui_CstIcms},
                                  {&b_Adiciona_CstIpi, &b_Modifica_CstIpi, &b_Exclui_CstIpi},
-                                 {&b_Adiciona_CstPisCofins, &b_Modifica_CstPisCofins, &b_exclui_CstPisCofins}};
-    PopupMenu** menus[] = {&Pop_NaturezaOperacao, &Pop_CstIcms, &Pop_CstIpi, &Pop_CstPisCofins};
+                                 {&b_Adiciona_CstPisCofins, &b_Modifica_CstPisCofins, &b_exclui_CstPisCofins},
+                                 {&b_Adiciona_IbsCbs, &b_Modifica_IbsCbs, &b_Exclui_IbsCbs}};
+    PopupMenu** menus[] = {&Pop_NaturezaOperacao, &Pop_CstIcms, &Pop_CstIpi, &Pop_CstPisCofins, &Pop_IbsCbs};
 
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kNumListas; ++i) {
         const Lista& l = kListas[i];
         const QString tipo = S(l.tipo);
         auto* q = new data::Query(this);
@@ -160,6 +182,10 @@ void TF_Categoria_Nota_Entrada_Detalhe::criaListasDePara() {
                 DialogService::information(Navir::tr("Código PARA deve ser informado."), titulo);
                 throw Abort();
             }
+            if (ibsCbs(l) && vCredito.isEmpty()) {
+                DialogService::information(tr("O crédito deve ser informado."), titulo);
+                throw Abort();
+            }
             const bool pisCofins = QLatin1String(l.tipo) == QLatin1String("CST PIS/COFINS");
             const bool numerico = l.codigo == Codigo::Numero || pisCofins;
             // a row that keeps its FROM code may change (also one stored twice before)
@@ -168,9 +194,18 @@ void TF_Categoria_Nota_Entrada_Detalhe::criaListasDePara() {
                 const QVariant antes = d.FieldByName(S(l.de)).OldValue();
                 mesmoDe = numerico ? (!antes.isNull() && antes.toString().trimmed().toDouble() == codigoNumerico(vCodigo_De))
                                    : antes.toString().trimmed() == vCodigo_De.trimmed();
+                // a CST IBS/CBS row's FROM is its CST and its classification
+                if (ibsCbs(l))
+                    mesmoDe = mesmoDe && d.FieldByName(QStringLiteral("CODIGO_CLASSIFICACAO_DE")).OldValue().toString().trimmed() ==
+                                             vClassificacao_De.trimmed();
             }
             escreveCodigo(d.FieldByName(S(l.de)), vCodigo_De, l.codigo);
             escreveCodigo(d.FieldByName(S(l.para)), vCodigo_Para, l.codigo);
+            if (ibsCbs(l)) {
+                textoOuNulo(d.FieldByName(QStringLiteral("CODIGO_CLASSIFICACAO_DE")), vClassificacao_De);
+                textoOuNulo(d.FieldByName(QStringLiteral("CODIGO_CLASSIFICACAO_PARA")), vClassificacao_Para);
+                d.FieldByName(QStringLiteral("CREDITO")).setAsString(vCredito);
+            }
             if (mesmoDe) return;
             // an import applies one translation per code: a second row for the same FROM code is refused
             data::Query r;
@@ -182,13 +217,17 @@ void TF_Categoria_Nota_Entrada_Detalhe::criaListasDePara() {
                 r.ParamByName(QStringLiteral("CODIGO_DE")).setAsFloat(codigoNumerico(vCodigo_De));
             else
                 r.ParamByName(QStringLiteral("CODIGO_DE")).setAsString(vCodigo_De.trimmed());
+            // no classification is one FROM of its own: "any of the CST"
+            if (ibsCbs(l))
+                r.ParamByName(QStringLiteral("CLASSIFICACAO_DE"))
+                    .setAsString(vClassificacao_De.trimmed().isEmpty() ? QStringLiteral(" ") : vClassificacao_De.trimmed());
             r.ParamByName(QStringLiteral("ID_DEPARA")).setAsFloat(d.FieldByName(S(l.chave)).AsFloat());
             r.Open();
             if (r.Fields(0).AsInteger() > 0) {
                 DialogService::information(
                     Navir::tr("O código DE %1 já tem um código PARA nesta lista da categoria. Cada código DE pode ser traduzido uma "
                       "única vez: altere a linha existente.")
-                        .arg(vCodigo_De.trimmed()),
+                        .arg(ibsCbs(l) ? deIbsCbs(vCodigo_De, vClassificacao_De) : vCodigo_De.trimmed()),
                     titulo);
                 throw Abort();
             }
@@ -196,15 +235,28 @@ void TF_Categoria_Nota_Entrada_Detalhe::criaListasDePara() {
 
         grid::DBGrid* g = grids[i];
         auto& cols = g->Columns();
-        const char* campos[] = {l.de, l.descricaoDe, l.para, l.descricaoPara};
-        for (int c = 0; c < 4 && c < int(cols.size()); ++c) {
-            cols[size_t(c)].FieldName = S(campos[c]);
-            cols[size_t(c)].Width = (c % 2) ? 200 : 60;
+        if (ibsCbs(l)) {
+            const char* campos[] = {"CODIGO_CST_DE", "CODIGO_CLASSIFICACAO_DE", "DESCRICAO_DE", "CODIGO_CST_PARA",
+                                    "CODIGO_CLASSIFICACAO_PARA", "DESCRICAO_PARA", "DESCRICAO_CREDITO"};
+            const int larguras[] = {45, 90, 160, 45, 90, 160, 170};
+            for (int c = 0; c < 7 && c < int(cols.size()); ++c) {
+                cols[size_t(c)].FieldName = S(campos[c]);
+                cols[size_t(c)].Width = larguras[c];
+            }
+            g->setDataSource(ds);
+            g->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+            g->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
+        } else {
+            const char* campos[] = {l.de, l.descricaoDe, l.para, l.descricaoPara};
+            for (int c = 0; c < 4 && c < int(cols.size()); ++c) {
+                cols[size_t(c)].FieldName = S(campos[c]);
+                cols[size_t(c)].Width = (c % 2) ? 200 : 60;
+            }
+            g->setDataSource(ds);
+            // the two descriptions share the width the codes leave
+            g->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+            g->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
         }
-        g->setDataSource(ds);
-        // the two descriptions share the width the codes leave
-        g->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-        g->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
 
         QWidget* page = g->parentWidget();
         const QString sfx = S(sufixos[i]);
@@ -234,7 +286,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::criaListasDePara() {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
         if (!isVisible()) return;  // also while the editor is being destroyed and its menus are gone
         bool naLista = false;
-        for (grid::DBGrid* g : {grd_NatOperacao, grd_CstIcms, grd_CstIpi, grd_CstPisCofins})
+        for (grid::DBGrid* g : {grd_NatOperacao, grd_CstIcms, grd_CstIpi, grd_CstPisCofins, grd_IbsCbs})
             if (agora && (agora == g || g->isAncestorOf(agora))) naLista = true;
         const QKeySequence ins = naLista ? QKeySequence() : QKeySequence(Qt::Key_Insert);
         if (Novo1 && Novo1->shortcut() != ins) Novo1->setShortcut(ins);
@@ -247,12 +299,14 @@ void TF_Categoria_Nota_Entrada_Detalhe::criaListasDePara() {
 
 void TF_Categoria_Nota_Entrada_Detalhe::abreListasDePara() {
     // the order the showing sequence has always used
-    for (data::DataSet* q : {q_NatOperacao, q_CSTICMS, q_CstPisCofins, q_CSTIPI}) {
+    for (data::DataSet* q : {q_NatOperacao, q_CSTICMS, q_CstPisCofins, q_CSTIPI, q_IbsCbs}) {
         q->Close();
         q->ParamByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"))
             .setValue(MainTable->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).Value());
         q->Open();
     }
+    // a view-only opening offers no action that writes
+    for (SpeedButton* b : {b_Adiciona_IbsCbs, b_Modifica_IbsCbs, b_Exclui_IbsCbs}) b->setEnabled(!SomenteConsulta());
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::adicionaDePara(const QString& tipo) {
@@ -295,6 +349,11 @@ void TF_Categoria_Nota_Entrada_Detalhe::modificaDePara(const QString& tipo) {
     try {
         d->edt_CodigoDE->setText(q->FieldByName(S(l->de)).AsString());
         d->edt_CodigoPara->setText(q->FieldByName(S(l->para)).AsString());
+        if (ibsCbs(*l)) {
+            d->edt_ClassificacaoDE->setText(q->FieldByName(QStringLiteral("CODIGO_CLASSIFICACAO_DE")).AsString().trimmed());
+            d->edt_ClassificacaoPara->setText(q->FieldByName(QStringLiteral("CODIGO_CLASSIFICACAO_PARA")).AsString().trimmed());
+            d->escolheCredito(q->FieldByName(QStringLiteral("CREDITO")).AsString());
+        }
         if (tipo == QLatin1String("CST PIS/COFINS")) {
             d->edt_CodigoParaExit();
             d->edt_CodigoDEExit();

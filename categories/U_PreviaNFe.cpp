@@ -7,6 +7,8 @@
 #include "ui/SpeedButton.h"
 #include "ui/ToolBarPanel.h"
 #include <QApplication>
+#include <QLocale>
+#include <algorithm>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -88,8 +90,11 @@ QString contagem(const nfe::Preview& p) {
 QString kLegenda() { return Navir::tr("* sem tradução nesta categoria: o código fica como veio"); }
 
 // The field names of the printed rows, by grid column.
-const char* const kCampos[TF_PreviaNFe::ColCount] = {"ITEM", "PRODUTO", "CFOP", "CST_ICMS", "CST_IPI", "CST_PIS", "CST_COFINS", "SITUACAO"};
-const char* const kTitulos[TF_PreviaNFe::ColCount] = {QT_TRANSLATE_NOOP("Navir", "Item"), QT_TRANSLATE_NOOP("Navir", "Produto"), "CFOP", "CST ICMS/CSOSN", "CST IPI", "CST PIS", "CST COFINS", QT_TRANSLATE_NOOP("Navir", "Situação")};
+const char* const kCampos[TF_PreviaNFe::ColCount] = {"ITEM", "PRODUTO", "CFOP", "CST_ICMS", "CST_IPI", "CST_PIS", "CST_COFINS",
+                                                     "IBS_CBS", "CREDITO_IBS_CBS", "SITUACAO"};
+const char* const kTitulos[TF_PreviaNFe::ColCount] = {QT_TRANSLATE_NOOP("Navir", "Item"), QT_TRANSLATE_NOOP("Navir", "Produto"), "CFOP", "CST ICMS/CSOSN", "CST IPI", "CST PIS", "CST COFINS",
+                                                      QT_TRANSLATE_NOOP("Navir", "CST/classificação IBS/CBS"),
+                                                      QT_TRANSLATE_NOOP("Navir", "Crédito IBS/CBS"), QT_TRANSLATE_NOOP("Navir", "Situação")};
 
 QString textoDaCelula(const nfe::ItemTranslation& t, int coluna) {
     if (const auto k = TF_PreviaNFe::codigoDaColuna(coluna)) return TF_PreviaNFe::textoDoCodigo(t.code(*k));
@@ -97,6 +102,7 @@ QString textoDaCelula(const nfe::ItemTranslation& t, int coluna) {
     case TF_PreviaNFe::ColItem: return QString::number(t.item.nItem);
     case TF_PreviaNFe::ColProduto: return t.item.cProd + QStringLiteral(" - ") + t.item.xProd;
     case TF_PreviaNFe::ColSituacao: return situacaoDoItem(t);
+    case TF_PreviaNFe::ColCreditoIbsCbs: return TF_PreviaNFe::textoDoCredito(t.code(CodeKind::IbsCbs));
     default: return {};
     }
 }
@@ -182,7 +188,7 @@ TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Grd_Itens->setSelectionBehavior(QAbstractItemView::SelectItems);
     Grd_Itens->verticalHeader()->hide();
     Grd_Itens->verticalHeader()->setDefaultSectionSize(20);
-    const int larguras[ColCount] = {40, 220, 105, 110, 90, 90, 95, 100};
+    const int larguras[ColCount] = {40, 210, 95, 100, 65, 70, 85, 215, 200, 100};
     for (int c = 0; c < ColCount; ++c) Grd_Itens->setColumnWidth(c, larguras[c]);
     Grd_Itens->horizontalHeader()->setStretchLastSection(true);
     cl->addWidget(Grd_Itens, 1);
@@ -213,6 +219,11 @@ TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Lbl_Legenda->setObjectName(QStringLiteral("Lbl_Legenda"));
     Lbl_Legenda->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
     rodape->addWidget(Lbl_Traduzidos);
+    Lbl_Creditos = new QLabel(corpo);
+    Lbl_Creditos->setObjectName(QStringLiteral("Lbl_Creditos"));
+    Lbl_Creditos->setFont(negrito);
+    rodape->addSpacing(16);
+    rodape->addWidget(Lbl_Creditos);
     rodape->addStretch(1);
     rodape->addWidget(Lbl_Legenda);
     cl->addLayout(rodape);
@@ -236,22 +247,40 @@ std::optional<CodeKind> TF_PreviaNFe::codigoDaColuna(int coluna) {
     case ColCstIpi: return CodeKind::CstIpi;
     case ColCstPis: return CodeKind::CstPis;
     case ColCstCofins: return CodeKind::CstCofins;
+    case ColIbsCbs: return CodeKind::IbsCbs;
     default: return std::nullopt;
     }
 }
 
-QString TF_PreviaNFe::listaDoCodigo(CodeKind k) {
-    switch (k) {
-    case CodeKind::Cfop: return QStringLiteral("CFOP");
-    case CodeKind::CstIcms: return QStringLiteral("CST ICMS");
-    case CodeKind::CstIpi: return QStringLiteral("CST IPI");
-    case CodeKind::CstPis:
-    case CodeKind::CstCofins: break;
-    }
-    return QStringLiteral("CST PIS/COFINS");
+QString TF_PreviaNFe::listaDoCodigo(CodeKind k) { return nfe::listName(k); }
+
+QString TF_PreviaNFe::codigoDeParaAdicionar(const nfe::CodeTranslation& c) {
+    if (c.kind == CodeKind::IbsCbs && !c.classDe.trimmed().isEmpty()) return c.classDe.trimmed();
+    return c.from.trimmed();
+}
+
+QString TF_PreviaNFe::textoDoCredito(const nfe::CodeTranslation& c) {
+    if (c.kind != CodeKind::IbsCbs || c.credito.isEmpty()) return QStringLiteral("-");
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    if (c.credito == u"N") return tr("sem crédito");
+    const QString decisao = c.credito == u"S" ? tr("destacado") : tr("presumido");
+    return tr("%1: IBS %2 · CBS %3").arg(decisao, br.toString(c.creditoIbs, 'f', 2), br.toString(c.creditoCbs, 'f', 2));
+}
+
+QString TF_PreviaNFe::textoDosCreditos(const nfe::Preview& p) {
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    return tr("Crédito IBS: R$ %1   CBS: R$ %2   ICMS do Simples Nacional: R$ %3")
+        .arg(br.toString(p.creditoIbs, 'f', 2), br.toString(p.creditoCbs, 'f', 2), br.toString(p.creditoIcmsSn, 'f', 2));
 }
 
 QString TF_PreviaNFe::textoDoCodigo(const nfe::CodeTranslation& c) {
+    if (c.kind == CodeKind::IbsCbs && c.status != CodeStatus::Absent) {
+        auto codigo = [](const QString& cst, const QString& classificacao) {
+            return classificacao.trimmed().isEmpty() ? cst.trimmed() : cst.trimmed() + u'/' + classificacao.trimmed();
+        };
+        return codigo(c.from, c.classDe) + QStringLiteral(" → ") + codigo(c.to, c.classPara) +
+               (c.status == CodeStatus::Translated ? QString() : QStringLiteral(" *"));
+    }
     switch (c.status) {
     case CodeStatus::Absent: return QStringLiteral("-");
     case CodeStatus::Translated: return c.from.trimmed() + QStringLiteral(" → ") + c.to;
@@ -332,6 +361,8 @@ void TF_PreviaNFe::mostra() {
         w->setVisible(!Recusado());
 
     Grd_Verificacoes->setRowCount(int(previa_.checks.size()));
+    // the reform's checks come only where they apply: room for every one shown
+    Grd_Verificacoes->setFixedHeight(std::max(3, int(previa_.checks.size())) * 20 + Grd_Verificacoes->horizontalHeader()->sizeHint().height() + 4);
     for (int r = 0; r < int(previa_.checks.size()); ++r) {
         const nfe::HeaderCheck& h = previa_.checks[size_t(r)];
         const QString textos[] = {h.name, h.nfeValue, h.categoryValue, situacaoDaVerificacao(h.status) + QStringLiteral(": ") + h.message};
@@ -370,6 +401,7 @@ void TF_PreviaNFe::mostra() {
         }
     }
     Lbl_Traduzidos->setText(Recusado() ? QString() : contagem(previa_));
+    Lbl_Creditos->setText(Recusado() ? QString() : textoDosCreditos(previa_));
     Lbl_Legenda->setVisible(!Recusado());
     mostraMotivos();
     habilita();
@@ -385,8 +417,11 @@ void TF_PreviaNFe::mostraMotivos() {
     QStringList linhas;
     linhas << Navir::tr("Item %1: %2 - %3 (NCM %4)").arg(t.item.nItem).arg(t.item.cProd, t.item.xProd, t.item.ncm);
     for (const nfe::CodeTranslation& c : t.codes) {
-        const QString de = c.from.trimmed().isEmpty() ? QString() : QStringLiteral(" ") + c.from.trimmed();
-        linhas << QStringLiteral("%1%2: %3").arg(nfe::kindName(c.kind), de, c.reason);
+        QString de = c.from.trimmed().isEmpty() ? QString() : QStringLiteral(" ") + c.from.trimmed();
+        if (c.kind == CodeKind::IbsCbs && !c.classDe.trimmed().isEmpty()) de += u'/' + c.classDe.trimmed();
+        QString linha = QStringLiteral("%1%2: %3").arg(nfe::kindName(c.kind), de, c.reason);
+        if (c.kind == CodeKind::IbsCbs && !c.credito.isEmpty() && c.credito != u"N") linha += QStringLiteral(" — ") + textoDoCredito(c);
+        linhas << linha;
     }
     for (const QString& p : t.item.problems) linhas << Navir::tr("Erro: ") + p;
     Memo_Motivos->setPlainText(linhas.join(u'\n'));
@@ -411,7 +446,7 @@ void TF_PreviaNFe::B_AdicionaTraducaoClick() {
     const nfe::CodeTranslation* c = codigoAtual();
     if (!c || !OnAdicionaTraducao) return;
     const QString lista = listaDoCodigo(c->kind);
-    const QString de = c->from.trimmed();
+    const QString de = codigoDeParaAdicionar(*c);
     if (OnAdicionaTraducao(lista, de)) Atualiza();
 }
 
@@ -444,10 +479,13 @@ TF_Listagem* TF_PreviaNFe::CriaRelatorio() const {
 
     QList<ColunaListagem> colunas;
     // Wider than portrait: the listing turns the page to landscape, so titles and products print whole.
-    const int larguras[ColCount] = {30, 260, 90, 116, 64, 70, 86, 100};
+    const int larguras[ColCount] = {30, 260, 90, 116, 64, 70, 86, 0, 0, 100};
+    // the IBS/CBS columns do not fit beside the others: they print as a line of their own under each
+    // item, and only for an NF-e that carries the group
     for (int c = 0; c < ColCount; ++c)
-        colunas << ColunaListagem{c, Navir::tr(kTitulos[c]), QString::fromLatin1(kCampos[c]), larguras[c],
-                                  c == ColItem ? Qt::AlignRight : Qt::AlignLeft, c == ColItem ? Qt::AlignRight : Qt::AlignLeft};
+        if (c != ColIbsCbs && c != ColCreditoIbsCbs)
+            colunas << ColunaListagem{c, Navir::tr(kTitulos[c]), QString::fromLatin1(kCampos[c]), larguras[c],
+                                      c == ColItem ? Qt::AlignRight : Qt::AlignLeft, c == ColItem ? Qt::AlignRight : Qt::AlignLeft};
     BandasListagem bandas;
     bandas.cabecalho = rel->ColumnHeaderBand1;
     bandas.detalhe = rel->DetailBand1;
@@ -457,11 +495,23 @@ TF_Listagem* TF_PreviaNFe::CriaRelatorio() const {
     bandas.alturaDado = 14;
     bandas.rodape = {rel->QRLabel5, rel->QRSysData1, rel->QRLabel6, rel->QRSysData2};
     MontaColunasListagem(*rel, bandas, colunas);
-
+    const bool reforma = std::any_of(previa_.items.begin(), previa_.items.end(),
+                                     [](const nfe::ItemTranslation& t) { return t.item.ibscbs.present; });
+    if (reforma) {
+        auto* linha = rel->DetailBand1->addDataText(QStringLiteral("QRDBTextIbsCbs"), QStringLiteral("IBS_CBS_LINHA"));
+        linha->setGeometry(30 + 8, 14, largura - 40, 13);
+        linha->setAutoSize(false);
+        rel->DetailBand1->setHeight(28);
+    }
     // A copy, so the report prints what was shown even if the window refreshes meanwhile.
     auto itens = std::make_shared<std::vector<nfe::ItemTranslation>>(previa_.items);
     rel->setDataSource([itens] { return int(itens->size()); },
                        [itens](int row, const QString& campo) -> QString {
+                           if (campo == QLatin1String("IBS_CBS_LINHA")) {
+                               const nfe::CodeTranslation& c = (*itens)[size_t(row)].code(CodeKind::IbsCbs);
+                               if (c.status == CodeStatus::Absent) return {};
+                               return tr("CST/classificação IBS/CBS: %1   Crédito: %2").arg(textoDoCodigo(c), textoDoCredito(c));
+                           }
                            for (int c = 0; c < ColCount; ++c)
                                if (campo == QLatin1String(kCampos[c])) return textoDaCelula((*itens)[size_t(row)], c);
                            return {};
@@ -473,7 +523,9 @@ TF_Listagem* TF_PreviaNFe::CriaRelatorio() const {
         for (report::Element* e : band.elements()) {
             auto* d = qobject_cast<report::DataText*>(e);
             if (!d) continue;
-            const int c = d->objectName().mid(QStringLiteral("QRDBTextColuna").size()).toInt();
+            const int c = d->objectName() == QLatin1String("QRDBTextIbsCbs")
+                              ? int(ColIbsCbs)
+                              : d->objectName().mid(QStringLiteral("QRDBTextColuna").size()).toInt();
             const auto k = codigoDaColuna(c);
             const bool falta = k ? (*itens)[size_t(row)].code(*k).needsTranslation()
                                  : (c == ColSituacao && !(*itens)[size_t(row)].fullyTranslated());
@@ -485,14 +537,17 @@ TF_Listagem* TF_PreviaNFe::CriaRelatorio() const {
     });
 
     report::Band* resumo = rel->addBand(report::BandType::Summary, QStringLiteral("QRBandResumo"));
-    resumo->setHeight(40);
+    resumo->setHeight(56);
     auto* total = resumo->addLabel(QStringLiteral("QRLabelTraduzidos"), contagem(previa_));
     total->setGeometry(1, 6, largura / 2, 15);
     QFont fb = rel->font();
     fb.setBold(true);
     total->setFont(fb);
+    auto* creditos = resumo->addLabel(QStringLiteral("QRLabelCreditos"), textoDosCreditos(previa_));
+    creditos->setGeometry(1, 22, largura - 2, 15);
+    creditos->setFont(fb);
     auto* legenda = resumo->addLabel(QStringLiteral("QRLabelLegenda"), kLegenda());
-    legenda->setGeometry(1, 22, largura - 2, 15);
+    legenda->setGeometry(1, 38, largura - 2, 15);
     legenda->setTextColor(kTextoSemTraducao);
     return rel.release();
 }

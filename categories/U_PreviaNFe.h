@@ -27,7 +27,7 @@ public:
     using EscolheArquivoFn = std::function<QString(QWidget* parent)>;
 
     // Grid columns.
-    enum Coluna { ColItem, ColProduto, ColCfop, ColCstIcms, ColCstIpi, ColCstPis, ColCstCofins, ColSituacao, ColCount };
+    enum Coluna { ColItem, ColProduto, ColCfop, ColCstIcms, ColCstIpi, ColCstPis, ColCstCofins, ColIbsCbs, ColCreditoIbsCbs, ColSituacao, ColCount };
 
     explicit TF_PreviaNFe(QWidget* parent = nullptr);
 
@@ -53,10 +53,15 @@ public:
 
     // The code shown in a grid column (none for the other columns).
     static std::optional<nfe::CodeKind> codigoDaColuna(int coluna);
-    // The list a code kind is translated by: "CFOP", "CST ICMS", "CST IPI", "CST PIS/COFINS".
+    // The list a code kind is translated by: "CFOP", "CST ICMS", "CST IPI", "CST PIS/COFINS", "CST IBS/CBS".
     static QString listaDoCodigo(nfe::CodeKind k);
     // How a code is shown on screen and on paper: "5102 → 1102", an untranslated one marked "*".
     static QString textoDoCodigo(const nfe::CodeTranslation& c);
+    // The FROM code the code-mapping dialog is pre-filled with ("200034" for a CST IBS/CBS with its classification).
+    static QString codigoDeParaAdicionar(const nfe::CodeTranslation& c);
+    // An item's IBS/CBS credit ("destacado: IBS 0,10 · CBS 0,90"), and the invoice's credits.
+    static QString textoDoCredito(const nfe::CodeTranslation& c);
+    static QString textoDosCreditos(const nfe::Preview& p);
 
     // The printed preview (the listing frame); the caller deletes it.
     TF_Listagem* CriaRelatorio() const;
@@ -68,7 +73,8 @@ public:
     SpeedButton* B_AdicionaTraducao = nullptr;
     QGroupBox* Grp_NFe = nullptr;
     QLabel *Lbl_Arquivo = nullptr, *Lbl_Chave = nullptr, *Lbl_Numero = nullptr, *Lbl_Emissao = nullptr, *Lbl_Emitente = nullptr,
-           *Lbl_Natureza = nullptr, *Lbl_Categoria = nullptr, *Lbl_Erro = nullptr, *Lbl_Traduzidos = nullptr, *Lbl_Legenda = nullptr;
+           *Lbl_Natureza = nullptr, *Lbl_Categoria = nullptr, *Lbl_Erro = nullptr, *Lbl_Traduzidos = nullptr, *Lbl_Legenda = nullptr,
+           *Lbl_Creditos = nullptr;
     QTableWidget* Grd_Verificacoes = nullptr;
     QTableWidget* Grd_Itens = nullptr;
     QPlainTextEdit* Memo_Motivos = nullptr;

@@ -146,6 +146,28 @@ static int runScript(data::Connection& c, const QString& script, const std::func
     return affected;
 }
 
+// The reform's tables on a database built before them (its grants too, on a server).
+static bool hasReformTables(data::Connection& c) {
+    if (auto* s = dynamic_cast<data::SqliteConnection*>(&c)) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(s->raw(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'NAVIR_MAT.DEPARA_IBS_CBS'", -1, &st,
+                               nullptr) != SQLITE_OK)
+            throw data::DatabaseError(QString::fromUtf8(sqlite3_errmsg(s->raw())));
+        const bool found = sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+        return found;
+    }
+    return c.execute(QStringLiteral("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = 'navir_mat' AND tablename = 'depara_ibs_cbs'"), {}) > 0;
+}
+
+static void ensureReformTables(data::Connection& c) {
+    if (hasReformTables(c)) return;
+    runScript(c, readResource(QStringLiteral(":/host/sql/reforma.sql")));
+#ifdef NAVIR_HAVE_POSTGRESQL
+    if (auto* pg = dynamic_cast<data::PgConnection*>(&c)) pg->executeNative(readResource(QStringLiteral(":/host/sql/pg/grants.sql")));
+#endif
+}
+
 static int loadReferenceData(data::Connection& c) {
     const QDir ref(QStringLiteral(":/host/refdata"));
     for (const QString& f : ref.entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name))
@@ -213,6 +235,7 @@ static void createPgHostDatabase(const QString& server, const CreateOptions& opt
                 if (t.kind != data::sql::Tok::Comment) text += t.text;
             return sysObject.match(text).hasMatch();
         });
+        runScript(c, readResource(QStringLiteral(":/host/sql/reforma.sql")));
         c.executeNative(readResource(QStringLiteral(":/host/sql/pg/host.sql")));
         c.reloadRoutines();
         loadReferenceData(c);
@@ -244,6 +267,7 @@ static void buildSqliteFile(const QString& path, const CreateOptions& options) {
     try {
         c.executeScript(readResource(QStringLiteral(":/host/sql/runtime.sql")));
         c.executeScript(readResource(QStringLiteral(":/host/sql/schema.sql")));
+        runScript(c, readResource(QStringLiteral(":/host/sql/reforma.sql")));
         loadReferenceData(c);
         char* err = nullptr;
         if (sqlite3_exec(c.raw(),
@@ -355,6 +379,7 @@ int refreshReferenceData(const QString& serverName) {
     }
     c->startTransaction();
     try {
+        ensureReformTables(*c);
         const int added = loadReferenceData(*c);
         c->commit();
         return added;

@@ -1,4 +1,5 @@
 // Builds host databases and runs statement files against them.
+#include "ClassificacaoCsv.h"
 #include "HostDatabase.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: navir-dbtool create <file.db | server> [--empty]\n"
                              "       navir-dbtool run <file.db | server> <statements.sql>\n"
                              "       navir-dbtool refdata <file.db | server>   (adds missing reference codes)\n"
+                             "       navir-dbtool refdata <file.db | server> --cclasstrib <file.csv>\n"
+                             "  (loads the published IBS/CBS classification table: columns by header name, all rows or none)\n"
                              "       navir-dbtool nfe <file.db | server> <category> <nfe.xml | folder>...\n"
                              "       navir-dbtool plano-contas-unificado <file.db | server> <0 | 1>\n"
                              "  (1: the freight commitment is an account of the unified chart of accounts)\n"
@@ -86,7 +89,18 @@ int main(int argc, char** argv) {
             std::printf("created %s\n", qPrintable(args[2]));
             return 0;
         }
-        if (args[1] == QLatin1String("refdata")) {
+        if (args[1] == QLatin1String("refdata") && args.size() >= 5 && args[3] == QLatin1String("--cclasstrib")) {
+            try {
+                const int n = host::loadClassificacaoCsv(args[2], args[4]);
+                std::printf("%d classificações de IBS/CBS gravadas em %s\n", n, qPrintable(args[2]));
+                return 0;
+            } catch (const host::ClassificacaoError& e) {
+                std::fprintf(stderr, "%s\n", qPrintable(QCoreApplication::translate("navir-dbtool", "arquivo recusado, nada foi gravado:")));
+                for (const QString& l : e.errors()) std::fprintf(stderr, "  %s\n", l.toUtf8().constData());
+                return 1;
+            }
+        }
+        if (args[1] == QLatin1String("refdata") && args.size() == 3) {
             const int added = host::refreshReferenceData(args[2]);
             std::printf("%d reference rows added to %s\n", added, qPrintable(args[2]));
             return 0;

@@ -1,5 +1,5 @@
 #include "NfeReader.h"
-
+#include "Reforma.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -92,6 +92,34 @@ public:
         }
     }
 
+    // The element just started as a tree of simple values, each under its path below it
+    // ("gIBSCBS/gCBS/vCBS"); a path met twice is listed in `twice`. Leaves the reader on its end.
+    void tree(const QString& path, Arvore& into) {
+        const int d = depth_;
+        QString s;
+        bool children = false;
+        for (;;) {
+            const auto t = next();
+            if (t == QXmlStreamReader::StartElement && depth_ == d + 1) {
+                if (r_.namespaceUri() != QLatin1String(kNamespace)) {
+                    refused_ = true;
+                    throw ReadError(QCoreApplication::translate("Navir", "O elemento <%1> (namespace \"%2\") dentro de infNFe não pertence à NF-e; o arquivo foi recusado.")
+                                        .arg(r_.qualifiedName().toString(), r_.namespaceUri().toString()));
+                }
+                children = true;
+                const QString cp = path.isEmpty() ? r_.name().toString() : path + u'/' + r_.name().toString();
+                if (into.seen.contains(cp)) into.twice << cp;
+                into.seen.insert(cp);
+                tree(cp, into);
+            } else if (t == QXmlStreamReader::Characters && depth_ == d) {
+                s += r_.text();
+            } else if ((t == QXmlStreamReader::EndElement && depth_ < d) || t == QXmlStreamReader::EndDocument) {
+                break;
+            }
+        }
+        if (!children && !path.isEmpty() && !into.values.contains(path)) into.values.insert(path, s.trimmed());
+    }
+
     void setInsideInfNFe(bool inside) { insideInfNFe_ = inside; }
     [[noreturn]] void truncated() {
         throw ReadError(QCoreApplication::translate("Navir", "O arquivo XML está incompleto ou danificado: termina antes do fim do documento "
@@ -157,7 +185,7 @@ void readProd(Parser& p, Item& it) {
     }
 }
 
-void readIcms(Parser& p, Item& it) {
+void readIcms(Parser& p, Item& it, reforma::Bruto& bruto) {
     const int d = p.depth();
     while (p.child(d)) {
         if (!isGroup(p.name(), u"ICMS")) continue;
@@ -168,6 +196,8 @@ void readIcms(Parser& p, Item& it) {
             if (n == u"orig") it.orig = p.text();
             else if (n == u"CST") it.cstIcms = p.text();
             else if (n == u"CSOSN") it.csosn = p.text();
+            else if (n == u"pCredSN") bruto.pCredSN = p.text();
+            else if (n == u"vCredICMSSN") bruto.vCredICMSSN = p.text();
         }
     }
 }
@@ -184,14 +214,26 @@ void readTaxGroup(Parser& p, QStringView tax, QString& group, QString& cst) {
     }
 }
 
-void readImposto(Parser& p, Item& it) {
+void readImposto(Parser& p, Item& it, reforma::Bruto& bruto) {
     const int d = p.depth();
     while (p.child(d)) {
         const QStringView n = p.name();
-        if (n == u"ICMS") readIcms(p, it);
+        if (n == u"ICMS") readIcms(p, it, bruto);
         else if (n == u"IPI") readTaxGroup(p, u"IPI", it.ipiGroup, it.cstIpi);
         else if (n == u"PIS") readTaxGroup(p, u"PIS", it.pisGroup, it.cstPis);
         else if (n == u"COFINS") readTaxGroup(p, u"COFINS", it.cofinsGroup, it.cstCofins);
+        else if (n == u"IBSCBS" || n == u"IS") {
+            Arvore& a = n == u"IS" ? bruto.is : bruto.ibscbs;
+            if (a.present) {
+                // the second one is read past, the item marked
+                a.twice << n.toString();
+                Arvore outra;
+                p.tree(QString(), outra);
+            } else {
+                a.present = true;
+                p.tree(QString(), a);
+            }
+        }
     }
 }
 
@@ -220,14 +262,16 @@ void checkItem(Item& it, const QString& nItemText, QSet<int>& seen) {
 
 void readDet(Parser& p, Invoice& inv, QSet<int>& seen) {
     Item it;
+    reforma::Bruto bruto;
     const QString nItem = p.attribute(QLatin1StringView("nItem"));
     const int d = p.depth();
     while (p.child(d)) {
         const QStringView n = p.name();
         if (n == u"prod") readProd(p, it);
-        else if (n == u"imposto") readImposto(p, it);
+        else if (n == u"imposto") readImposto(p, it, bruto);
     }
     checkItem(it, nItem, seen);
+    reforma::leItem(bruto, it);
     inv.items.push_back(std::move(it));
 }
 
@@ -269,6 +313,11 @@ void readInfNFe(Parser& p, Invoice& inv) {
             if (int(inv.items.size()) == kMaxItems)
                 throw ReadError(QCoreApplication::translate("Navir", "A NF-e tem mais de %1 itens, o máximo do leiaute.").arg(kMaxItems));
             readDet(p, inv, seen);
+        } else if (n == u"total") {
+            Arvore a;
+            a.present = true;
+            p.tree(QString(), a);
+            reforma::leTotal(a, inv);
         } else if (n == u"transp") readTransp(p, inv);
         else if (n == u"pag") readPag(p, inv);
     }

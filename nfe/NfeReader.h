@@ -26,6 +26,40 @@ struct Limits {
     int maxDepth = 32;                   // the layout nests about 8 deep
 };
 
+// The IBS/CBS group of an item (det/imposto/IBSCBS, the 2026 reform). Amounts in reais; a value
+// the item does not carry is 0.
+struct IbsCbs {
+    bool present = false;
+    QString cst;               // three digits
+    QString cClassTrib;        // six digits, the first three its CST
+    QString variant;           // gIBSCBS, gIBSCBSMono, gTransfCred or gAjusteCompet (empty when none)
+    bool reduced = false;      // a gRed (rate reduction) in the IBS or CBS group
+    bool faulty = false;       // the group could not be read as it stands (see the item's problems)
+    double vBC = 0;
+    double pIBSUF = 0, vIBSUF = 0, pIBSMun = 0, vIBSMun = 0, vIBS = 0;
+    double pCBS = 0, vCBS = 0;
+    QString cCredPres;         // gCredPresOper: the presumed credit given, if any
+    double vCredPresIBS = 0, vCredPresCBS = 0;
+    bool credPres() const { return !cCredPres.isEmpty() || vCredPresIBS != 0 || vCredPresCBS != 0; }
+};
+
+// The selective tax (det/imposto/IS).
+struct ImpostoSeletivo {
+    bool present = false;
+    QString cst, cClassTrib;
+    double vIS = 0;
+};
+
+// total/IBSCBSTot.
+struct IbsCbsTotal {
+    bool present = false;
+    double vBC = 0, vIBS = 0, vCBS = 0, vCredPresIBS = 0, vCredPresCBS = 0;
+    bool mono = false;
+    double vIBSMono = 0, vCBSMono = 0;
+    double vIS = 0;            // total/ISTot/vIS
+    QStringList problems;      // amounts that could not be read (Portuguese)
+};
+
 struct Item {
     int nItem = 0;
     QString cProd, xProd, ncm, cfop;
@@ -37,6 +71,10 @@ struct Item {
     QString cstIpi;
     QString pisGroup, cstPis;        // PISAliq, PISQtde, PISNT, PISOutr
     QString cofinsGroup, cstCofins;  // COFINSAliq, COFINSQtde, COFINSNT, COFINSOutr
+    IbsCbs ibscbs;
+    ImpostoSeletivo is;
+    bool credSN = false;             // a Simples Nacional ICMS credit (pCredSN/vCredICMSSN)
+    double pCredSN = 0, vCredICMSSN = 0;
     QStringList problems;            // why the item cannot be booked as it stands (Portuguese)
 
     bool ok() const { return problems.isEmpty(); }
@@ -53,6 +91,7 @@ struct Invoice {
     QStringList tPag;     // each pag/detPag/tPag (pag/tPag in 3.10)
     bool comProtocolo = false;  // read from an nfeProc
     std::vector<Item> items;
+    IbsCbsTotal ibscbsTot;
 };
 
 // Reads an NF-e from memory. Throws ReadError for a file it refuses as a whole; an item with a

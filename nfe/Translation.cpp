@@ -1,7 +1,8 @@
 #include "Translation.h"
+#include "TraducaoIbsCbs.h"
+#include "data/DataSet.h"
 
 #include <QCoreApplication>
-#include "data/DataSet.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -12,7 +13,7 @@ namespace {
 // The lists as the category editor reads them: each joined twice (inner) to its code table, in
 // row-key order, so that the first row of a FROM code is the one that counts.
 const char* const kCategoria =
-    "SELECT C.SEQUENCIAL_CATEGORIA_ENTRADA, C.DESCRICAO, C.TIPO_FRETE, C.FORMA_PGTO_SEFAZ\n"
+    "SELECT C.SEQUENCIAL_CATEGORIA_ENTRADA, C.DESCRICAO, C.TIPO_FRETE, C.FORMA_PGTO_SEFAZ, C.DEVOLUCAO\n"
     "  FROM NAVIR_MAT.CATEGORIA_NOTA_ENTRADA C\n"
     " WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA";
 
@@ -83,15 +84,6 @@ void readList(QHash<Key, ListEntry>& into, const QString& databaseName, const ch
         auto it = into.find(key);
         if (it != into.end()) it->shadowed << e.rowKey;
         else into.insert(key, e);
-    }
-}
-
-QString listName(CodeKind k) {
-    switch (k) {
-    case CodeKind::Cfop: return QStringLiteral("CFOP");
-    case CodeKind::CstIcms: return QStringLiteral("CST ICMS");
-    case CodeKind::CstIpi: return QStringLiteral("CST IPI");
-    default: return QStringLiteral("CST PIS/COFINS");
     }
 }
 
@@ -234,6 +226,7 @@ QString checkName(CheckStatus s) {
 
 QString jsonKey(CodeKind k) {
     switch (k) {
+    case CodeKind::IbsCbs: return QStringLiteral("ibs_cbs");
     case CodeKind::Cfop: return QStringLiteral("cfop");
     case CodeKind::CstIcms: return QStringLiteral("cst_icms");
     case CodeKind::CstIpi: return QStringLiteral("cst_ipi");
@@ -243,6 +236,16 @@ QString jsonKey(CodeKind k) {
 }
 
 } // namespace
+
+QString listName(CodeKind k) {
+    switch (k) {
+    case CodeKind::Cfop: return QStringLiteral("CFOP");
+    case CodeKind::CstIcms: return QStringLiteral("CST ICMS");
+    case CodeKind::CstIpi: return QStringLiteral("CST IPI");
+    case CodeKind::IbsCbs: return QStringLiteral("CST IBS/CBS");
+    default: return QStringLiteral("CST PIS/COFINS");
+    }
+}
 
 QString kindName(CodeKind k) {
     switch (k) {
@@ -262,11 +265,13 @@ CategoryLists loadCategoryLists(double categoria, const QString& databaseName) {
         l.descricao = q.FieldByName(QStringLiteral("DESCRICAO")).AsString();
         l.tipoFrete = q.FieldByName(QStringLiteral("TIPO_FRETE")).AsString();
         l.formaPgtoSefaz = q.FieldByName(QStringLiteral("FORMA_PGTO_SEFAZ")).AsString();
+        l.devolucao = q.FieldByName(QStringLiteral("DEVOLUCAO")).AsInteger() == 1;
     }
     readList(l.cfop, databaseName, kListaCfop, categoria, wholeNumber);
     readList(l.cstIcms, databaseName, kListaCstIcms, categoria, [](const QString& de, QString& k) { k = de; return true; });
     readList(l.cstIpi, databaseName, kListaCstIpi, categoria, [](const QString& de, QString& k) { k = de.trimmed(); return true; });
     readList(l.cstPisCofins, databaseName, kListaCstPisCofins, categoria, wholeNumber);
+    ibscbs::carrega(l, databaseName, categoria);
     return l;
 }
 
@@ -314,11 +319,14 @@ Preview translate(const Invoice& invoice, const CategoryLists& lists) {
         auto& cofins = t.codes[size_t(CodeKind::CstCofins)];
         cofins.from = it.cstCofins;
         translateNumber(cofins, lists.cstPisCofins, QCoreApplication::translate("Navir", "o item não traz COFINS"));
+        ibscbs::traduz(it, lists, t.codes[size_t(CodeKind::IbsCbs)]);
         p.items.push_back(std::move(t));
     }
     p.checks.push_back(freightCheck(invoice, lists));
     p.checks.push_back(paymentCheck(invoice, lists));
     p.checks.push_back(exitCfopCheck(p.items));
+    ibscbs::totaliza(p);
+    ibscbs::verifica(p, lists);
     return p;
 }
 
@@ -353,7 +361,9 @@ QByteArrayList jsonLines(const Preview& p, const QString& file) {
         {QStringLiteral("itens_traduzidos"), p.fullyTranslatedCount()},
         {QStringLiteral("verificacoes"), checks},
     };
-    out << QJsonDocument(head).toJson(QJsonDocument::Compact);
+    QJsonObject cabecalho = head;
+    ibscbs::jsonNota(p, cabecalho);
+    out << QJsonDocument(cabecalho).toJson(QJsonDocument::Compact);
     for (const ItemTranslation& t : p.items) {
         QJsonObject o{
             {QStringLiteral("tipo"), QStringLiteral("item")},
@@ -370,8 +380,10 @@ QByteArrayList jsonLines(const Preview& p, const QString& file) {
                            {QStringLiteral("situacao"), statusName(c.status)}, {QStringLiteral("motivo"), c.reason}};
             if (c.rowKey != 0) co.insert(QStringLiteral("linha"), c.rowKey);
             if (c.bookingError) co.insert(QStringLiteral("erro_lancamento"), true);
+            if (c.kind == CodeKind::IbsCbs) ibscbs::jsonCodigo(c, co);
             o.insert(jsonKey(c.kind), co);
         }
+        ibscbs::jsonItem(t.item, o);
         out << QJsonDocument(o).toJson(QJsonDocument::Compact);
     }
     return out;

@@ -21,10 +21,15 @@ private:
     QString message_;
 };
 
-enum class CodeKind { Cfop, CstIcms, CstIpi, CstPis, CstCofins };
-inline constexpr int kCodeKinds = 5;
-// "CFOP", "CST ICMS", "CST IPI", "CST PIS", "CST COFINS"
+// Every code an item carries, each translated by one of the category's lists. A new list is one
+// more kind here: the preview, its listing and the JSON walk the kinds.
+enum class CodeKind { Cfop, CstIcms, CstIpi, CstPis, CstCofins, IbsCbs };
+inline constexpr int kCodeKinds = 6;
+// "CFOP", "CST ICMS", "CST IPI", "CST PIS", "CST COFINS", "CST IBS/CBS"
 QString kindName(CodeKind k);
+// The list that translates a kind, by the name the editor's lists go by: "CFOP", "CST ICMS",
+// "CST IPI", "CST PIS/COFINS" (PIS and COFINS share it), "CST IBS/CBS".
+QString listName(CodeKind k);
 
 // One row of a FROM-TO list, as the category editor lists it.
 struct ListEntry {
@@ -32,6 +37,9 @@ struct ListEntry {
     QString de, para;          // as stored
     QString descricaoDe, descricaoPara;
     QList<double> shadowed;    // later rows with the same FROM code, never reached
+    // CST IBS/CBS rows only: the classifications (FROM empty: any of its CST) and the credit decision
+    QString classDe, classPara;
+    QString credito;           // "S" credits the tax shown, "N" no credit, "P" presumed credit only
 };
 
 // The four lists and the header fields of one category.
@@ -44,6 +52,10 @@ struct CategoryLists {
     QHash<QString, ListEntry> cstIcms;  // by the code as stored
     QHash<QString, ListEntry> cstIpi;   // by the code trimmed
     QHash<int, ListEntry> cstPisCofins; // by the code as a number
+    bool devolucao = false;    // DEVOLUCAO: a category for returns
+    QHash<QString, ListEntry> ibsCbsClassificacao;  // rows with a classification, by it
+    QHash<QString, ListEntry> ibsCbsCst;            // rows without one, by the CST
+    QHash<QString, QString> creditoPadraoIbsCbs;    // the CST table's buyer credit (S, N, T, A) by CST
 };
 
 // Reads a category and its four lists through the connection alias (default "Data_Base"). The
@@ -67,6 +79,10 @@ struct CodeTranslation {
     double rowKey = 0;         // the list row that translated it (0 when none)
     bool bookingError = false; // an exit CFOP (5, 6, 7) left untranslated
     QString reason;            // for the user (Portuguese)
+    // CST IBS/CBS only: `from`/`to` hold the CSTs, these the classifications and the credit taken
+    QString classDe, classPara;
+    QString credito;           // "S", "N" or "P" as the list's CREDITO; empty when no credit applies
+    double creditoIbs = 0, creditoCbs = 0;
 
     bool needsTranslation() const { return status == CodeStatus::Untranslated || status == CodeStatus::Invalid; }
 };
@@ -95,6 +111,8 @@ struct Preview {
     QString descricaoCategoria;
     std::vector<HeaderCheck> checks;
     std::vector<ItemTranslation> items;
+    double creditoIbs = 0, creditoCbs = 0;  // the items' IBS and CBS credit
+    double creditoIcmsSn = 0;               // the Simples Nacional ICMS credit (vCredICMSSN)
 
     int fullyTranslatedCount() const;
     // Some item has a code without translation or a fault: a batch check fails on it.

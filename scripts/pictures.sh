@@ -17,4 +17,13 @@ cp "$shots/editor_novo_1_sqlite.png" docs/categoria-editor-geral.png
 cp "$shots/editor_existente_2_sqlite.png" docs/categoria-editor-opcoes.png
 cp "$shots/lista_es.png" docs/categorias-lista-es.png
 cp "$shots/editor_es.png" docs/categoria-editor-geral-es.png
+# the NF-e preview of the test file with IBS/CBS groups, under a virtual X display where there is one
+if command -v xvfb-run >/dev/null; then
+  NAVIR_SCREENSHOT_DIR="$shots" xvfb-run -a -s "-screen 0 1400x900x24" env -u QT_QPA_PLATFORM \
+    ./build/bin/categories_tests --gtest_filter='*PreviewShowsEachItemsClassificationAndTheCredit/sqlite' >/dev/null
+else
+  QT_QPA_PLATFORM=offscreen NAVIR_SCREENSHOT_DIR="$shots" \
+    ./build/bin/categories_tests --gtest_filter='*PreviewShowsEachItemsClassificationAndTheCredit/sqlite' >/dev/null
+fi
+cp "$shots/previa_nfe_ibscbs_sqlite.png" docs/previa-nfe-ibscbs.png
 ls -l docs/*.png

@@ -2,6 +2,61 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <context>
+    <name>ClassificacaoCsv</name>
+    <message>
+        <source>O arquivo está vazio: falta a linha de cabeçalho.</source>
+        <translation>The file is empty: the header line is missing.</translation>
+    </message>
+    <message>
+        <source>Linha 1: o cabeçalho não tem a(s) coluna(s) %1.</source>
+        <translation>Line 1: the header lacks the column(s) %1.</translation>
+    </message>
+    <message>
+        <source>código &quot;%1&quot; não tem seis dígitos</source>
+        <translation>code &quot;%1&quot; does not have six digits</translation>
+    </message>
+    <message>
+        <source>CST &quot;%1&quot; não tem três dígitos</source>
+        <translation>CST &quot;%1&quot; does not have three digits</translation>
+    </message>
+    <message>
+        <source>o código %1 não começa pelo seu CST %2</source>
+        <translation>code %1 does not start with its CST %2</translation>
+    </message>
+    <message>
+        <source>sem nome</source>
+        <translation>no name</translation>
+    </message>
+    <message>
+        <source>nome com mais de 500 caracteres</source>
+        <translation>name longer than 500 characters</translation>
+    </message>
+    <message>
+        <source>%1 &quot;%2&quot; não é um percentual de 0 a 100</source>
+        <translation>%1 &quot;%2&quot; is not a percentage from 0 to 100</translation>
+    </message>
+    <message>
+        <source>código %1 repetido (já na linha %2)</source>
+        <translation>code %1 repeated (already on line %2)</translation>
+    </message>
+    <message>
+        <source>Linha %1: %2.</source>
+        <translation>Line %1: %2.</translation>
+    </message>
+    <message>
+        <source>O arquivo não tem nenhuma classificação abaixo do cabeçalho.</source>
+        <translation>The file has no classification below the header.</translation>
+    </message>
+    <message>
+        <source>Não foi possível ler o arquivo %1: %2</source>
+        <translation>Could not read the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Linha %1: CST %2 não cadastrado na tabela de CST do IBS/CBS.</source>
+        <translation>Line %1: CST %2 is not in the IBS/CBS CST table.</translation>
+    </message>
+</context>
+<context>
     <name>Navir</name>
     <message>
         <source>Relatório</source>
@@ -185,7 +240,7 @@
     </message>
     <message>
         <source>Classificação</source>
-        <translation>Sort Order</translation>
+        <translation>Classification</translation>
     </message>
     <message>
         <source>Campos disponíveis</source>
@@ -1772,6 +1827,316 @@
     <message>
         <source>o item não traz COFINS</source>
         <translation>the item has no COFINS</translation>
+    </message>
+    <message>
+        <source>CST/classificação IBS/CBS</source>
+        <translation>IBS/CBS CST/classification</translation>
+    </message>
+    <message>
+        <source>Crédito IBS/CBS</source>
+        <translation>IBS/CBS credit</translation>
+    </message>
+</context>
+<context>
+    <name>TF_AdicionaDEPARA</name>
+    <message>
+        <source>DE (CST)</source>
+        <translation>FROM (CST)</translation>
+    </message>
+    <message>
+        <source>PARA (CST)</source>
+        <translation>TO (CST)</translation>
+    </message>
+    <message>
+        <source>Classificação</source>
+        <translation>Classification</translation>
+    </message>
+    <message>
+        <source>qualquer</source>
+        <translation>any</translation>
+    </message>
+    <message>
+        <source>a do fornecedor</source>
+        <translation>the supplier&apos;s</translation>
+    </message>
+    <message>
+        <source>Crédito</source>
+        <translation>Credit</translation>
+    </message>
+    <message>
+        <source>Credita o imposto destacado</source>
+        <translation>Credits the tax shown</translation>
+    </message>
+    <message>
+        <source>Sem crédito</source>
+        <translation>No credit</translation>
+    </message>
+    <message>
+        <source>Só crédito presumido</source>
+        <translation>Presumed credit only</translation>
+    </message>
+    <message>
+        <source>vazia: qualquer classificação do CST</source>
+        <translation>empty: any classification of the CST</translation>
+    </message>
+    <message>
+        <source>vazia: a classificação do fornecedor</source>
+        <translation>empty: the supplier&apos;s classification</translation>
+    </message>
+    <message>
+        <source>Classificação tributária do IBS/CBS não cadastrada.</source>
+        <translation>IBS/CBS tax classification not registered.</translation>
+    </message>
+    <message>
+        <source>A classificação tributária %1 é do CST %2, não do CST %3.</source>
+        <translation>Tax classification %1 belongs to CST %2, not to CST %3.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Categoria_Nota_Entrada_Detalhe</name>
+    <message>
+        <source>DE</source>
+        <translation>FROM</translation>
+    </message>
+    <message>
+        <source>Classificação</source>
+        <translation>Classification</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>PARA</source>
+        <translation>TO</translation>
+    </message>
+    <message>
+        <source>Crédito</source>
+        <translation>Credit</translation>
+    </message>
+    <message>
+        <source>O crédito deve ser informado.</source>
+        <translation>The credit must be entered.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_PreviaNFe</name>
+    <message>
+        <source>sem crédito</source>
+        <translation>no credit</translation>
+    </message>
+    <message>
+        <source>destacado</source>
+        <translation>shown</translation>
+    </message>
+    <message>
+        <source>presumido</source>
+        <translation>presumed</translation>
+    </message>
+    <message>
+        <source>%1: IBS %2 · CBS %3</source>
+        <translation>%1: IBS %2 · CBS %3</translation>
+    </message>
+    <message>
+        <source>Crédito IBS: R$ %1   CBS: R$ %2   ICMS do Simples Nacional: R$ %3</source>
+        <translation>IBS credit: R$ %1   CBS: R$ %2   Simples Nacional ICMS: R$ %3</translation>
+    </message>
+    <message>
+        <source>CST/classificação IBS/CBS: %1   Crédito: %2</source>
+        <translation>IBS/CBS CST/classification: %1   Credit: %2</translation>
+    </message>
+</context>
+<context>
+    <name>navir-dbtool</name>
+    <message>
+        <source>arquivo recusado, nada foi gravado:</source>
+        <translation>file refused, nothing was saved:</translation>
+    </message>
+</context>
+<context>
+    <name>nfe::IbsCbs</name>
+    <message>
+        <source>; a NF-e não traz crédito presumido (gCredPresOper) neste item</source>
+        <translation>; the NF-e has no presumed credit (gCredPresOper) on this item</translation>
+    </message>
+    <message>
+        <source>credita o imposto destacado</source>
+        <translation>credits the tax shown</translation>
+    </message>
+    <message>
+        <source>só crédito presumido</source>
+        <translation>presumed credit only</translation>
+    </message>
+    <message>
+        <source>sem crédito</source>
+        <translation>no credit</translation>
+    </message>
+    <message>
+        <source>o item não traz o grupo IBSCBS</source>
+        <translation>the item has no IBSCBS group</translation>
+    </message>
+    <message>
+        <source>o grupo IBSCBS do item tem erros (CST &quot;%1&quot;, classificação &quot;%2&quot;); não é traduzido nem dá crédito</source>
+        <translation>the item&apos;s IBSCBS group has errors (CST &quot;%1&quot;, classification &quot;%2&quot;); it is neither translated nor credited</translation>
+    </message>
+    <message>
+        <source>classificação exata %1</source>
+        <translation>exact classification %1</translation>
+    </message>
+    <message>
+        <source>CST %1 (qualquer classificação)</source>
+        <translation>CST %1 (any classification)</translation>
+    </message>
+    <message>
+        <source>sem tradução nesta categoria; o código fica como veio; CST %1 fora da tabela de CST do IBS/CBS: sem crédito</source>
+        <translation>no translation in this category; the code stays as received; CST %1 is not in the IBS/CBS CST table: no credit</translation>
+    </message>
+    <message>
+        <source>sem tradução nesta categoria; o código fica como veio; crédito pelo padrão da tabela de CST (%1): %2</source>
+        <translation>no translation in this category; the code stays as received; credit by the CST table&apos;s default (%1): %2</translation>
+    </message>
+    <message>
+        <source>lista CST IBS/CBS, linha %1, %2: %3 → %4; %5</source>
+        <translation>IBS/CBS CST list, row %1, %2: %3 → %4; %5</translation>
+    </message>
+    <message>
+        <source> (a lista tem outras linhas para o mesmo código, que não valem: %1)</source>
+        <translation> (the list has other rows for the same code, which do not apply: %1)</translation>
+    </message>
+    <message>
+        <source>Finalidade da NF-e</source>
+        <translation>NF-e purpose</translation>
+    </message>
+    <message>
+        <source>NF-e de crédito (finNFe 5): ajusta valores de IBS/CBS de outra NF-e e não é lançada como uma compra.</source>
+        <translation>Credit NF-e (finNFe 5): it adjusts IBS/CBS amounts of another NF-e and is not booked as a purchase.</translation>
+    </message>
+    <message>
+        <source>NF-e de débito (finNFe 6): ajusta valores de IBS/CBS de outra NF-e e não é lançada como uma compra.</source>
+        <translation>Debit NF-e (finNFe 6): it adjusts IBS/CBS amounts of another NF-e and is not booked as a purchase.</translation>
+    </message>
+    <message>
+        <source>NF-e de devolução (finNFe 4) numa categoria de devolução.</source>
+        <translation>Return NF-e (finNFe 4) in a return category.</translation>
+    </message>
+    <message>
+        <source>A NF-e é de devolução (finNFe 4) e a categoria não é de devolução.</source>
+        <translation>The NF-e is a return (finNFe 4) and the category is not a return one.</translation>
+    </message>
+    <message>
+        <source>devolução</source>
+        <translation>return</translation>
+    </message>
+    <message>
+        <source>não é de devolução</source>
+        <translation>not a return</translation>
+    </message>
+    <message>
+        <source>Tipo da NF-e</source>
+        <translation>NF-e type</translation>
+    </message>
+    <message>
+        <source>A NF-e do fornecedor é uma nota de entrada (tpNF 0): ele a emitiu para a entrada dele, não como venda; confira antes de lançá-la.</source>
+        <translation>The supplier&apos;s NF-e is an entry invoice (tpNF 0): they issued it for their own entry, not as a sale; check it before booking it.</translation>
+    </message>
+    <message>
+        <source>Totais IBS/CBS</source>
+        <translation>IBS/CBS totals</translation>
+    </message>
+    <message>
+        <source>Os itens trazem IBS/CBS e a NF-e não traz o total (IBSCBSTot).</source>
+        <translation>The items carry IBS/CBS and the NF-e has no total (IBSCBSTot).</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>%1 dos itens %2, no total %3</source>
+        <translation>%1 of the items %2, in the total %3</translation>
+    </message>
+    <message>
+        <source>Os valores de IBS (%1) e CBS (%2) dos itens somam o total da NF-e (IBSCBSTot).</source>
+        <translation>The items&apos; IBS (%1) and CBS (%2) amounts add up to the NF-e total (IBSCBSTot).</translation>
+    </message>
+    <message>
+        <source>Os valores dos itens não somam o total IBSCBSTot: %1.</source>
+        <translation>The items&apos; amounts do not add up to the IBSCBSTot total: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>nfe::Reforma</name>
+    <message>
+        <source>o valor %1/%2 &quot;%3&quot; não é um número decimal</source>
+        <translation>the value %1/%2 &quot;%3&quot; is not a decimal number</translation>
+    </message>
+    <message>
+        <source>o grupo IBSCBS aparece mais de uma vez</source>
+        <translation>the IBSCBS group appears more than once</translation>
+    </message>
+    <message>
+        <source>o elemento IBSCBS/%1 aparece mais de uma vez</source>
+        <translation>the element IBSCBS/%1 appears more than once</translation>
+    </message>
+    <message>
+        <source>o grupo IBSCBS não traz o CST</source>
+        <translation>the IBSCBS group has no CST</translation>
+    </message>
+    <message>
+        <source>o CST do IBS/CBS &quot;%1&quot; deve ter três dígitos</source>
+        <translation>the IBS/CBS CST &quot;%1&quot; must have three digits</translation>
+    </message>
+    <message>
+        <source>o grupo IBSCBS não traz a classificação tributária (cClassTrib)</source>
+        <translation>the IBSCBS group has no tax classification (cClassTrib)</translation>
+    </message>
+    <message>
+        <source>a classificação tributária &quot;%1&quot; deve ter seis dígitos</source>
+        <translation>the tax classification &quot;%1&quot; must have six digits</translation>
+    </message>
+    <message>
+        <source>a classificação tributária %1 não começa pelo CST %2</source>
+        <translation>the tax classification %1 does not start with CST %2</translation>
+    </message>
+    <message>
+        <source>o grupo IBSCBS traz %1 e %2; só um deles é permitido</source>
+        <translation>the IBSCBS group has both %1 and %2; only one of them is allowed</translation>
+    </message>
+    <message>
+        <source>o grupo IS aparece mais de uma vez</source>
+        <translation>the IS group appears more than once</translation>
+    </message>
+    <message>
+        <source>o elemento IS/%1 aparece mais de uma vez</source>
+        <translation>the element IS/%1 appears more than once</translation>
+    </message>
+    <message>
+        <source>o CST do Imposto Seletivo &quot;%1&quot; deve ter três dígitos</source>
+        <translation>the Selective Tax CST &quot;%1&quot; must have three digits</translation>
+    </message>
+    <message>
+        <source>a classificação do Imposto Seletivo &quot;%1&quot; deve ter seis dígitos</source>
+        <translation>the Selective Tax classification &quot;%1&quot; must have six digits</translation>
+    </message>
+    <message>
+        <source>o valor pCredSN &quot;%1&quot; não é um número decimal</source>
+        <translation>the value pCredSN &quot;%1&quot; is not a decimal number</translation>
+    </message>
+    <message>
+        <source>o valor vCredICMSSN &quot;%1&quot; não é um número decimal</source>
+        <translation>the value vCredICMSSN &quot;%1&quot; is not a decimal number</translation>
+    </message>
+    <message>
+        <source>Item %1: %2.</source>
+        <translation>Item %1: %2.</translation>
+    </message>
+    <message>
+        <source>o elemento total/%1 aparece mais de uma vez</source>
+        <translation>the element total/%1 appears more than once</translation>
+    </message>
+    <message>
+        <source>Totais: %1.</source>
+        <translation>Totals: %1.</translation>
     </message>
 </context>
 </TS>

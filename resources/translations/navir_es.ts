@@ -2,6 +2,61 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="pt_BR">
 <context>
+    <name>ClassificacaoCsv</name>
+    <message>
+        <source>O arquivo está vazio: falta a linha de cabeçalho.</source>
+        <translation>El archivo está vacío: falta la línea de encabezado.</translation>
+    </message>
+    <message>
+        <source>Linha 1: o cabeçalho não tem a(s) coluna(s) %1.</source>
+        <translation>Línea 1: el encabezado no tiene la(s) columna(s) %1.</translation>
+    </message>
+    <message>
+        <source>código &quot;%1&quot; não tem seis dígitos</source>
+        <translation>el código &quot;%1&quot; no tiene seis dígitos</translation>
+    </message>
+    <message>
+        <source>CST &quot;%1&quot; não tem três dígitos</source>
+        <translation>el CST &quot;%1&quot; no tiene tres dígitos</translation>
+    </message>
+    <message>
+        <source>o código %1 não começa pelo seu CST %2</source>
+        <translation>el código %1 no comienza por su CST %2</translation>
+    </message>
+    <message>
+        <source>sem nome</source>
+        <translation>sin nombre</translation>
+    </message>
+    <message>
+        <source>nome com mais de 500 caracteres</source>
+        <translation>nombre con más de 500 caracteres</translation>
+    </message>
+    <message>
+        <source>%1 &quot;%2&quot; não é um percentual de 0 a 100</source>
+        <translation>%1 &quot;%2&quot; no es un porcentaje de 0 a 100</translation>
+    </message>
+    <message>
+        <source>código %1 repetido (já na linha %2)</source>
+        <translation>código %1 repetido (ya en la línea %2)</translation>
+    </message>
+    <message>
+        <source>Linha %1: %2.</source>
+        <translation>Línea %1: %2.</translation>
+    </message>
+    <message>
+        <source>O arquivo não tem nenhuma classificação abaixo do cabeçalho.</source>
+        <translation>El archivo no tiene ninguna clasificación debajo del encabezado.</translation>
+    </message>
+    <message>
+        <source>Não foi possível ler o arquivo %1: %2</source>
+        <translation>No fue posible leer el archivo %1: %2</translation>
+    </message>
+    <message>
+        <source>Linha %1: CST %2 não cadastrado na tabela de CST do IBS/CBS.</source>
+        <translation>Línea %1: CST %2 no registrado en la tabla de CST del IBS/CBS.</translation>
+    </message>
+</context>
+<context>
     <name>Navir</name>
     <message>
         <source>Relatório</source>
@@ -1772,6 +1827,316 @@
     <message>
         <source>o item não traz COFINS</source>
         <translation>el ítem no trae COFINS</translation>
+    </message>
+    <message>
+        <source>CST/classificação IBS/CBS</source>
+        <translation>CST/clasificación IBS/CBS</translation>
+    </message>
+    <message>
+        <source>Crédito IBS/CBS</source>
+        <translation>Crédito IBS/CBS</translation>
+    </message>
+</context>
+<context>
+    <name>TF_AdicionaDEPARA</name>
+    <message>
+        <source>DE (CST)</source>
+        <translation>DE (CST)</translation>
+    </message>
+    <message>
+        <source>PARA (CST)</source>
+        <translation>PARA (CST)</translation>
+    </message>
+    <message>
+        <source>Classificação</source>
+        <translation>Clasificación</translation>
+    </message>
+    <message>
+        <source>qualquer</source>
+        <translation>cualquiera</translation>
+    </message>
+    <message>
+        <source>a do fornecedor</source>
+        <translation>la del proveedor</translation>
+    </message>
+    <message>
+        <source>Crédito</source>
+        <translation>Crédito</translation>
+    </message>
+    <message>
+        <source>Credita o imposto destacado</source>
+        <translation>Acredita el impuesto destacado</translation>
+    </message>
+    <message>
+        <source>Sem crédito</source>
+        <translation>Sin crédito</translation>
+    </message>
+    <message>
+        <source>Só crédito presumido</source>
+        <translation>Solo crédito presunto</translation>
+    </message>
+    <message>
+        <source>vazia: qualquer classificação do CST</source>
+        <translation>vacía: cualquier clasificación del CST</translation>
+    </message>
+    <message>
+        <source>vazia: a classificação do fornecedor</source>
+        <translation>vacía: la clasificación del proveedor</translation>
+    </message>
+    <message>
+        <source>Classificação tributária do IBS/CBS não cadastrada.</source>
+        <translation>Clasificación tributaria del IBS/CBS no registrada.</translation>
+    </message>
+    <message>
+        <source>A classificação tributária %1 é do CST %2, não do CST %3.</source>
+        <translation>La clasificación tributaria %1 es del CST %2, no del CST %3.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Categoria_Nota_Entrada_Detalhe</name>
+    <message>
+        <source>DE</source>
+        <translation>DE</translation>
+    </message>
+    <message>
+        <source>Classificação</source>
+        <translation>Clasificación</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>PARA</source>
+        <translation>PARA</translation>
+    </message>
+    <message>
+        <source>Crédito</source>
+        <translation>Crédito</translation>
+    </message>
+    <message>
+        <source>O crédito deve ser informado.</source>
+        <translation>Debe informarse el crédito.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_PreviaNFe</name>
+    <message>
+        <source>sem crédito</source>
+        <translation>sin crédito</translation>
+    </message>
+    <message>
+        <source>destacado</source>
+        <translation>destacado</translation>
+    </message>
+    <message>
+        <source>presumido</source>
+        <translation>presunto</translation>
+    </message>
+    <message>
+        <source>%1: IBS %2 · CBS %3</source>
+        <translation>%1: IBS %2 · CBS %3</translation>
+    </message>
+    <message>
+        <source>Crédito IBS: R$ %1   CBS: R$ %2   ICMS do Simples Nacional: R$ %3</source>
+        <translation>Crédito IBS: R$ %1   CBS: R$ %2   ICMS del Simples Nacional: R$ %3</translation>
+    </message>
+    <message>
+        <source>CST/classificação IBS/CBS: %1   Crédito: %2</source>
+        <translation>CST/clasificación IBS/CBS: %1   Crédito: %2</translation>
+    </message>
+</context>
+<context>
+    <name>navir-dbtool</name>
+    <message>
+        <source>arquivo recusado, nada foi gravado:</source>
+        <translation>archivo rechazado, no se guardó nada:</translation>
+    </message>
+</context>
+<context>
+    <name>nfe::IbsCbs</name>
+    <message>
+        <source>; a NF-e não traz crédito presumido (gCredPresOper) neste item</source>
+        <translation>; la NF-e no trae crédito presunto (gCredPresOper) en este ítem</translation>
+    </message>
+    <message>
+        <source>credita o imposto destacado</source>
+        <translation>acredita el impuesto destacado</translation>
+    </message>
+    <message>
+        <source>só crédito presumido</source>
+        <translation>solo crédito presunto</translation>
+    </message>
+    <message>
+        <source>sem crédito</source>
+        <translation>sin crédito</translation>
+    </message>
+    <message>
+        <source>o item não traz o grupo IBSCBS</source>
+        <translation>el ítem no trae el grupo IBSCBS</translation>
+    </message>
+    <message>
+        <source>o grupo IBSCBS do item tem erros (CST &quot;%1&quot;, classificação &quot;%2&quot;); não é traduzido nem dá crédito</source>
+        <translation>el grupo IBSCBS del ítem tiene errores (CST &quot;%1&quot;, clasificación &quot;%2&quot;); no se traduce ni da crédito</translation>
+    </message>
+    <message>
+        <source>classificação exata %1</source>
+        <translation>clasificación exacta %1</translation>
+    </message>
+    <message>
+        <source>CST %1 (qualquer classificação)</source>
+        <translation>CST %1 (cualquier clasificación)</translation>
+    </message>
+    <message>
+        <source>sem tradução nesta categoria; o código fica como veio; CST %1 fora da tabela de CST do IBS/CBS: sem crédito</source>
+        <translation>sin traducción en esta categoría; el código queda como vino; CST %1 fuera de la tabla de CST del IBS/CBS: sin crédito</translation>
+    </message>
+    <message>
+        <source>sem tradução nesta categoria; o código fica como veio; crédito pelo padrão da tabela de CST (%1): %2</source>
+        <translation>sin traducción en esta categoría; el código queda como vino; crédito según el estándar de la tabla de CST (%1): %2</translation>
+    </message>
+    <message>
+        <source>lista CST IBS/CBS, linha %1, %2: %3 → %4; %5</source>
+        <translation>lista CST IBS/CBS, línea %1, %2: %3 → %4; %5</translation>
+    </message>
+    <message>
+        <source> (a lista tem outras linhas para o mesmo código, que não valem: %1)</source>
+        <translation> (la lista tiene otras líneas para el mismo código, que no valen: %1)</translation>
+    </message>
+    <message>
+        <source>Finalidade da NF-e</source>
+        <translation>Finalidad de la NF-e</translation>
+    </message>
+    <message>
+        <source>NF-e de crédito (finNFe 5): ajusta valores de IBS/CBS de outra NF-e e não é lançada como uma compra.</source>
+        <translation>NF-e de crédito (finNFe 5): ajusta valores de IBS/CBS de otra NF-e y no se registra como una compra.</translation>
+    </message>
+    <message>
+        <source>NF-e de débito (finNFe 6): ajusta valores de IBS/CBS de outra NF-e e não é lançada como uma compra.</source>
+        <translation>NF-e de débito (finNFe 6): ajusta valores de IBS/CBS de otra NF-e y no se registra como una compra.</translation>
+    </message>
+    <message>
+        <source>NF-e de devolução (finNFe 4) numa categoria de devolução.</source>
+        <translation>NF-e de devolución (finNFe 4) en una categoría de devolución.</translation>
+    </message>
+    <message>
+        <source>A NF-e é de devolução (finNFe 4) e a categoria não é de devolução.</source>
+        <translation>La NF-e es de devolución (finNFe 4) y la categoría no es de devolución.</translation>
+    </message>
+    <message>
+        <source>devolução</source>
+        <translation>devolución</translation>
+    </message>
+    <message>
+        <source>não é de devolução</source>
+        <translation>no es de devolución</translation>
+    </message>
+    <message>
+        <source>Tipo da NF-e</source>
+        <translation>Tipo de la NF-e</translation>
+    </message>
+    <message>
+        <source>A NF-e do fornecedor é uma nota de entrada (tpNF 0): ele a emitiu para a entrada dele, não como venda; confira antes de lançá-la.</source>
+        <translation>La NF-e del proveedor es una nota de entrada (tpNF 0): la emitió para su propia entrada, no como venta; verifíquela antes de registrarla.</translation>
+    </message>
+    <message>
+        <source>Totais IBS/CBS</source>
+        <translation>Totales IBS/CBS</translation>
+    </message>
+    <message>
+        <source>Os itens trazem IBS/CBS e a NF-e não traz o total (IBSCBSTot).</source>
+        <translation>Los ítems traen IBS/CBS y la NF-e no trae el total (IBSCBSTot).</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>%1 dos itens %2, no total %3</source>
+        <translation>%1 de los ítems %2, en el total %3</translation>
+    </message>
+    <message>
+        <source>Os valores de IBS (%1) e CBS (%2) dos itens somam o total da NF-e (IBSCBSTot).</source>
+        <translation>Los valores de IBS (%1) y CBS (%2) de los ítems suman el total de la NF-e (IBSCBSTot).</translation>
+    </message>
+    <message>
+        <source>Os valores dos itens não somam o total IBSCBSTot: %1.</source>
+        <translation>Los valores de los ítems no suman el total IBSCBSTot: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>nfe::Reforma</name>
+    <message>
+        <source>o valor %1/%2 &quot;%3&quot; não é um número decimal</source>
+        <translation>el valor %1/%2 &quot;%3&quot; no es un número decimal</translation>
+    </message>
+    <message>
+        <source>o grupo IBSCBS aparece mais de uma vez</source>
+        <translation>el grupo IBSCBS aparece más de una vez</translation>
+    </message>
+    <message>
+        <source>o elemento IBSCBS/%1 aparece mais de uma vez</source>
+        <translation>el elemento IBSCBS/%1 aparece más de una vez</translation>
+    </message>
+    <message>
+        <source>o grupo IBSCBS não traz o CST</source>
+        <translation>el grupo IBSCBS no trae el CST</translation>
+    </message>
+    <message>
+        <source>o CST do IBS/CBS &quot;%1&quot; deve ter três dígitos</source>
+        <translation>el CST del IBS/CBS &quot;%1&quot; debe tener tres dígitos</translation>
+    </message>
+    <message>
+        <source>o grupo IBSCBS não traz a classificação tributária (cClassTrib)</source>
+        <translation>el grupo IBSCBS no trae la clasificación tributaria (cClassTrib)</translation>
+    </message>
+    <message>
+        <source>a classificação tributária &quot;%1&quot; deve ter seis dígitos</source>
+        <translation>la clasificación tributaria &quot;%1&quot; debe tener seis dígitos</translation>
+    </message>
+    <message>
+        <source>a classificação tributária %1 não começa pelo CST %2</source>
+        <translation>la clasificación tributaria %1 no comienza por el CST %2</translation>
+    </message>
+    <message>
+        <source>o grupo IBSCBS traz %1 e %2; só um deles é permitido</source>
+        <translation>el grupo IBSCBS trae %1 y %2; solo se permite uno de ellos</translation>
+    </message>
+    <message>
+        <source>o grupo IS aparece mais de uma vez</source>
+        <translation>el grupo IS aparece más de una vez</translation>
+    </message>
+    <message>
+        <source>o elemento IS/%1 aparece mais de uma vez</source>
+        <translation>el elemento IS/%1 aparece más de una vez</translation>
+    </message>
+    <message>
+        <source>o CST do Imposto Seletivo &quot;%1&quot; deve ter três dígitos</source>
+        <translation>el CST del Impuesto Selectivo &quot;%1&quot; debe tener tres dígitos</translation>
+    </message>
+    <message>
+        <source>a classificação do Imposto Seletivo &quot;%1&quot; deve ter seis dígitos</source>
+        <translation>la clasificación del Impuesto Selectivo &quot;%1&quot; debe tener seis dígitos</translation>
+    </message>
+    <message>
+        <source>o valor pCredSN &quot;%1&quot; não é um número decimal</source>
+        <translation>el valor pCredSN &quot;%1&quot; no es un número decimal</translation>
+    </message>
+    <message>
+        <source>o valor vCredICMSSN &quot;%1&quot; não é um número decimal</source>
+        <translation>el valor vCredICMSSN &quot;%1&quot; no es un número decimal</translation>
+    </message>
+    <message>
+        <source>Item %1: %2.</source>
+        <translation>Ítem %1: %2.</translation>
+    </message>
+    <message>
+        <source>o elemento total/%1 aparece mais de uma vez</source>
+        <translation>el elemento total/%1 aparece más de una vez</translation>
+    </message>
+    <message>
+        <source>Totais: %1.</source>
+        <translation>Totales: %1.</translation>
     </message>
 </context>
 </TS>

@@ -33,7 +33,11 @@ const Lista kListas[] = {
      "CODIGO_SITUACAO_IPI_PARA", "ID_DEPARA_ST_IPI", "51", "01", "02", "50"},
     {"CST PIS/COFINS", "CstPisCofins", "b_exclui_CstPisCofins", "NAVIR_MAT.DEPARA_ST_PIS_COFINS", "CODIGO_ST_PIS_COFINS_DE",
      "CODIGO_ST_PIS_COFINS_PARA", "ID_DEPARA_ST_PIS_COFINS", "2", "51", "52", "1"},
+    // FROM and TO here are the CSTs (a row without classifications); the credit comes from the CST table
+    {"CST IBS/CBS", "IbsCbs", "b_Exclui_IbsCbs", "NAVIR_MAT.DEPARA_IBS_CBS", "CODIGO_CST_DE", "CODIGO_CST_PARA", "ID_DEPARA_IBS_CBS",
+     "400", "400", "410", "000 "},
 };
+constexpr int kNumListas = int(sizeof(kListas) / sizeof(kListas[0]));
 
 } // namespace
 
@@ -366,8 +370,8 @@ TEST_P(DeParaTest, ViewOnlyAndEmptyListsDoNothing) {
 // (letters in a CFOP) reaches the error dialog as a conversion error; nothing is written.
 TEST_P(DeParaTest, HostileCodesWriteNothing) {
     abreCategoria1();
-    int antes[4];
-    for (int i = 0; i < 4; ++i) antes[i] = linhas(kListas[i], QStringLiteral("1 = 1"));
+    int antes[kNumListas];
+    for (int i = 0; i < kNumListas; ++i) antes[i] = linhas(kListas[i], QStringLiteral("1 = 1"));
     const int categoriasAntes = categorias();
     struct C { int lista; const char* de; bool conversao; };
     const C casos[] = {
@@ -378,6 +382,8 @@ TEST_P(DeParaTest, HostileCodesWriteNothing) {
         {2, "50'); DELETE FROM NAVIR_MAT.CATEGORIA_NOTA_ENTRADA; --", false},
         {3, "1 OR 1=1", false},
         {3, "/* 1 */", false},
+        {4, "000' OR '1'='1", false},
+        {4, "00; DROP TABLE NAVIR_MAT.DEPARA_IBS_CBS", false},
     };
     clica(F->B_Altera, [&] {
         for (const C& c : casos) {
@@ -406,7 +412,7 @@ TEST_P(DeParaTest, HostileCodesWriteNothing) {
         DialogService::script({mrNo});
         E->B_Sair->Click();
     });
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(linhas(kListas[i], QStringLiteral("1 = 1")), antes[i]) << kListas[i].tipo;
+    for (int i = 0; i < kNumListas; ++i) EXPECT_EQ(linhas(kListas[i], QStringLiteral("1 = 1")), antes[i]) << kListas[i].tipo;
     EXPECT_EQ(categorias(), categoriasAntes);
 }
 
@@ -417,7 +423,7 @@ TEST_P(DeParaTest, MenusShortcutsAndDoubleClick) {
     clica(F->B_Altera, [&] {
         struct M { PopupMenu* menu; const char* exclui; };
         const M menus[] = {{E->Pop_NaturezaOperacao, "Esclui"}, {E->Pop_CstIcms, "Exclui"}, {E->Pop_CstIpi, "Exclui"},
-                           {E->Pop_CstPisCofins, "Exclui"}};
+                           {E->Pop_CstPisCofins, "Exclui"}, {E->Pop_IbsCbs, "Exclui"}};
         for (const M& m : menus) {
             ASSERT_TRUE(m.menu);
             QStringList captions, keys;

@@ -37,7 +37,7 @@ const QSet<QString> kCodigos = {
     QStringLiteral("EFD"), QStringLiteral("IRRF"), QStringLiteral("CSLL"), QStringLiteral("CIAP"), QStringLiteral("SEFAZ"),
     QStringLiteral("DIFAL"), QStringLiteral("GNRE"), QStringLiteral("ECF"), QStringLiteral("CT"), QStringLiteral("ST"),
     QStringLiteral("NCM"), QStringLiteral("XML"), QStringLiteral("PDF"), QStringLiteral("OK"), QStringLiteral("CAT"),
-    QStringLiteral("GRF"), QStringLiteral("REINF"), QStringLiteral("Navir"), QStringLiteral("NAVIR"), QStringLiteral("RB"), QStringLiteral("Sintegra")};
+    QStringLiteral("GRF"), QStringLiteral("REINF"), QStringLiteral("IBS"), QStringLiteral("CBS"), QStringLiteral("Navir"), QStringLiteral("NAVIR"), QStringLiteral("RB"), QStringLiteral("Sintegra")};
 
 // Whole texts that are the same words in that language as in Portuguese.
 const QSet<QString> kMesmasEspanhol = {
@@ -56,6 +56,7 @@ const QSet<QString> kMesmasEspanhol = {
     QStringLiteral("Exige Documentos Referenciados"), QStringLiteral("Modelo Documento"), QStringLiteral("Título"),
     QStringLiteral("Registro 71 - Carga Transportada"), QStringLiteral("Código Histórico"), QStringLiteral("Registro 88 GRF"),
     QStringLiteral("Registro 55 - GNRE"), QStringLiteral("Calcula IRRF"), QStringLiteral("Calcula CSLL"),
+    QStringLiteral("Crédito"), QStringLiteral("Crédito IBS/CBS"),
     // Qt's own file and print-preview dialogs: the same words in Brazilian Portuguese and Spanish
     QStringLiteral("&Abrir"), QStringLiteral("Tipo"), QStringLiteral("Mostrar Tipo"), QStringLiteral("Imprimir"),
     QStringLiteral("Página anterior"), QStringLiteral("Última página")};

@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <stdexcept>
+#include "i18n/Tr.h"
 
 QPointer<TF_AdicionaDEPARA> F_AdicionaDEPARA;
 
@@ -25,7 +26,7 @@ namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-const QString kInformacao = QStringLiteral(".:: Informação ::.");
+QString kInformacao() { return Navir::tr(".:: Informação ::."); }
 
 data::DataSet* descricaoQuery(QObject* owner, const char* name, data::DataSource*& source, const char* sourceName) {
     auto* q = new data::Query(owner);
@@ -44,14 +45,14 @@ data::DataSet* descricaoQuery(QObject* owner, const char* name, data::DataSource
 double codigoNumerico(const QString& texto) {
     bool ok = false;
     const double v = texto.trimmed().toDouble(&ok);
-    if (!ok) throw std::invalid_argument(QStringLiteral("'%1' não é um valor numérico válido.").arg(texto).toStdString());
+    if (!ok) throw std::invalid_argument(Navir::tr("'%1' não é um valor numérico válido.").arg(texto).toStdString());
     return v;
 }
 
 TF_AdicionaDEPARA::TF_AdicionaDEPARA(QObject* AOwner, const QString& vNomeTela) : TF_DetailGrid5(qobject_cast<QWidget*>(AOwner)) {
     if (vNomeTela.isEmpty()) throw std::invalid_argument("vNomeTela deve ser informado");
     setObjectName(QStringLiteral("F_AdicionaDEPARA"));
-    setWindowTitle(QStringLiteral("Adiciona DE PARA "));
+    setWindowTitle(Navir::tr("Adiciona DE PARA "));
     siLang->setObjectName(QStringLiteral("siLang_F_AdicionaDEPARA"));
 
     Q_NatOperacao = descricaoQuery(this, "Q_NatOperacao", ds_NatOperacao, "ds_NatOperacao");
@@ -75,7 +76,7 @@ TF_AdicionaDEPARA::TF_AdicionaDEPARA(QObject* AOwner, const QString& vNomeTela) 
     negrito.setBold(true);
     auto linha = [&](int row, QLabel*& label, const char* labelName, const char* caption, QLineEdit*& edit, const char* editName,
                      SpeedButton*& button, const char* buttonName, dbctrls::DBText*& text, const char* textName) {
-        label = new QLabel(S(caption), body);
+        label = new QLabel(Navir::tr(caption), body);
         label->setObjectName(S(labelName));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         edit = new QLineEdit(body);
@@ -96,9 +97,9 @@ TF_AdicionaDEPARA::TF_AdicionaDEPARA(QObject* AOwner, const QString& vNomeTela) 
         g->addWidget(button, row, 2);
         g->addWidget(text, row, 3);
     };
-    linha(0, Label1, "Label1", "DE", edt_CodigoDE, "edt_CodigoDE", b_pesquisaCodigoDE, "b_pesquisaCodigoDE", txt_DescricaoDE,
+    linha(0, Label1, "Label1", QT_TRANSLATE_NOOP("Navir", "DE"), edt_CodigoDE, "edt_CodigoDE", b_pesquisaCodigoDE, "b_pesquisaCodigoDE", txt_DescricaoDE,
           "txt_DescricaoDE");
-    linha(1, Label2, "Label2", "PARA", edt_CodigoPara, "edt_CodigoPara", b_PesquisaCodigoPARA, "b_PesquisaCodigoPARA",
+    linha(1, Label2, "Label2", QT_TRANSLATE_NOOP("Navir", "PARA"), edt_CodigoPara, "edt_CodigoPara", b_PesquisaCodigoPARA, "b_PesquisaCodigoPARA",
           txt_DescricaoPARA, "txt_DescricaoPARA");
     g->setColumnStretch(3, 1);
     setTabOrder(edt_CodigoDE, edt_CodigoPara);
@@ -109,7 +110,7 @@ TF_AdicionaDEPARA::TF_AdicionaDEPARA(QObject* AOwner, const QString& vNomeTela) 
     resize(sizeHint().expandedTo(QSize(640, 150)));
 
     // the caption of the form resource gives way to the kind
-    setWindowTitle(QStringLiteral("Adicionar DE PARA ") + vNomeTela);
+    setWindowTitle(Navir::tr("Adicionar DE PARA ") + vNomeTela);
     vNomeTabela = vNomeTela;
 
     OnCodigos = [this](const QString& de, const QString& para) {
@@ -143,26 +144,26 @@ data::DataSet* TF_AdicionaDEPARA::descricao(bool de, data::DataSource** source, 
         *source = de ? ds_NatOperacao : ds_NatOperacaoPara;
         *coluna = "NOME";
         *parametro = "CODIGO_NATUREZA_OPERACAO";
-        *mensagem = "Natureza de operação não cadastrada.";
+        *mensagem = QT_TRANSLATE_NOOP("Navir", "Natureza de operação não cadastrada.");
         return de ? Q_NatOperacao : Q_NatOperacaoPara;
     }
     *coluna = "DESCRICAO";
     if (vNomeTabela == QLatin1String("CST ICMS")) {
         *source = de ? ds_SitTributariaICMS : ds_SitTributariaICMSPara;
         *parametro = "CODIGO_SITUACAO_TRIBUTARIA";
-        *mensagem = "Código da situação tributárica ICMS não cadastrado.";
+        *mensagem = QT_TRANSLATE_NOOP("Navir", "Código da situação tributárica ICMS não cadastrado.");
         return de ? q_SitTributariaICMS : Q_SitTributariaICMSPara;
     }
     if (vNomeTabela == QLatin1String("CST IPI")) {
         *source = de ? ds_SitTributariaIPI : ds_SitTributariaIPIPara;
         *parametro = "CODIGO_SITUACAO_IPI";
-        *mensagem = "Código da situação tributária IPI não cadastrado.";
+        *mensagem = QT_TRANSLATE_NOOP("Navir", "Código da situação tributária IPI não cadastrado.");
         return de ? Q_SitTributariaIPI : Q_SitTributariaIPIPara;
     }
     // any other kind is checked as CST PIS/COFINS
     *source = de ? ds_SitTributariaPISCofins : ds_SitTributariaPISCofinsPara;
     *parametro = "CODIGO_SITUACAO_PIS_COFINS";
-    *mensagem = "Código da situação tributária PIS/Cofins não cadastrado.";
+    *mensagem = QT_TRANSLATE_NOOP("Navir", "Código da situação tributária PIS/Cofins não cadastrado.");
     return de ? Q_SitTributariaPISCofins : Q_SitTributariaPISCofinsPara;
 }
 
@@ -191,7 +192,7 @@ void TF_AdicionaDEPARA::verificaCodigo(bool de) {
         existe = !q->IsEmpty();
     }
     if (!existe) {
-        DialogService::information(S(mensagem), kInformacao);
+        DialogService::information(Navir::tr(mensagem), kInformacao());
         throw Abort();
     }
     if (ibsCbs()) {

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QFile>
 #include <QVBoxLayout>
+#include "i18n/Tr.h"
 
 QPointer<TF_Categoria_Nota_Entrada> F_Categoria_Nota_Entrada;
 
@@ -27,7 +28,7 @@ QString TF_Categoria_Nota_Entrada::resourceText(const QString& name) { return Te
 
 TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent) : TF_EntryGrid2(parent) {
     setObjectName(QStringLiteral("F_Categoria_Nota_Entrada"));
-    setWindowTitle(QStringLiteral("Categoria Nota Entrada"));
+    setWindowTitle(Navir::tr("Categoria Nota Entrada"));
     resize(1180, 560);
 
     Q_Categoria = new data::Query(this);
@@ -53,18 +54,18 @@ TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent) : TF_Entry
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     struct C { const char* title; const char* field; int width; Qt::Alignment align; };
     const C cols[] = {
-        {"Código", "SEQUENCIAL_CATEGORIA_ENTRADA", 52, Qt::AlignRight | Qt::AlignVCenter},
-        {"Descrição", "DESCRICAO", 260, Qt::AlignLeft | Qt::AlignVCenter},
-        {"NF Serviços", "DESCRICAO_SERVICO", 66, Qt::AlignCenter},
-        {"Livro Fiscal", "DESCRICAO_LIVRO_FISCAL", 66, Qt::AlignCenter},
-        {"Outras Trib.", "DESCRICAO_CONTA_DEBITO", 66, Qt::AlignCenter},
-        {"Transporte", "DESCRICAO_FRETE", 66, Qt::AlignCenter},
-        {"NF Estoque", "DESCRICAO_ESTOQUE", 66, Qt::AlignCenter},
-        {"Ordem Compra", "DESCRICAO_OBRIGATORIO_ORDEM", 78, Qt::AlignCenter},
-        {"Título", "DESCRICAO_OBRIGATORIO_TITULO", 50, Qt::AlignCenter},
-        {"NF Devolução", "DESCRICAO_DEVOLUCAO", 74, Qt::AlignCenter},
-        {"Imprime NF Dev.", "DESC_IMPRIME_NOTA_DEVOLUCAO", 90, Qt::AlignCenter},
-        {"Empréstimo", "DESC_EMPRESTIMO", 70, Qt::AlignCenter},
+        {QT_TRANSLATE_NOOP("Navir", "Código"), "SEQUENCIAL_CATEGORIA_ENTRADA", 52, Qt::AlignRight | Qt::AlignVCenter},
+        {QT_TRANSLATE_NOOP("Navir", "Descrição"), "DESCRICAO", 260, Qt::AlignLeft | Qt::AlignVCenter},
+        {QT_TRANSLATE_NOOP("Navir", "NF Serviços"), "DESCRICAO_SERVICO", 66, Qt::AlignCenter},
+        {QT_TRANSLATE_NOOP("Navir", "Livro Fiscal"), "DESCRICAO_LIVRO_FISCAL", 66, Qt::AlignCenter},
+        {QT_TRANSLATE_NOOP("Navir", "Outras Trib."), "DESCRICAO_CONTA_DEBITO", 66, Qt::AlignCenter},
+        {QT_TRANSLATE_NOOP("Navir", "Transporte"), "DESCRICAO_FRETE", 66, Qt::AlignCenter},
+        {QT_TRANSLATE_NOOP("Navir", "NF Estoque"), "DESCRICAO_ESTOQUE", 66, Qt::AlignCenter},
+        {QT_TRANSLATE_NOOP("Navir", "Ordem Compra"), "DESCRICAO_OBRIGATORIO_ORDEM", 78, Qt::AlignCenter},
+        {QT_TRANSLATE_NOOP("Navir", "Título"), "DESCRICAO_OBRIGATORIO_TITULO", 50, Qt::AlignCenter},
+        {QT_TRANSLATE_NOOP("Navir", "NF Devolução"), "DESCRICAO_DEVOLUCAO", 74, Qt::AlignCenter},
+        {QT_TRANSLATE_NOOP("Navir", "Imprime NF Dev."), "DESC_IMPRIME_NOTA_DEVOLUCAO", 90, Qt::AlignCenter},
+        {QT_TRANSLATE_NOOP("Navir", "Empréstimo"), "DESC_EMPRESTIMO", 70, Qt::AlignCenter},
     };
     int i = 0;
     for (const C& c : cols) {
@@ -73,6 +74,7 @@ TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent) : TF_Entry
         col.FieldName = QString::fromUtf8(c.field);
         col.Width = c.width;
         col.Alignment = c.align;
+        col.TranslateValues = i >= 2;  // the Sim/Não columns
         col.TitleAlignment = ++i == 11 ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter;  // the eleventh title is not centred
         DBGrid1->Columns().push_back(col);
     }
@@ -215,7 +217,7 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
 
     // 1. NF-e for reversal
     if (flag(ds, "NFE_ESTORNO") && (!flag(ds, "DEVOLUCAO") || !flag(ds, "SOLICITAR_BOLETIM_OCORRENCIA"))) {
-        DialogService::warning(S("ATENÇÃO! Para NFe de Estorno as opções \"Nota de Devolução\" e \"Solicitar Número de Boletim de "
+        DialogService::warning(Navir::tr("ATENÇÃO! Para NFe de Estorno as opções \"Nota de Devolução\" e \"Solicitar Número de Boletim de "
                                  "Ocorrência\", devem estar marcadas!"));
         stop();
     }
@@ -231,16 +233,18 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
                                      {"DESCRICAO_DEVOLUCAO", "DEVOLUCAO"},
                                      {"DESC_IMPRIME_NOTA_DEVOLUCAO", "IMPRIME_NOTA_DEVOLUCAO"},
                                      {"DESC_EMPRESTIMO", "EMPRESTIMO"}};
-    for (const auto& p : simNao) field(p[0]).setAsString(flag(ds, p[1]) ? QStringLiteral("Sim") : S("Não"));
+    // stored in Portuguese as the list's query gives them; the grid shows them translated
+    for (const auto& p : simNao)
+        field(p[0]).setAsString(flag(ds, p[1]) ? S(QT_TRANSLATE_NOOP("Navir", "Sim")) : S(QT_TRANSLATE_NOOP("Navir", "Não")));
 
     // 3. reversal movement type
     if (flag(ds, "IMPRIME_NOTA_DEVOLUCAO") && field("ATUALIZA_ESTOQUE_ENTRADA").AsString() == QLatin1String("N") &&
         field("TIPO_MOVIMENTACAO_CANCELAMENTO").IsNull()) {
-        DialogService::messageBox(S("Atenção! Tipo de Movimentação Estorno (Saída) não informado.\r"
+        DialogService::messageBox(Navir::tr("Atenção! Tipo de Movimentação Estorno (Saída) não informado.\r"
                                     "Esse tipo de movimentação será utilizado para gerar o estorno do estoque, caso alguma Nota de "
                                     "Entrada com essa categoria seja cancelada.\r"
                                     "Aba Geral"),
-                                  S("Atenção"), DialogIcon::Warning, DialogButton::Ok);
+                                  Navir::tr("Atenção"), DialogIcon::Warning, DialogButton::Ok);
         stop();
     }
 
@@ -251,15 +255,15 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
     if (ok && meio == 99) {
         const QString desc = field("DESC_MEIO_PAGAMENTO_SEFAZ").AsString();
         if (desc.isEmpty()) {
-            DialogService::warning(S("Atenção! Quando selecionado o Meio de Pagamento Sefaz igual a 99 - Outros, é necessário informar a "
+            DialogService::warning(Navir::tr("Atenção! Quando selecionado o Meio de Pagamento Sefaz igual a 99 - Outros, é necessário informar a "
                                      "Descrição do Meio de Pagamento na aba NF-e! Por favor, verifique!"));
             stop();
         } else if (desc.size() < 2) {
-            DialogService::warning(S("Atenção! A Descrição do Meio de Pagamento deverá ter no mínimo 2 posições e deverá ser diferente de "
+            DialogService::warning(Navir::tr("Atenção! A Descrição do Meio de Pagamento deverá ter no mínimo 2 posições e deverá ser diferente de "
                                      "\"OUTROS\"! Por favor, verifique!"));
             stop();
         } else if (desc.toUpper() == QLatin1String("OUTROS") || desc.toUpper() == QLatin1String("OUTRAS")) {
-            DialogService::warning(S("Atenção! A Descrição do Meio de Pagamento deverá ser diferente de \"OUTROS\"! Por favor, verifique!"));
+            DialogService::warning(Navir::tr("Atenção! A Descrição do Meio de Pagamento deverá ser diferente de \"OUTROS\"! Por favor, verifique!"));
             stop();
         }
     } else {
@@ -283,7 +287,7 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
         q->ParamByName(QStringLiteral("codigo")).setAsFloat(field("CODIGO_OBJETO_CUSTO").AsFloat());
         q->Open();
         if (q->IsEmpty()) {
-            DialogService::error(S("Objeto de Custo da Categoria informado não existe, verifique se foi preenchido corretamente!"));
+            DialogService::error(Navir::tr("Objeto de Custo da Categoria informado não existe, verifique se foi preenchido corretamente!"));
             stop();
         }
     }
@@ -299,7 +303,7 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
             q->ParamByName(QStringLiteral("codigo")).setAsFloat(field("OBJETO_CUSTO_FRETE").IsNull() ? 0 : field("OBJETO_CUSTO_FRETE").AsFloat());
             q->Open();
             if (q->IsEmpty()) {
-                DialogService::error(S("Objeto de Custo do Frete não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
+                DialogService::error(Navir::tr("Objeto de Custo do Frete não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
                 stop();
             }
         }
@@ -310,7 +314,7 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
             q->ParamByName(QStringLiteral("codigo")).setAsFloat(field("EMPENHO_FRETE").AsFloat());
             q->Open();
             if (q->IsEmpty()) {
-                DialogService::error(S("Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro "
+                DialogService::error(Navir::tr("Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro "
                                        "de Plano de Contas! "));
                 stop();
             }
@@ -319,7 +323,7 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
 
     // 8. document model, for a new category
     if (ds.State() == data::DataSetState::Insert && flag(ds, "LIVRO_FISCAL") && field("CODIGO_MODELO_DOCUMENTO").IsNull()) {
-        DialogService::error(S("É necessário informar o Modelo do Documento na Guia EFD! "));
+        DialogService::error(Navir::tr("É necessário informar o Modelo do Documento na Guia EFD! "));
         stop();
     }
 
@@ -357,12 +361,12 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
     // 13. special regime
     if (flag(ds, "POSSUI_REGIME_ESPECIAL")) {
         if (field("REGIME_ESPECIAL").AsString().trimmed().isEmpty()) {
-            DialogService::error(S("É necessário informar o Regime Especial! "));
+            DialogService::error(Navir::tr("É necessário informar o Regime Especial! "));
             if (editor()) editor_->mostraOutras(editor_->DBEdt_REGIME_ESPECIAL);
             stop();
         }
         if (field("CODIGO_MOTIVO_DESONERACAO_ICMS").AsString().trimmed().isEmpty()) {
-            DialogService::error(S("É necessário informar o Motivo do Regime Especial! "));
+            DialogService::error(Navir::tr("É necessário informar o Motivo do Regime Especial! "));
             if (editor()) editor_->mostraOutras(editor_->DBLkp_CODIGO_MOTIVO_DESONERACAO_ICMS);
             stop();
         }

@@ -6,6 +6,8 @@
 #include "dbctrls/GridViews.h"
 #include "grid/DataGrid.h"
 #include "i18n/FormTranslator.h"
+#include "i18n/Language.h"
+#include "i18n/Tr.h"
 #include "i18n/LanguageDispatcher.h"
 #include "routines/Rotinas.h"
 #include "ui/Abort.h"
@@ -1143,7 +1145,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::FormShow_() {
         verifica_conta_contabil(e.IsNull() ? 0 : e.AsFloat());
     }
     // 13
-    Lbl_EMPENHO_FRETE->setText(plano_contas_unificado == 1 ? S("Conta Contábil") : QStringLiteral("Empenho"));
+    Lbl_EMPENHO_FRETE->setText(plano_contas_unificado == 1 ? Navir::tr("Conta Contábil") : Navir::tr("Empenho"));
     // 14
     dbctrls::DBCheckBox* imprime = checkBox(QStringLiteral("IMPRIME_NOTA_DEVOLUCAO"));
     imprime->setEnabled(false);
@@ -1304,7 +1306,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::verificaTamanhos() {
         if (!f || f->IsNull() || (f->DataType() != data::FieldType::String && f->DataType() != data::FieldType::Memo)) continue;
         const int n = int(f->AsString().size());
         if (n <= it.value()) continue;
-        DialogService::warning(S("O campo \"%1\" aceita no máximo %2 caracteres; o valor informado tem %3. Corrija-o antes de gravar.")
+        DialogService::warning(Navir::tr("O campo \"%1\" aceita no máximo %2 caracteres; o valor informado tem %3. Corrija-o antes de gravar.")
                                    .arg(nomeDoCampo(it.key()))
                                    .arg(it.value())
                                    .arg(n));
@@ -1327,7 +1329,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::Grava() {
     } catch (const data::DatabaseError& e) {
         // the embedded database refuses a write over rows another workstation saved meanwhile
         if (e.message().contains(QLatin1String("database is locked"), Qt::CaseInsensitive))
-            throw data::DatabaseError(kAlteradaPorOutro + QStringLiteral("\n\n") + e.message(), e.code());
+            throw data::DatabaseError(i18n::translate(kAlteradaPorOutro) + QStringLiteral("\n\n") + e.message(), e.code());
         throw;
     }
     // what is in the database now is what this editor wrote

@@ -13,12 +13,13 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include "i18n/Tr.h"
 
 namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-const QString kAdvertencia = QStringLiteral(".:: Advertência ::.");
+QString kAdvertencia() { return Navir::tr(".:: Advertência ::."); }
 
 // A statement of the resources, line by line as the query holds it.
 QStringList linhas(const char* nome) {
@@ -59,8 +60,8 @@ public:
     // true when the text may go on to the record
     static bool confere(dbctrls::DBEdit* e) {
         if (!e->Modified() || numeroValido(e->text())) return true;
-        DialogService::warning(S("Código inválido: \"%1\" não é um número. Informe somente algarismos.").arg(e->text().trimmed()),
-                               S("Atenção"));
+        DialogService::warning(Navir::tr("Código inválido: \"%1\" não é um número. Informe somente algarismos.").arg(e->text().trimmed()),
+                               Navir::tr("Atenção"));
         e->selectAll();
         return false;
     }
@@ -188,7 +189,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_CODIGO_TIPO_MOVIMENTACAOExit() {
     const QVariant d = ValorPorChave(QStringLiteral("Navir_Mat.Tipo_Movimentacao"), QStringLiteral("Descricao"),
                                      QStringLiteral("codigo_tipo_movimentacao"), codigo, QStringLiteral("operacao = 'E'"));
     gravaCodigo("DESCRICAO_MOVIMENTACAO", d);
-    if (d.isNull()) avisoCodigo(DBEdt_CODIGO_TIPO_MOVIMENTACAO, S("Tipo de Movimentação não cadastrada ou não é do tipo Entrada!"));
+    if (d.isNull()) avisoCodigo(DBEdt_CODIGO_TIPO_MOVIMENTACAO, Navir::tr("Tipo de Movimentação não cadastrada ou não é do tipo Entrada!"));
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::Spb_ContaContabilClick() {
@@ -247,7 +248,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_CODIGO_ESPECIEExit() {
     if (q->IsEmpty()) {
         gravaCodigo("DESCRICAO_ESPECIE_TITULO", QVariant());
         gravaCodigo("SEQUENCIAL_ESPECIE_TITULO", QVariant());
-        avisoCodigo(DBEdt_CODIGO_ESPECIE, S("Espécie Título Inválida ou não Cadastrada no Sistema!"));
+        avisoCodigo(DBEdt_CODIGO_ESPECIE, Navir::tr("Espécie Título Inválida ou não Cadastrada no Sistema!"));
         return;
     }
     gravaCodigo("DESCRICAO_ESPECIE_TITULO", q->FieldByName(QStringLiteral("descricao")).Value());
@@ -289,16 +290,16 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_EMPENHO_FRETEExit() {
     q->ParamByName(QStringLiteral("CODIGO_EMPENHO")).setAsFloat(empenho);
     q->Open();
     QString erro;
-    if (q->IsEmpty()) erro = S("Empenho não encontrado!");
-    else if (q->FieldByName(QStringLiteral("ATIVO")).AsFloat() == 0) erro = S("Empenho não ativado!");
-    else if (q->FieldByName(QStringLiteral("TIPO_EMPENHO_FINANCEIRO")).AsFloat() == 0) erro = S("Empenho deve ser do tipo Financeiro!");
+    if (q->IsEmpty()) erro = Navir::tr("Empenho não encontrado!");
+    else if (q->FieldByName(QStringLiteral("ATIVO")).AsFloat() == 0) erro = Navir::tr("Empenho não ativado!");
+    else if (q->FieldByName(QStringLiteral("TIPO_EMPENHO_FINANCEIRO")).AsFloat() == 0) erro = Navir::tr("Empenho deve ser do tipo Financeiro!");
     else {
         const QString tipo = q->FieldByName(QStringLiteral("TIPO")).AsString();
         if (tipo != QLatin1String("D") && tipo != QLatin1String("I"))
-            erro = S("Empenho deve pertencer a um grupo \"Despesas\" ou \"Não Operacionais\"!");
+            erro = Navir::tr("Empenho deve pertencer a um grupo \"Despesas\" ou \"Não Operacionais\"!");
     }
     if (!erro.isEmpty()) {
-        avisoCodigo(DBEdt_EMPENHO_FRETE, erro, kAdvertencia);
+        avisoCodigo(DBEdt_EMPENHO_FRETE, erro, kAdvertencia());
         return;
     }
     gravaCodigo("DESCRICAO_EMPENHO_FRETE", q->FieldByName(QStringLiteral("DESCRICAO")).Value());
@@ -336,11 +337,11 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_OBJETO_CUSTO_FRETEExit() {
     q->ParamByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setAsFloat(MainTable->FieldByName(QStringLiteral("OBJETO_CUSTO_FRETE")).AsFloat());
     q->Open();
     if (q->IsEmpty()) {
-        avisoCodigo(DBEdt_OBJETO_CUSTO_FRETE, S("\"Objeto de Custo\" não encontrado!"), kAdvertencia);
+        avisoCodigo(DBEdt_OBJETO_CUSTO_FRETE, Navir::tr("\"Objeto de Custo\" não encontrado!"), kAdvertencia());
         return;
     }
     if (q->FieldByName(QStringLiteral("ATIVO")).AsFloat() == 0) {
-        avisoCodigo(DBEdt_OBJETO_CUSTO_FRETE, S("\"Objeto de Custo\" não ativado!"), kAdvertencia);
+        avisoCodigo(DBEdt_OBJETO_CUSTO_FRETE, Navir::tr("\"Objeto de Custo\" não ativado!"), kAdvertencia());
         return;
     }
     gravaCodigo("DESCRICAO_OBJ_CUSTO_FRETE", q->FieldByName(QStringLiteral("DESCRICAO")).Value());
@@ -366,7 +367,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_TIPO_MOVIMENTACAO_CANCELAMENTOExit
                                      QStringLiteral("codigo_tipo_movimentacao"), codigo, QStringLiteral("operacao = 'S'"));
     if (d.isNull()) {
         avisoCodigo(DBEdt_TIPO_MOVIMENTACAO_CANCELAMENTO,
-                    S("Tipo de Movimentação não cadastrado ou a operação não está configurada como Saída"), S("Atenção"));
+                    Navir::tr("Tipo de Movimentação não cadastrado ou a operação não está configurada como Saída"), Navir::tr("Atenção"));
         return;
     }
     gravaCodigo("DESCRICAO_TP_MOV_CANCELAMENTO", d);
@@ -389,7 +390,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_ID_LAYOUT_NOTA_FISCALExit() {
     const QVariant d = ValorPorChave(QStringLiteral("navir_fis.layout_nota_fiscal"), QStringLiteral("descricao"),
                                      QStringLiteral("id_layout_nota_fiscal"), codigo);
     gravaCodigo("DESC_LAYOUT_NOTA_FISCAL", d);
-    if (d.isNull()) avisoCodigo(DBEdt_ID_LAYOUT_NOTA_FISCAL, S("Layout não Encontrado!"), S("Atenção"));
+    if (d.isNull()) avisoCodigo(DBEdt_ID_LAYOUT_NOTA_FISCAL, Navir::tr("Layout não Encontrado!"), Navir::tr("Atenção"));
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::Spb_ModeloDocumentoClick() {
@@ -436,7 +437,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_CODIGO_MODALIDADE_TRANSPORTEExit()
     const bool ehNumero = data::parseFloatText(texto, numero);
     if (ehNumero) q->ParamByName(QStringLiteral("codigo_modalidade_transporte")).setAsFloat(numero);
     if (!ehNumero || (q->Open(), q->IsEmpty())) {
-        avisoCodigo(DBEdt_CODIGO_MODALIDADE_TRANSPORTE, S("Modalidade de Transporte não encontrada!"));
+        avisoCodigo(DBEdt_CODIGO_MODALIDADE_TRANSPORTE, Navir::tr("Modalidade de Transporte não encontrada!"));
         throw Abort();
     }
     gravaCodigo("ID_MODALIDADE_TRANSPORTE", q->FieldByName(QStringLiteral("id_modalidade_transporte")).Value());

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include "i18n/Tr.h"
 
 namespace {
 
@@ -45,17 +46,17 @@ struct Lista {
 const Lista kListas[] = {
     {"CFOP", "q_NatOperacao", "DS_Operacao", "Upd_NatOperacao", "DEPARA_NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO_DE",
      "CODIGO_NATUREZA_OPERACAO_PARA", "ID_DEPARA_NATUREZA_OPERACAO", "NAVIR_MAT.SQ_DEPARA_NATUREZA_OPERACAO", "NOME", "NOME_1",
-     Codigo::Numero, "Pop_NaturezaOperacao", "Esclui"},
+     Codigo::Numero, "Pop_NaturezaOperacao", QT_TRANSLATE_NOOP("Navir", "Esclui")},
     {"CST ICMS", "q_CSTICMS", "ds_CSTICMS", "Upd_CSTICMS", "DEPARA_SITUACAO_TRIBUTARIA", "CODIGO_ST_DE", "CODIGO_ST_PARA", "ID_DEPARA_ST",
-     "NAVIR_MAT.SQ_DEPARA_SITUACAO_TRIBUTARIA", "DESCRICAO_DE", "DESCRICAO_PARA", Codigo::Texto, "Pop_CstIcms", "Exclui"},
+     "NAVIR_MAT.SQ_DEPARA_SITUACAO_TRIBUTARIA", "DESCRICAO_DE", "DESCRICAO_PARA", Codigo::Texto, "Pop_CstIcms", QT_TRANSLATE_NOOP("Navir", "Exclui")},
     {"CST IPI", "q_CSTIPI", "DS_CSTIPI", "Upd_CSTIPI", "DEPARA_SITUACAO_TRIBUTARIA_IPI", "CODIGO_SITUACAO_IPI_DE",
      "CODIGO_SITUACAO_IPI_PARA", "ID_DEPARA_ST_IPI", "NAVIR_MAT.SQ_DEPARA_ST_IPI", "DESCRICAO_DE", "DESCRICAO_PARA", Codigo::Aparado,
-     "Pop_CstIpi", "Exclui"},
+     "Pop_CstIpi", QT_TRANSLATE_NOOP("Navir", "Exclui")},
     {"CST PIS/COFINS", "q_CstPisCofins", "ds_CstPisCofins", "Upd_CstPisCofins", "DEPARA_ST_PIS_COFINS", "CODIGO_ST_PIS_COFINS_DE",
      "CODIGO_ST_PIS_COFINS_PARA", "ID_DEPARA_ST_PIS_COFINS", "NAVIR_MAT.SQ_DEPARA_ST_PIS_COFINS", "DESCRICAO_DE", "DESCRICAO_PARA",
-     Codigo::Aparado, "Pop_CstPisCofins", "Exclui"},
+     Codigo::Aparado, "Pop_CstPisCofins", QT_TRANSLATE_NOOP("Navir", "Exclui")},
     {"CST IBS/CBS", "q_IbsCbs", "ds_IbsCbs", "Upd_IbsCbs", "DEPARA_IBS_CBS", "CODIGO_CST_DE", "CODIGO_CST_PARA", "ID_DEPARA_IBS_CBS",
-     "NAVIR_MAT.SQ_DEPARA_IBS_CBS", "DESCRICAO_DE", "DESCRICAO_PARA", Codigo::Aparado, "Pop_IbsCbs", "Exclui"},
+     "NAVIR_MAT.SQ_DEPARA_IBS_CBS", "DESCRICAO_DE", "DESCRICAO_PARA", Codigo::Aparado, "Pop_IbsCbs", QT_TRANSLATE_NOOP("Navir", "Exclui")},
 };
 constexpr int kNumListas = int(sizeof(kListas) / sizeof(kListas[0]));
 
@@ -181,13 +182,13 @@ void TF_Categoria_Nota_Entrada_Detalhe::criaListasDePara() {
             d.FieldByName(S(l.chave)).setAsFloat(ProximoValorSequencia(S(l.sequencia)));
         };
         q->BeforePost = [this, &l](data::DataSet& d) {
-            const QString titulo = QStringLiteral(".:: Informação ::.");
+            const QString titulo = Navir::tr(".:: Informação ::.");
             if (vCodigo_De.isEmpty()) {
-                DialogService::information(S("Código DE deve ser informado."), titulo);
+                DialogService::information(Navir::tr("Código DE deve ser informado."), titulo);
                 throw Abort();
             }
             if (vCodigo_Para.isEmpty()) {
-                DialogService::information(S("Código PARA deve ser informado."), titulo);
+                DialogService::information(Navir::tr("Código PARA deve ser informado."), titulo);
                 throw Abort();
             }
             if (ibsCbs(l) && vCredito.isEmpty()) {
@@ -233,7 +234,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::criaListasDePara() {
             r.Open();
             if (r.Fields(0).AsInteger() > 0) {
                 DialogService::information(
-                    S("O código DE %1 já tem um código PARA nesta lista da categoria. Cada código DE pode ser traduzido uma "
+                    Navir::tr("O código DE %1 já tem um código PARA nesta lista da categoria. Cada código DE pode ser traduzido uma "
                       "única vez: altere a linha existente.")
                         .arg(ibsCbs(l) ? deIbsCbs(vCodigo_De, vClassificacao_De) : vCodigo_De.trimmed()),
                     titulo);
@@ -282,9 +283,9 @@ void TF_Categoria_Nota_Entrada_Detalhe::criaListasDePara() {
         g->OnDblClick = [m = b[1]] { m->Click(); };
 
         auto* menu = new PopupMenu(S(l.menu), this);
-        menu->addItem(QStringLiteral("Adiciona_") + sfx, QStringLiteral("Adiciona"), QKeySequence(Qt::Key_Insert), [a = b[0]] { a->Click(); });
-        menu->addItem(QStringLiteral("Modifica_") + sfx, QStringLiteral("Modifica"), QKeySequence(Qt::Key_Return), [m = b[1]] { m->Click(); });
-        menu->addItem(QStringLiteral("Exclui_") + sfx, S(l.excluiCaption), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+        menu->addItem(QStringLiteral("Adiciona_") + sfx, Navir::tr("Adiciona"), QKeySequence(Qt::Key_Insert), [a = b[0]] { a->Click(); });
+        menu->addItem(QStringLiteral("Modifica_") + sfx, Navir::tr("Modifica"), QKeySequence(Qt::Key_Return), [m = b[1]] { m->Click(); });
+        menu->addItem(QStringLiteral("Exclui_") + sfx, Navir::tr(l.excluiCaption), QKeySequence(Qt::CTRL | Qt::Key_Delete),
                       [e = b[2]] { e->Click(); });
         menu->attachTo(g);
         *menus[i] = menu;

@@ -16,6 +16,7 @@
 #include "ui/SpeedButton.h"
 #include <QEvent>
 #include <memory>
+#include "i18n/Tr.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ bool numero(const QString& texto, double& out) {
     return ok && !t.isEmpty();
 }
 
-const QString kExcluir = QStringLiteral("Deseja excluir o registro?");
+QString kExcluir() { return Navir::tr("Deseja excluir o registro?"); }
 
 // Runs an action when the watched widget hides.
 class AoEsconder : public QObject {
@@ -167,44 +168,44 @@ void TF_Categoria_Nota_Entrada_Detalhe::criaListas() {
         auto texto = [&q](const char* c) { return q.FieldByName(S(c)).AsString().trimmed(); };
         const QString finalidade = texto("FINALIDADE");
         if (finalidade.isEmpty())
-            recusaAjuste(int(DialogIcon::Information), S("O campo Finalidade deve ser informado!"), S("Finalidade"));
+            recusaAjuste(int(DialogIcon::Information), Navir::tr("O campo Finalidade deve ser informado!"), Navir::tr("Finalidade"));
         if (!Qr_Finalidade->Active()) Qr_Finalidade->Open();
         if (Qr_Finalidade->Lookup(QStringLiteral("CODIGO_FINALIDADE"), {finalidade}, QStringLiteral("CODIGO_FINALIDADE")).isNull()) {
             q.FieldByName(QStringLiteral("DESCRICAO_FINALIDADE")).Clear();
-            recusaAjuste(int(DialogIcon::Warning), S("Finalidade não cadastrada."), S("Finalidade"));
+            recusaAjuste(int(DialogIcon::Warning), Navir::tr("Finalidade não cadastrada."), Navir::tr("Finalidade"));
         }
         if (texto("CODIGO_AJUSTE").isEmpty())
-            recusaAjuste(int(DialogIcon::Information), S("O campo Código Ajuste Doc. Fiscal deve ser informado!"),
-                         S("Código Ajuste Doc. Fiscal"));
+            recusaAjuste(int(DialogIcon::Information), Navir::tr("O campo Código Ajuste Doc. Fiscal deve ser informado!"),
+                         Navir::tr("Código Ajuste Doc. Fiscal"));
         if (texto("CODIGO_AJUSTE_APURACAO").isEmpty())
-            recusaAjuste(int(DialogIcon::Information), S("O campo Código Ajuste Apuração ICMS deve ser informado!"),
-                         S("Código Ajuste Apuração ICMS"));
+            recusaAjuste(int(DialogIcon::Information), Navir::tr("O campo Código Ajuste Apuração ICMS deve ser informado!"),
+                         Navir::tr("Código Ajuste Apuração ICMS"));
         const QString historico = texto("ID_HISTORICO_ICMS");
         if (historico.isEmpty())
-            recusaAjuste(int(DialogIcon::Information), S("O campo Histórico ICMS deve ser informado!"), S("Código"));
+            recusaAjuste(int(DialogIcon::Information), Navir::tr("O campo Histórico ICMS deve ser informado!"), Navir::tr("Código"));
         auto h = consulta(QStringLiteral("Qr_HistoricoExiste"));
         h->ParamByName(QStringLiteral("id_historico_icms")).setAsFloat(q.FieldByName(QStringLiteral("ID_HISTORICO_ICMS")).AsFloat());
         h->Open();
         if (h->IsEmpty()) {
             q.FieldByName(QStringLiteral("DESCRICAO_ICMS")).Clear();
-            recusaAjuste(int(DialogIcon::Warning), S("Histórico ICMS ") + historico + S(" não é válido."), S("Histórico ICMS"));
+            recusaAjuste(int(DialogIcon::Warning), Navir::tr("Histórico ICMS ") + historico + Navir::tr(" não é válido."), Navir::tr("Histórico ICMS"));
         }
         if (finalidade == QLatin1String("EE") && h->FieldByName(QStringLiteral("extra_apuracao")).AsFloat() == 0) {
             q.FieldByName(QStringLiteral("DESCRICAO_ICMS")).Clear();
             recusaAjuste(int(DialogIcon::Warning),
-                         S("Para a finalidade \"Nota de Energia Elétrica\", somente é permitido utilizar o Histórico ICMS do tipo "
+                         Navir::tr("Para a finalidade \"Nota de Energia Elétrica\", somente é permitido utilizar o Histórico ICMS do tipo "
                            "\"Extra-Apuração."),
-                         S("Histórico ICMS"));
+                         Navir::tr("Histórico ICMS"));
         }
         if (AjusteDuplicado(finalidade, texto("UF"), q.FieldByName(QStringLiteral("ID_HISTORICO_ICMS")).Value(),
                             q.FieldByName(QStringLiteral("ID_CATEGORIA_AJUSTES_EFD")).AsFloat(),
                             q.FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).AsFloat()))
             recusaAjuste(int(DialogIcon::Warning),
                          finalidade == QLatin1String("D")
-                             ? S("Atenção! já existe Ajustes cadastrado para a Finalidade, UF com Histórico ICMS para o mesmo \"Tipo\", "
+                             ? Navir::tr("Atenção! já existe Ajustes cadastrado para a Finalidade, UF com Histórico ICMS para o mesmo \"Tipo\", "
                                  "\"Extorno\" e \"Extra-Apuração\" informada.")
-                             : S("Atenção! já existe Ajustes cadastrado para a Finalidade e UF informada."),
-                         S("Finalidade"));
+                             : Navir::tr("Atenção! já existe Ajustes cadastrado para a Finalidade e UF informada."),
+                         Navir::tr("Finalidade"));
     };
     Qr_Categoria_Ajustes_efd->AfterPost = Qr_Categoria_Ajustes_efd->AfterDelete = [this](data::DataSet& q) {
         gravaLista(q);
@@ -224,9 +225,9 @@ dbctrls::GridBandedTableView* TF_Categoria_Nota_Entrada_Detalhe::criaGradeExceca
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setColumnAutoWidth(true);
     g->addColumn(QStringLiteral("ID"), QStringLiteral("ID_CATEGORIA_EXCECAO_UF_CFOP"))->Visible = false;
-    g->addColumn(QStringLiteral("Categoria"), QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"))->Visible = false;
+    g->addColumn(QString::fromUtf8(QT_TRANSLATE_NOOP("Navir", "Categoria")), QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"))->Visible = false;
     g->addColumn(QStringLiteral("UF"), QStringLiteral("UF"), 40);
-    g->addColumn(QStringLiteral("Nome"), QStringLiteral("NOME_UF"), 160);
+    g->addColumn(QString::fromUtf8(QT_TRANSLATE_NOOP("Navir", "Nome")), QStringLiteral("NOME_UF"), 160);
     g->columnsChanged();
     g->setDataSource(DS_CategoriaExcecaoUfCfop);
     return g;
@@ -235,10 +236,10 @@ dbctrls::GridBandedTableView* TF_Categoria_Nota_Entrada_Detalhe::criaGradeExceca
 dbctrls::GridBandedTableView* TF_Categoria_Nota_Entrada_Detalhe::criaGradeAjustes(QWidget* parent) {
     auto* g = new dbctrls::GridBandedTableView(parent);
     g->setObjectName(QStringLiteral("Grid_TabelaAjustes"));
-    g->addBand(QStringLiteral("Ajustes"));
+    g->addBand(QString::fromUtf8(QT_TRANSLATE_NOOP("Navir", "Ajustes")));
     g->setBandHeaderVisible(true);
     g->setColumnAutoWidth(true);
-    dbctrls::GridColumn* fin = g->addColumn(QStringLiteral("Finalidade"), QStringLiteral("FINALIDADE"), 150);
+    dbctrls::GridColumn* fin = g->addColumn(QString::fromUtf8(QT_TRANSLATE_NOOP("Navir", "Finalidade")), QStringLiteral("FINALIDADE"), 150);
     fin->Kind = dbctrls::ColumnKind::Lookup;
     fin->ListSource = DS_Finalidade;
     fin->KeyField = QStringLiteral("CODIGO_FINALIDADE");
@@ -246,15 +247,15 @@ dbctrls::GridBandedTableView* TF_Categoria_Nota_Entrada_Detalhe::criaGradeAjuste
     dbctrls::GridColumn* uf = g->addColumn(QStringLiteral("UF"), QStringLiteral("UF"), 36);
     uf->ReadOnly = true;
     uf->Focusable = false;
-    g->addColumn(S("Código Ajuste Doc. Fiscal"), QStringLiteral("CODIGO_AJUSTE"), 120);
-    g->addColumn(S("Código Ajuste Apuração ICMS"), QStringLiteral("CODIGO_AJUSTE_APURACAO"), 120);
-    dbctrls::GridColumn* cod = g->addColumn(S("Código"), QStringLiteral("ID_HISTORICO_ICMS"), 60);
+    g->addColumn(QString::fromUtf8(QT_TRANSLATE_NOOP("Navir", "Código Ajuste Doc. Fiscal")), QStringLiteral("CODIGO_AJUSTE"), 120);
+    g->addColumn(QString::fromUtf8(QT_TRANSLATE_NOOP("Navir", "Código Ajuste Apuração ICMS")), QStringLiteral("CODIGO_AJUSTE_APURACAO"), 120);
+    dbctrls::GridColumn* cod = g->addColumn(QString::fromUtf8(QT_TRANSLATE_NOOP("Navir", "Código")), QStringLiteral("ID_HISTORICO_ICMS"), 60);
     cod->Kind = dbctrls::ColumnKind::ButtonEdit;
     cod->OnButtonClick = [this](int, int) { View_TabelaAjustesID_HISTORICO_ICMSPropertiesButtonClick(); };
     cod->OnValidate = [this](QVariant& value, QString&, bool&) {
         if (!View_TabelaAjustesID_HISTORICO_ICMSPropertiesValidate(value)) throw Abort();
     };
-    dbctrls::GridColumn* desc = g->addColumn(S("Histórico ICMS"), QStringLiteral("DESCRICAO_ICMS"), 200);
+    dbctrls::GridColumn* desc = g->addColumn(QString::fromUtf8(QT_TRANSLATE_NOOP("Navir", "Histórico ICMS")), QStringLiteral("DESCRICAO_ICMS"), 200);
     desc->ReadOnly = true;
     g->columnsChanged();
     g->setDataSource(DS_Categoria_Ajustes_efd);
@@ -264,13 +265,13 @@ dbctrls::GridBandedTableView* TF_Categoria_Nota_Entrada_Detalhe::criaGradeAjuste
 dbctrls::GridTableView* TF_Categoria_Nota_Entrada_Detalhe::criaGradeComplemento(QWidget* parent) {
     auto* g = new dbctrls::GridTableView(parent);
     g->setObjectName(QStringLiteral("DBGrid1"));
-    for (auto [caption, field, width] : {std::tuple{"Base de Crédito", "CODIGO_CREDITO", 110},
-                                         std::tuple{"Situação Tributária", "CODIGO_SITUACAO_PIS_COFINS", 120}}) {
+    for (auto [caption, field, width] : {std::tuple{QT_TRANSLATE_NOOP("Navir", "Base de Crédito"), "CODIGO_CREDITO", 110},
+                                         std::tuple{QT_TRANSLATE_NOOP("Navir", "Situação Tributária"), "CODIGO_SITUACAO_PIS_COFINS", 120}}) {
         dbctrls::GridColumn* c = g->addColumn(S(caption), S(field), width);
         c->Kind = dbctrls::ColumnKind::ButtonEdit;
         c->OnButtonClick = [this](int, int) { DBGrid1EditButtonClick(); };
     }
-    dbctrls::GridColumn* nat = g->addColumn(QStringLiteral("Natureza Frete"), QStringLiteral("NATUREZA_FRETE"), 420);
+    dbctrls::GridColumn* nat = g->addColumn(QString::fromUtf8(QT_TRANSLATE_NOOP("Navir", "Natureza Frete")), QStringLiteral("NATUREZA_FRETE"), 420);
     nat->Kind = dbctrls::ColumnKind::Lookup;
     nat->ListSource = DS_NaturezaFrete;
     nat->KeyField = QStringLiteral("codigo");
@@ -391,7 +392,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::btnAdicionaClick() {
 void TF_Categoria_Nota_Entrada_Detalhe::btnExcluiClick() {
     recusaSeConsulta();
     if (!qryCategoriaEntradaUsuario->Active() || qryCategoriaEntradaUsuario->IsEmpty()) return;
-    if (DialogService::confirm(kExcluir) != mrYes) return;
+    if (DialogService::confirm(kExcluir()) != mrYes) return;
     data::Query del;
     del.setDatabaseName(QStringLiteral("Data_Base"));
     del.SQL().setText(sql(QStringLiteral("update/Del_CategoriaEntradaUsuario.sql")));
@@ -422,7 +423,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::btnIncluirPermitiAquisicaoServicoTranspo
 void TF_Categoria_Nota_Entrada_Detalhe::btnExcluirPermitiAquisicaoServicoTransporteInterestadualClick() {
     recusaSeConsulta();
     if (!Q_CategoriaExcecaoUfCfop->Active() || Q_CategoriaExcecaoUfCfop->IsEmpty()) return;
-    if (DialogService::confirm(kExcluir) != mrYes) return;
+    if (DialogService::confirm(kExcluir()) != mrYes) return;
     Q_CategoriaExcecaoUfCfop->Delete();
 }
 
@@ -486,7 +487,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::Spb_AdicionarBeneficioFiscalClick() {
 
 void TF_Categoria_Nota_Entrada_Detalhe::Spb_ExcluirBeneficioFiscalClick() {
     recusaSeConsulta();
-    if (DialogService::confirm(kExcluir) != mrYes) return;
+    if (DialogService::confirm(kExcluir()) != mrYes) return;
     data::DataSet* q = Qr_Categoria_Ajustes_efd;
     if (q->State() == data::DataSetState::Insert) {
         q->Cancel();  // never written: nothing to delete in the database
@@ -550,7 +551,7 @@ bool TF_Categoria_Nota_Entrada_Detalhe::View_TabelaAjustesID_HISTORICO_ICMSPrope
         }
     }
     if (achou) return true;
-    DialogService::warning(S("Código Histórico ICMS ") + digitado + S(" inválido ou não cadastrado."));
+    DialogService::warning(Navir::tr("Código Histórico ICMS ") + digitado + S(" inválido ou não cadastrado."));
     descricao.Clear();
     Grid_TabelaAjustes->setFocus();
     Grid_TabelaAjustes->setFocusedColumn(Grid_TabelaAjustes->ColumnByCaption(S("Código")));

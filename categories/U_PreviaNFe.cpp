@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <memory>
+#include "i18n/Tr.h"
 
 using nfe::CodeKind;
 using nfe::CodeStatus;
@@ -37,6 +38,7 @@ TF_PreviaNFe::EscolheArquivoFn& escolheArquivoHook() {
 QLabel* valor(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
+    l->setProperty("navirData", true);  // shows what the file holds: never translated
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont f = l->font();
     f.setBold(true);
@@ -45,17 +47,17 @@ QLabel* valor(QWidget* parent, const char* name) {
 }
 
 QString situacaoDoItem(const nfe::ItemTranslation& t) {
-    if (!t.item.ok()) return QStringLiteral("com erro");
-    return t.fullyTranslated() ? QStringLiteral("traduzido") : QStringLiteral("falta tradução");
+    if (!t.item.ok()) return Navir::tr("com erro");
+    return t.fullyTranslated() ? Navir::tr("traduzido") : Navir::tr("falta tradução");
 }
 
 QString situacaoDaVerificacao(nfe::CheckStatus s) {
     switch (s) {
-    case nfe::CheckStatus::Ok: return QStringLiteral("confere");
-    case nfe::CheckStatus::Divergent: return QStringLiteral("diverge");
+    case nfe::CheckStatus::Ok: return Navir::tr("confere");
+    case nfe::CheckStatus::Divergent: return Navir::tr("diverge");
     case nfe::CheckStatus::NotApplicable: break;
     }
-    return QStringLiteral("não se aplica");
+    return Navir::tr("não se aplica");
 }
 
 QString emitente(const nfe::Invoice& n) {
@@ -82,17 +84,17 @@ QString categoriaTexto(const nfe::Preview& p) {
 }
 
 QString contagem(const nfe::Preview& p) {
-    return QStringLiteral("Itens totalmente traduzidos: %1 de %2").arg(p.fullyTranslatedCount()).arg(p.items.size());
+    return Navir::tr("Itens totalmente traduzidos: %1 de %2").arg(p.fullyTranslatedCount()).arg(p.items.size());
 }
 
-const QString kLegenda = QStringLiteral("* sem tradução nesta categoria: o código fica como veio");
+QString kLegenda() { return Navir::tr("* sem tradução nesta categoria: o código fica como veio"); }
 
 // The field names of the printed rows, by grid column.
 const char* const kCampos[TF_PreviaNFe::ColCount] = {"ITEM", "PRODUTO", "CFOP", "CST_ICMS", "CST_IPI", "CST_PIS", "CST_COFINS",
                                                      "IBS_CBS", "CREDITO_IBS_CBS", "SITUACAO"};
-const char* const kTitulos[TF_PreviaNFe::ColCount] = {"Item", "Produto", "CFOP", "CST ICMS/CSOSN", "CST IPI", "CST PIS", "CST COFINS",
-                                                      QT_TRANSLATE_NOOP("TF_PreviaNFe", "CST/classificação IBS/CBS"),
-                                                      QT_TRANSLATE_NOOP("TF_PreviaNFe", "Crédito IBS/CBS"), "Situação"};
+const char* const kTitulos[TF_PreviaNFe::ColCount] = {QT_TRANSLATE_NOOP("Navir", "Item"), QT_TRANSLATE_NOOP("Navir", "Produto"), "CFOP", "CST ICMS/CSOSN", "CST IPI", "CST PIS", "CST COFINS",
+                                                      QT_TRANSLATE_NOOP("Navir", "CST/classificação IBS/CBS"),
+                                                      QT_TRANSLATE_NOOP("Navir", "Crédito IBS/CBS"), QT_TRANSLATE_NOOP("Navir", "Situação")};
 
 QString textoDaCelula(const nfe::ItemTranslation& t, int coluna) {
     if (const auto k = TF_PreviaNFe::codigoDaColuna(coluna)) return TF_PreviaNFe::textoDoCodigo(t.code(*k));
@@ -109,16 +111,16 @@ QString textoDaCelula(const nfe::ItemTranslation& t, int coluna) {
 
 TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
     setObjectName(QStringLiteral("F_PreviaNFe"));
-    setWindowTitle(QStringLiteral("Prévia da Importação XML"));
+    setWindowTitle(Navir::tr("Prévia da Importação XML"));
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     resize(900, 620);
 
     Panel_ToolBar->addDivider(QStringLiteral("ToolButton1"));
-    B_Imprime = Panel_ToolBar->addButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), QStringLiteral("Imprimir a prévia"),
+    B_Imprime = Panel_ToolBar->addButton(QStringLiteral("B_Imprime"), Navir::tr("&Imprime"), Navir::tr("Imprimir a prévia"),
                                          QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     B_Imprime->OnClick = [this] { B_ImprimeClick(); };
-    B_AdicionaTraducao = Panel_ToolBar->addButton(QStringLiteral("B_AdicionaTraducao"), QStringLiteral("&Traduz"),
-                                                  QStringLiteral("Adicionar a tradução do código escolhido"),
+    B_AdicionaTraducao = Panel_ToolBar->addButton(QStringLiteral("B_AdicionaTraducao"), Navir::tr("&Traduz"),
+                                                  Navir::tr("Adicionar a tradução do código escolhido"),
                                                   QApplication::style()->standardIcon(QStyle::SP_FileIcon));
     B_AdicionaTraducao->OnClick = [this] { B_AdicionaTraducaoClick(); };
 
@@ -127,7 +129,7 @@ TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
     cl->setContentsMargins(8, 6, 8, 8);
     layout()->addWidget(corpo);
 
-    Grp_NFe = new QGroupBox(QStringLiteral("NF-e"), corpo);
+    Grp_NFe = new QGroupBox(Navir::tr("NF-e"), corpo);
     Grp_NFe->setObjectName(QStringLiteral("Grp_NFe"));
     auto* g = new QGridLayout(Grp_NFe);
     g->setHorizontalSpacing(10);
@@ -140,12 +142,12 @@ TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Lbl_Natureza = valor(Grp_NFe, "Lbl_Natureza");
     Lbl_Categoria = valor(Grp_NFe, "Lbl_Categoria");
     struct Linha { const char* rotulo; QLabel* valor; int linha, coluna, largura; };
-    const Linha linhas[] = {{"Arquivo:", Lbl_Arquivo, 0, 0, 3},    {"Categoria:", Lbl_Categoria, 1, 0, 3},
-                            {"Chave:", Lbl_Chave, 2, 0, 1},        {"Número / série:", Lbl_Numero, 2, 2, 1},
-                            {"Emitente:", Lbl_Emitente, 3, 0, 1},  {"Emissão:", Lbl_Emissao, 3, 2, 1},
-                            {"Natureza da operação:", Lbl_Natureza, 4, 0, 3}};
+    const Linha linhas[] = {{QT_TRANSLATE_NOOP("Navir", "Arquivo:"), Lbl_Arquivo, 0, 0, 3},    {QT_TRANSLATE_NOOP("Navir", "Categoria:"), Lbl_Categoria, 1, 0, 3},
+                            {QT_TRANSLATE_NOOP("Navir", "Chave:"), Lbl_Chave, 2, 0, 1},        {QT_TRANSLATE_NOOP("Navir", "Número / série:"), Lbl_Numero, 2, 2, 1},
+                            {QT_TRANSLATE_NOOP("Navir", "Emitente:"), Lbl_Emitente, 3, 0, 1},  {QT_TRANSLATE_NOOP("Navir", "Emissão:"), Lbl_Emissao, 3, 2, 1},
+                            {QT_TRANSLATE_NOOP("Navir", "Natureza da operação:"), Lbl_Natureza, 4, 0, 3}};
     for (const Linha& l : linhas) {
-        g->addWidget(new QLabel(QString::fromUtf8(l.rotulo), Grp_NFe), l.linha, l.coluna, Qt::AlignRight);
+        g->addWidget(new QLabel(Navir::tr(l.rotulo), Grp_NFe), l.linha, l.coluna, Qt::AlignRight);
         g->addWidget(l.valor, l.linha, l.coluna + 1, 1, l.largura);
     }
     g->setColumnStretch(1, 1);
@@ -162,8 +164,8 @@ TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
 
     Grd_Verificacoes = new QTableWidget(0, 4, corpo);
     Grd_Verificacoes->setObjectName(QStringLiteral("Grd_Verificacoes"));
-    Grd_Verificacoes->setHorizontalHeaderLabels({QStringLiteral("Verificação"), QStringLiteral("NF-e"), QStringLiteral("Categoria"),
-                                                 QStringLiteral("Situação / motivo")});
+    Grd_Verificacoes->setHorizontalHeaderLabels({Navir::tr("Verificação"), Navir::tr("NF-e"), Navir::tr("Categoria"),
+                                                 Navir::tr("Situação / motivo")});
     Grd_Verificacoes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grd_Verificacoes->setSelectionMode(QAbstractItemView::NoSelection);
     Grd_Verificacoes->setFocusPolicy(Qt::NoFocus);  // the focus belongs to the items
@@ -179,7 +181,7 @@ TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Grd_Itens = new QTableWidget(0, ColCount, corpo);
     Grd_Itens->setObjectName(QStringLiteral("Grd_Itens"));
     QStringList titulos;
-    for (const char* t : kTitulos) titulos << QCoreApplication::translate("TF_PreviaNFe", t);
+    for (const char* t : kTitulos) titulos << Navir::tr(t);
     Grd_Itens->setHorizontalHeaderLabels(titulos);
     Grd_Itens->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grd_Itens->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -204,7 +206,7 @@ TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
 
     PopupMenu_Itens = new PopupMenu(QStringLiteral("PopupMenu_Itens"), this);
     PopupMenu_Itens->attachTo(Grd_Itens);
-    AdicionaTraducao1 = PopupMenu_Itens->addItem(QStringLiteral("AdicionaTraducao1"), QStringLiteral("&Adicionar tradução deste código"),
+    AdicionaTraducao1 = PopupMenu_Itens->addItem(QStringLiteral("AdicionaTraducao1"), Navir::tr("&Adicionar tradução deste código"),
                                                  QKeySequence(Qt::Key_Insert), [this] { B_AdicionaTraducao->Click(); });
 
     auto* rodape = new QHBoxLayout;
@@ -213,7 +215,7 @@ TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
     QFont negrito = Lbl_Traduzidos->font();
     negrito.setBold(true);
     Lbl_Traduzidos->setFont(negrito);
-    Lbl_Legenda = new QLabel(kLegenda, corpo);
+    Lbl_Legenda = new QLabel(kLegenda(), corpo);
     Lbl_Legenda->setObjectName(QStringLiteral("Lbl_Legenda"));
     Lbl_Legenda->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
     rodape->addWidget(Lbl_Traduzidos);
@@ -294,8 +296,8 @@ bool TF_PreviaNFe::temEscolheArquivo() { return bool(escolheArquivoHook()); }
 QString TF_PreviaNFe::EscolheArquivo(QWidget* parent) {
     if (const EscolheArquivoFn& hook = escolheArquivoHook()) return hook(parent);
     ModuleApplication::LoopScope loop;
-    return ui::getOpenFileName(parent, QStringLiteral("XML da NF-e do fornecedor"), QString(),
-                                        QStringLiteral("NF-e (*.xml);;Todos os arquivos (*)"));
+    return ui::getOpenFileName(parent, Navir::tr("XML da NF-e do fornecedor"), QString(),
+                                        Navir::tr("NF-e (*.xml);;Todos os arquivos (*)"));
 }
 
 bool TF_PreviaNFe::Executa(double categoria, QWidget* parent, AdicionaTraducaoFn adiciona, const QString& escolhido) {
@@ -325,7 +327,7 @@ void TF_PreviaNFe::Abre(double categoria, const QString& arquivo) {
         nota_ = nfe::readFile(arquivo);
         previa_ = nfe::translate(nota_, nfe::loadCategoryLists(categoria));
     } catch (const nfe::ReadError& e) {
-        erro_ = QStringLiteral("Arquivo recusado: ") + e.message();
+        erro_ = Navir::tr("Arquivo recusado: ") + e.message();
         nota_ = {};
     } catch (const nfe::CategoryError& e) {
         erro_ = e.message();
@@ -409,12 +411,12 @@ void TF_PreviaNFe::mostra() {
 void TF_PreviaNFe::mostraMotivos() {
     const int r = Grd_Itens->currentRow();
     if (r < 0 || r >= int(previa_.items.size())) {
-        Memo_Motivos->setPlainText(Recusado() ? QString() : QStringLiteral("Escolha um item para ver como cada código é traduzido."));
+        Memo_Motivos->setPlainText(Recusado() ? QString() : Navir::tr("Escolha um item para ver como cada código é traduzido."));
         return;
     }
     const nfe::ItemTranslation& t = previa_.items[size_t(r)];
     QStringList linhas;
-    linhas << QStringLiteral("Item %1: %2 - %3 (NCM %4)").arg(t.item.nItem).arg(t.item.cProd, t.item.xProd, t.item.ncm);
+    linhas << Navir::tr("Item %1: %2 - %3 (NCM %4)").arg(t.item.nItem).arg(t.item.cProd, t.item.xProd, t.item.ncm);
     for (const nfe::CodeTranslation& c : t.codes) {
         QString de = c.from.trimmed().isEmpty() ? QString() : QStringLiteral(" ") + c.from.trimmed();
         if (c.kind == CodeKind::IbsCbs && !c.classDe.trimmed().isEmpty()) de += u'/' + c.classDe.trimmed();
@@ -422,7 +424,7 @@ void TF_PreviaNFe::mostraMotivos() {
         if (c.kind == CodeKind::IbsCbs && !c.credito.isEmpty() && c.credito != u"N") linha += QStringLiteral(" — ") + textoDoCredito(c);
         linhas << linha;
     }
-    for (const QString& p : t.item.problems) linhas << QStringLiteral("Erro: ") + p;
+    for (const QString& p : t.item.problems) linhas << Navir::tr("Erro: ") + p;
     Memo_Motivos->setPlainText(linhas.join(u'\n'));
 }
 
@@ -452,16 +454,16 @@ void TF_PreviaNFe::B_AdicionaTraducaoClick() {
 TF_Listagem* TF_PreviaNFe::CriaRelatorio() const {
     auto rel = std::make_unique<TF_Listagem>();
     const nfe::Invoice& n = previa_.invoice;
-    rel->QRLabel1->setText(QStringLiteral("Prévia da NF-e ") + numeroSerie(n));
-    rel->setTitle(QStringLiteral("Prévia da Importação XML"));
+    rel->QRLabel1->setText(Navir::tr("Prévia da NF-e ") + numeroSerie(n));
+    rel->setTitle(Navir::tr("Prévia da Importação XML"));
 
     // The invoice, the category and the checks, once above the items.
     report::Band* titulo = rel->addBand(report::BandType::Title, QStringLiteral("QRBandNFe"));
     QStringList linhas{QStringLiteral("Arquivo: ") + QFileInfo(arquivo_).fileName(),
-                       QStringLiteral("Categoria: ") + categoriaTexto(previa_),
-                       QStringLiteral("Chave: ") + n.chave + QStringLiteral("   Emissão: ") + emissao(n.dhEmi),
-                       QStringLiteral("Emitente: ") + emitente(n),
-                       QStringLiteral("Natureza da operação: ") + n.natOp};
+                       Navir::tr("Categoria: ") + categoriaTexto(previa_),
+                       Navir::tr("Chave: ") + n.chave + Navir::tr("   Emissão: ") + emissao(n.dhEmi),
+                       Navir::tr("Emitente: ") + emitente(n),
+                       Navir::tr("Natureza da operação: ") + n.natOp};
     for (const nfe::HeaderCheck& h : previa_.checks)
         linhas << h.name + QStringLiteral(" (") + situacaoDaVerificacao(h.status) + QStringLiteral("): ") + h.message;
     const double largura = rel->bandWidth();
@@ -483,7 +485,7 @@ TF_Listagem* TF_PreviaNFe::CriaRelatorio() const {
     // item, and only for an NF-e that carries the group
     for (int c = 0; c < ColCount; ++c)
         if (c != ColIbsCbs && c != ColCreditoIbsCbs)
-            colunas << ColunaListagem{c, QCoreApplication::translate("TF_PreviaNFe", kTitulos[c]), QString::fromLatin1(kCampos[c]), larguras[c],
+            colunas << ColunaListagem{c, Navir::tr(kTitulos[c]), QString::fromLatin1(kCampos[c]), larguras[c],
                                       c == ColItem ? Qt::AlignRight : Qt::AlignLeft, c == ColItem ? Qt::AlignRight : Qt::AlignLeft};
     BandasListagem bandas;
     bandas.cabecalho = rel->ColumnHeaderBand1;
@@ -545,7 +547,7 @@ TF_Listagem* TF_PreviaNFe::CriaRelatorio() const {
     auto* creditos = resumo->addLabel(QStringLiteral("QRLabelCreditos"), textoDosCreditos(previa_));
     creditos->setGeometry(1, 22, largura - 2, 15);
     creditos->setFont(fb);
-    auto* legenda = resumo->addLabel(QStringLiteral("QRLabelLegenda"), kLegenda);
+    auto* legenda = resumo->addLabel(QStringLiteral("QRLabelLegenda"), kLegenda());
     legenda->setGeometry(1, 38, largura - 2, 15);
     legenda->setTextColor(kTextoSemTraducao);
     return rel.release();

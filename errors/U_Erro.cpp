@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <memory>
+#include "i18n/Tr.h"
 
 QPointer<TF_Erro> F_Erro;
 
@@ -43,7 +44,7 @@ static QPixmap background(QSize size) {
 
 TF_Erro::TF_Erro(QWidget* parent) : FormBase(parent) {
     setObjectName(QStringLiteral("F_Erro"));
-    setWindowTitle(QStringLiteral("Mensagem"));
+    setWindowTitle(Navir::tr("Mensagem"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFont(msSansSerif());
     setFixedSize(479, 208);
@@ -82,9 +83,9 @@ TF_Erro::TF_Erro(QWidget* parent) : FormBase(parent) {
     Memo1->setPalette(mp);
 
     PopupMenu1 = new PopupMenu(QStringLiteral("PopupMenu1"), this);
-    Copiarinformaestcnicas1 = PopupMenu1->addItem(QStringLiteral("Copiarinformaestcnicas1"), QStringLiteral("Copiar informações técnicas"),
+    Copiarinformaestcnicas1 = PopupMenu1->addItem(QStringLiteral("Copiarinformaestcnicas1"), Navir::tr("Copiar informações técnicas"),
                                                   {}, [this] { Copiarinformaestcnicas1Click(); });
-    Fechar1 = PopupMenu1->addItem(QStringLiteral("Fechar1"), QStringLiteral("Fechar"), QKeySequence(Qt::Key_Return),
+    Fechar1 = PopupMenu1->addItem(QStringLiteral("Fechar1"), Navir::tr("Fechar"), QKeySequence(Qt::Key_Return),
                                   [this] { SpeedButton1Click(); });
     PopupMenu1->attachTo(Memo1);
 }
@@ -92,8 +93,8 @@ TF_Erro::TF_Erro(QWidget* parent) : FormBase(parent) {
 void TF_Erro::SpeedButton1Click() { setModalResult(mrOk); }
 
 void TF_Erro::Copiarinformaestcnicas1Click() {
-    const QStringList lines{QStringLiteral("****** Mensagem Exibida ******"), Memo1->toPlainText(), QString(),
-                            QStringLiteral("****** Mensagem Técnica ******"), sMensagemTecnica};
+    const QStringList lines{Navir::tr("****** Mensagem Exibida ******"), Memo1->toPlainText(), QString(),
+                            Navir::tr("****** Mensagem Técnica ******"), sMensagemTecnica};
     QString text;
     for (const QString& l : lines) text += l + u'\n';
     QApplication::clipboard()->setText(text);

@@ -8,17 +8,18 @@
 #include <QApplication>
 #include <QLayout>
 #include <QStyle>
+#include "i18n/Tr.h"
 
 QPointer<TF_ProcessarContabilizacaoInconsistencia> F_ProcessarContabilizacaoInconsistencia;
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* parent) : TF_Single_Form5(parent) {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
-    setWindowTitle(QStringLiteral("Inconsistências Contábeis"));
+    setWindowTitle(Navir::tr("Inconsistências Contábeis"));
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     resize(885, 560);
 
     ToolButton1 = Panel_ToolBar->addDivider(QStringLiteral("ToolButton1"));
-    B_Imprime = Panel_ToolBar->addButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"),
+    B_Imprime = Panel_ToolBar->addButton(QStringLiteral("B_Imprime"), Navir::tr("&Imprime"), Navir::tr("Imprimir o relatório"),
                                          QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     B_Imprime->OnClick = [this] { B_ImprimeClick(); };
 
@@ -36,12 +37,12 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1DBTableView1->setFooterVisible(true);
     cxGrid1DBTableView1->setColumnAutoWidth(true);
     struct C { const char* caption; const char* field; int width; Qt::Alignment align; };
-    const C cols[] = {{"Empresa", "CODIGO_EMPRESA", 76, Qt::AlignRight | Qt::AlignVCenter},
-                      {"Data", "DATA", 74, Qt::AlignLeft | Qt::AlignVCenter},
-                      {"Chave", "CHAVE", 69, Qt::AlignRight | Qt::AlignVCenter},
-                      {"Espécie", "ESPECIE", 126, Qt::AlignLeft | Qt::AlignVCenter},
-                      {"Documento", "DOCUMENTO", 146, Qt::AlignLeft | Qt::AlignVCenter},
-                      {"Descrição", "DESCRICAO", 380, Qt::AlignLeft | Qt::AlignVCenter}};
+    const C cols[] = {{QT_TRANSLATE_NOOP("Navir", "Empresa"), "CODIGO_EMPRESA", 76, Qt::AlignRight | Qt::AlignVCenter},
+                      {QT_TRANSLATE_NOOP("Navir", "Data"), "DATA", 74, Qt::AlignLeft | Qt::AlignVCenter},
+                      {QT_TRANSLATE_NOOP("Navir", "Chave"), "CHAVE", 69, Qt::AlignRight | Qt::AlignVCenter},
+                      {QT_TRANSLATE_NOOP("Navir", "Espécie"), "ESPECIE", 126, Qt::AlignLeft | Qt::AlignVCenter},
+                      {QT_TRANSLATE_NOOP("Navir", "Documento"), "DOCUMENTO", 146, Qt::AlignLeft | Qt::AlignVCenter},
+                      {QT_TRANSLATE_NOOP("Navir", "Descrição"), "DESCRICAO", 380, Qt::AlignLeft | Qt::AlignVCenter}};
     for (const C& c : cols) {
         dbctrls::GridColumn* col = cxGrid1DBTableView1->addColumn(QString::fromUtf8(c.caption), QString::fromLatin1(c.field), c.width);
         col->Alignment = c.align;
@@ -50,7 +51,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     }
     dbctrls::GridColumn* empresa = cxGrid1DBTableView1->column(0);
     empresa->FooterKind = dbctrls::SummaryKind::Count;
-    empresa->FooterFormat = QStringLiteral("Total:,0");
+    empresa->FooterFormat = Navir::tr("Total:,0");
     cxGrid1DBTableView1->columnsChanged();
     cxGrid1DBTableView1->setDataSource(DS_Inconsistencia);
     layout()->addWidget(cxGrid1DBTableView1);
@@ -76,7 +77,7 @@ void TF_ProcessarContabilizacaoInconsistencia::buildReport() {
 
     Band* header = Relatorio->addBand(BandType::PageHeader, QStringLiteral("ppHeaderBand1"));
     header->setHeight(34);
-    Label* title = header->addLabel(QStringLiteral("ppLabelTitulo"), QStringLiteral("Relação Inconsistências Contabilização"));
+    Label* title = header->addLabel(QStringLiteral("ppLabelTitulo"), Navir::tr("Relação Inconsistências Contabilização"));
     title->setFont(arial, 14, true);
     title->setAlignment(Qt::AlignRight);
     title->setAlignToBand(true);
@@ -88,19 +89,19 @@ void TF_ProcessarContabilizacaoInconsistencia::buildReport() {
         l->setGeometry(left, top, w, 5);
         return l;
     };
-    italic(QStringLiteral("ppLabelEmpresa"), QStringLiteral("Empresa:"), 0, 14, 18);
+    italic(QStringLiteral("ppLabelEmpresa"), Navir::tr("Empresa:"), 0, 14, 18);
     italic(QStringLiteral("pplbEmpresa"), QStringLiteral("-"), 19, 14, 150);
-    italic(QStringLiteral("ppLabelPeriodo"), QStringLiteral("Período:"), 0, 19.5, 18);
+    italic(QStringLiteral("ppLabelPeriodo"), Navir::tr("Período:"), 0, 19.5, 18);
     italic(QStringLiteral("pplbPeriodo"), QStringLiteral("-"), 19, 19.5, 100);
     header->addShape(QStringLiteral("ppLine2"))->setGeometry(0, 26, width, 0.3);
     struct Col { const char* title; const char* field; double left, w; Qt::Alignment align; };
-    const Col cols[] = {{"Empresa", "CODIGO_EMPRESA", 0, 14, Qt::AlignRight}, {"Data", "DATA", 16, 18, Qt::AlignLeft},
-                        {"Chave", "CHAVE", 35, 16, Qt::AlignRight},        {"Espécie", "ESPECIE", 53, 22, Qt::AlignLeft},
-                        {"Documento", "DOCUMENTO", 76, 24, Qt::AlignLeft}, {"Descrição", "DESCRICAO_ERRO", 101, width - 101, Qt::AlignLeft}};
+    const Col cols[] = {{QT_TRANSLATE_NOOP("Navir", "Empresa"), "CODIGO_EMPRESA", 0, 14, Qt::AlignRight}, {QT_TRANSLATE_NOOP("Navir", "Data"), "DATA", 16, 18, Qt::AlignLeft},
+                        {QT_TRANSLATE_NOOP("Navir", "Chave"), "CHAVE", 35, 16, Qt::AlignRight},        {QT_TRANSLATE_NOOP("Navir", "Espécie"), "ESPECIE", 53, 22, Qt::AlignLeft},
+                        {QT_TRANSLATE_NOOP("Navir", "Documento"), "DOCUMENTO", 76, 24, Qt::AlignLeft}, {QT_TRANSLATE_NOOP("Navir", "Descrição"), "DESCRICAO_ERRO", 101, width - 101, Qt::AlignLeft}};
     Band* detail = Relatorio->addBand(BandType::Detail, QStringLiteral("ppDetailBand1"));
     detail->setHeight(4.5);
     for (const Col& c : cols) {
-        Label* t = header->addLabel(QStringLiteral("ppTitulo_") + QString::fromLatin1(c.field), QString::fromUtf8(c.title));
+        Label* t = header->addLabel(QStringLiteral("ppTitulo_") + QString::fromLatin1(c.field), Navir::tr(c.title));
         t->setFont(arial, 8);
         t->setAlignment(c.align);
         t->setGeometry(c.left, 27.5, c.w, 4);
@@ -114,16 +115,16 @@ void TF_ProcessarContabilizacaoInconsistencia::buildReport() {
 
     Band* footer = Relatorio->addBand(BandType::PageFooter, QStringLiteral("ppFooterBand1"));
     footer->setHeight(14);
-    Label* navir = footer->addLabel(QStringLiteral("ppLabelNavir"), QStringLiteral("Navir - Sistemas Corporativos - RB"));
+    Label* navir = footer->addLabel(QStringLiteral("ppLabelNavir"), Navir::tr("Navir - Sistemas Corporativos - RB"));
     navir->setFont(arial, 9);
     navir->setGeometry(0, 1, 100, 5);
     footer->addShape(QStringLiteral("ppLine4"))->setGeometry(0, 7, width, 0.3);
     SystemData* emissao = footer->addSystemData(QStringLiteral("ppSystemVariableData"), SystemDataKind::Date);
-    emissao->setText(QStringLiteral("Emissão: "));
+    emissao->setText(Navir::tr("Emissão: "));
     emissao->setFont(arial, 9);
     emissao->setGeometry(0, 8.5, 60, 5);
     SystemData* page = footer->addSystemData(QStringLiteral("ppSystemVariablePagina"), SystemDataKind::PageNumber);
-    page->setText(QStringLiteral("Pag.: "));
+    page->setText(Navir::tr("Pag.: "));
     page->setFont(arial, 9);
     page->setAlignment(Qt::AlignRight);
     page->setAlignToBand(true);

@@ -18,9 +18,10 @@
 #include <QApplication>
 #include <QStyle>
 #include <memory>
+#include "i18n/Tr.h"
 
 const QString DetailGridBase::kSomenteConsulta =
-    QString::fromUtf8("Esta tela foi aberta somente para consulta: nenhuma alteração é gravada.");
+    Navir::tr("Esta tela foi aberta somente para consulta: nenhuma alteração é gravada.");
 
 namespace {
 bool editing(const data::DataSet* t) {
@@ -38,15 +39,15 @@ DetailGridBase::DetailGridBase(int variant, QWidget* parent) : FormBase(parent),
 
     QStyle* st = QApplication::style();
     Panel_ToolBar = new ToolBarPanel(this);
-    B_Novo = Panel_ToolBar->addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
-                                      five ? QStringLiteral("Gravar e inserir um registro") : QStringLiteral("Grava e insere um novo registro"),
+    B_Novo = Panel_ToolBar->addButton(QStringLiteral("B_Novo"), Navir::tr("&Novo"),
+                                      five ? Navir::tr("Gravar e inserir um registro") : Navir::tr("Grava e insere um novo registro"),
                                       st->standardIcon(QStyle::SP_FileIcon));
-    B_Grava = Panel_ToolBar->addButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"),
-                                       five ? QStringLiteral("Gravar e fechar a tela") : QStringLiteral("Grava e fecha a tela"),
+    B_Grava = Panel_ToolBar->addButton(QStringLiteral("B_Grava"), Navir::tr("&Grava"),
+                                       five ? Navir::tr("Gravar e fechar a tela") : Navir::tr("Grava e fecha a tela"),
                                        st->standardIcon(QStyle::SP_DialogSaveButton));
     if (five) Panel_ToolBar->addSeparator(QStringLiteral("Template_Separator1"));
-    B_Sair = Panel_ToolBar->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                                      five ? QStringLiteral("Fechar a janela") : QStringLiteral("Fechar a tela"),
+    B_Sair = Panel_ToolBar->addButton(QStringLiteral("B_Sair"), Navir::tr("&Sair"),
+                                      five ? Navir::tr("Fechar a janela") : Navir::tr("Fechar a tela"),
                                       st->standardIcon(QStyle::SP_DialogCloseButton));
     if (five) Panel_ToolBar->addSeparator(QStringLiteral("Template_Separator2"));
     B_Novo->OnClick = [this] { B_NovoClick(); };
@@ -55,16 +56,16 @@ DetailGridBase::DetailGridBase(int variant, QWidget* parent) : FormBase(parent),
 
     PopupMenu1 = new PopupMenu(QStringLiteral("PopupMenu1"), this);
     PopupMenu1->attachTo(this);
-    Novo1 = PopupMenu1->addItem(QStringLiteral("Novo1"), QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert), [this] { B_Novo->Click(); });
-    Grava1 = PopupMenu1->addItem(QStringLiteral("Grava1"), QStringLiteral("&Grava"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { B_Grava->Click(); });
+    Novo1 = PopupMenu1->addItem(QStringLiteral("Novo1"), Navir::tr("&Novo"), QKeySequence(Qt::Key_Insert), [this] { B_Novo->Click(); });
+    Grava1 = PopupMenu1->addItem(QStringLiteral("Grava1"), Navir::tr("&Grava"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { B_Grava->Click(); });
     N1 = PopupMenu1->addSeparatorItem(QStringLiteral("N1"));
-    Sair1 = PopupMenu1->addItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape), [this] { B_Sair->Click(); });
+    Sair1 = PopupMenu1->addItem(QStringLiteral("Sair1"), Navir::tr("&Sair"), QKeySequence(Qt::Key_Escape), [this] { B_Sair->Click(); });
 
     PopupMenu2 = new PopupMenu(QStringLiteral("PopupMenu2"), this);
-    Adiciona1 = PopupMenu2->addItem(QStringLiteral("Adiciona1"), QStringLiteral("&Adiciona"), QKeySequence(Qt::Key_Insert));
-    Modifica1 = PopupMenu2->addItem(QStringLiteral("Modifica1"), QStringLiteral("&Modifica"),
+    Adiciona1 = PopupMenu2->addItem(QStringLiteral("Adiciona1"), Navir::tr("&Adiciona"), QKeySequence(Qt::Key_Insert));
+    Modifica1 = PopupMenu2->addItem(QStringLiteral("Modifica1"), Navir::tr("&Modifica"),
                                     five ? QKeySequence(Qt::Key_Return) : QKeySequence(Qt::ALT | Qt::Key_Return));
-    Exclui1 = PopupMenu2->addItem(QStringLiteral("Exclui1"), QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    Exclui1 = PopupMenu2->addItem(QStringLiteral("Exclui1"), Navir::tr("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
 
     siLang = new FormTranslator(this, LanguageDispatcher::main());
     siLang->setObjectName(five ? QStringLiteral("siLang_F_DetailGrid5") : QStringLiteral("siLang_F_DetailGrid2"));
@@ -285,7 +286,7 @@ void DetailGridBase::doGrava() {
 }
 
 void DetailGridBase::excluiRegistro(data::DataSet*& MTable, bool ask, int answer) {
-    if (ask) answer = DialogService::confirm(variant_ == 2 ? QStringLiteral("Deseja excluir registro?") : askText("IDS_0"));
+    if (ask) answer = DialogService::confirm(variant_ == 2 ? Navir::tr("Deseja excluir registro?") : askText("IDS_0"));
     if (answer != mrYes) return;
     MainTable = MTable;
     data::Database* db = MainTable->database();
@@ -385,7 +386,7 @@ void DetailGridBase::FormClose(CloseAction& action) {
         }
     }
     if (!recusado && !alteracoesPendentes()) return;
-    const int r = DialogService::confirmCancel(variant_ == 2 ? QStringLiteral("Dados alterados. Deseja gravar o registro?") : askText("IDS_1"));
+    const int r = DialogService::confirmCancel(variant_ == 2 ? Navir::tr("Dados alterados. Deseja gravar o registro?") : askText("IDS_1"));
     if (r == mrYes) {
         doGrava();  // a failure keeps the editor open
     } else if (r == mrNo) {

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <memory>
+#include "i18n/Tr.h"
 
 namespace {
 // Position of the last "/* Clausula ORDER BY */" outside every parenthesis (and outside literals),
@@ -42,20 +43,20 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : FormBase(parent) {
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     QStyle* st = QApplication::style();
     Panel_ToolBar = new ToolBarPanel(this);
-    B_Novo = Panel_ToolBar->addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), QStringLiteral("Cria um novo registro"),
+    B_Novo = Panel_ToolBar->addButton(QStringLiteral("B_Novo"), Navir::tr("&Novo"), Navir::tr("Cria um novo registro"),
                                       st->standardIcon(QStyle::SP_FileIcon));
-    B_Altera = Panel_ToolBar->addButton(QStringLiteral("B_Altera"), QStringLiteral("&Altera"), QStringLiteral("Altera o registro corrente"),
+    B_Altera = Panel_ToolBar->addButton(QStringLiteral("B_Altera"), Navir::tr("&Altera"), Navir::tr("Altera o registro corrente"),
                                         st->standardIcon(QStyle::SP_FileDialogContentsView));
-    B_Exclui = Panel_ToolBar->addButton(QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"), QStringLiteral("Exclui o registro corrente"),
+    B_Exclui = Panel_ToolBar->addButton(QStringLiteral("B_Exclui"), Navir::tr("&Exclui"), Navir::tr("Exclui o registro corrente"),
                                         st->standardIcon(QStyle::SP_TrashIcon));
     ToolButton5 = Panel_ToolBar->addDivider(QStringLiteral("ToolButton5"));
-    B_Filtro = Panel_ToolBar->addButton(QStringLiteral("B_Filtro"), QStringLiteral("&Filtro"), QStringLiteral("Filtra os dados"),
+    B_Filtro = Panel_ToolBar->addButton(QStringLiteral("B_Filtro"), Navir::tr("&Filtro"), Navir::tr("Filtra os dados"),
                                         st->standardIcon(QStyle::SP_FileDialogListView));
-    B_Print = Panel_ToolBar->addButton(QStringLiteral("B_Print"), QStringLiteral("&Imprime"), QStringLiteral("Imprime relatório de conferência"),
+    B_Print = Panel_ToolBar->addButton(QStringLiteral("B_Print"), Navir::tr("&Imprime"), Navir::tr("Imprime relatório de conferência"),
                                        st->standardIcon(QStyle::SP_FileDialogDetailedView));
     B_Print->setEnabled(false);  // a heir that prints enables it
     ToolButton6 = Panel_ToolBar->addDivider(QStringLiteral("ToolButton6"));
-    B_Sair = Panel_ToolBar->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"),
+    B_Sair = Panel_ToolBar->addButton(QStringLiteral("B_Sair"), Navir::tr("&Sair"), Navir::tr("Fechar a tela"),
                                       st->standardIcon(QStyle::SP_DialogCloseButton));
     B_Altera->OnClick = [this] { B_AlteraClick(); };
     B_Exclui->OnClick = [this] { B_ExcluiClick(); };
@@ -65,16 +66,16 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : FormBase(parent) {
 
     PopupMenu1 = new PopupMenu(QStringLiteral("PopupMenu1"), this);
     PopupMenu1->attachTo(this);
-    Novo1 = PopupMenu1->addItem(QStringLiteral("Novo1"), QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert), [this] { B_Novo->Click(); });
-    Altera1 = PopupMenu1->addItem(QStringLiteral("Altera1"), QStringLiteral("&Altera"), QKeySequence(Qt::ALT | Qt::Key_Return), [this] { B_Altera->Click(); });
-    Exclui1 = PopupMenu1->addItem(QStringLiteral("Exclui1"), QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { B_Exclui->Click(); });
+    Novo1 = PopupMenu1->addItem(QStringLiteral("Novo1"), Navir::tr("&Novo"), QKeySequence(Qt::Key_Insert), [this] { B_Novo->Click(); });
+    Altera1 = PopupMenu1->addItem(QStringLiteral("Altera1"), Navir::tr("&Altera"), QKeySequence(Qt::ALT | Qt::Key_Return), [this] { B_Altera->Click(); });
+    Exclui1 = PopupMenu1->addItem(QStringLiteral("Exclui1"), Navir::tr("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { B_Exclui->Click(); });
     PopupMenu1->addSeparatorItem(QStringLiteral("N1"));
-    Filtro1 = PopupMenu1->addItem(QStringLiteral("Filtro1"), QStringLiteral("&Filtro"), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { B_Filtro->Click(); });
-    Imprime1 = PopupMenu1->addItem(QStringLiteral("Imprime1"), QStringLiteral("&Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { B_Print->Click(); });
+    Filtro1 = PopupMenu1->addItem(QStringLiteral("Filtro1"), Navir::tr("&Filtro"), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { B_Filtro->Click(); });
+    Imprime1 = PopupMenu1->addItem(QStringLiteral("Imprime1"), Navir::tr("&Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { B_Print->Click(); });
     PopupMenu1->addSeparatorItem(QStringLiteral("N2"));
-    Sair1 = PopupMenu1->addItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"), QKeySequence(Qt::ALT | Qt::Key_F4), [this] { B_Sair->Click(); });
+    Sair1 = PopupMenu1->addItem(QStringLiteral("Sair1"), Navir::tr("&Sair"), QKeySequence(Qt::ALT | Qt::Key_F4), [this] { B_Sair->Click(); });
     PopupMenu1->addSeparatorItem(QStringLiteral("N3"));
-    Permisses1 = PopupMenu1->addItem(QStringLiteral("Permisses1"), QStringLiteral("Permissões"));
+    Permisses1 = PopupMenu1->addItem(QStringLiteral("Permisses1"), Navir::tr("Permissões"));
 }
 
 void TF_EntryGrid2::FormShow() {
@@ -88,7 +89,7 @@ void TF_EntryGrid2::FormShow() {
     NO_Delete = p.NO_Delete;
     B_Novo->setEnabled(!NO_Insert);
     B_Exclui->setEnabled(!NO_Delete);
-    B_Altera->setText(NO_Update ? QStringLiteral("&Visualiza") : QStringLiteral("&Altera"));
+    B_Altera->setText(NO_Update ? Navir::tr("&Visualiza") : Navir::tr("&Altera"));
     Novo1->setEnabled(B_Novo->isEnabled());
     Altera1->setEnabled(B_Altera->isEnabled());
     Exclui1->setEnabled(B_Exclui->isEnabled());
@@ -216,7 +217,7 @@ void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica) {
 
 void TF_EntryGrid2::B_PrintClick() {
     // a listing of whichever grid the heir set, in the print preview; freed on every path
-    const QString titulo = QStringLiteral("Listagem ") + windowTitle();
+    const QString titulo = Navir::tr("Listagem ") + windowTitle();
     if (Grid) {
         std::unique_ptr<TF_Listagem> rel(ModuleApplication::instance()->createForm<TF_Listagem>());
         rel->CriaRelatorio(Grid);

@@ -24,6 +24,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <stdexcept>
+#include "i18n/Tr.h"
 
 // ---------------------------------------------------------------- comma text
 
@@ -149,7 +150,7 @@ QLabel* label(const QString& name, const QString& caption, QWidget* parent) {
 
 TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : FormBase(parent) {
     setObjectName(QStringLiteral("F_FiltroGlobal"));
-    setWindowTitle(QStringLiteral("Filtro"));
+    setWindowTitle(Navir::tr("Filtro"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     Query1 = new data::Query(this);
@@ -159,14 +160,14 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : FormBase(parent) {
     Panel_ToolBar = new ToolBarPanel(this);
     B_OK = Panel_ToolBar->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), QString());
     B_OK->OnClick = [this] { B_OKClick(); };
-    B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QString());
+    B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), Navir::tr("&Cancela"), QString());
     B_Cancela->OnClick = [this] { B_CancelaClick(); };
     setKeyPreview(true);
 
     PageControl1 = new PageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = PageControl1->addPage(QStringLiteral("TabSheet1"), QStringLiteral("Critério de Seleção"));
-    TabSheet2 = PageControl1->addPage(QStringLiteral("TabSheet2"), QStringLiteral("Classificação"));
+    TabSheet1 = PageControl1->addPage(QStringLiteral("TabSheet1"), Navir::tr("Critério de Seleção"));
+    TabSheet2 = PageControl1->addPage(QStringLiteral("TabSheet2"), Navir::tr("Classificação"));
     auto* body = new QVBoxLayout;
     body->setContentsMargins(6, 6, 6, 6);
     body->addWidget(PageControl1);
@@ -191,12 +192,12 @@ void TF_FiltroGlobal::buildCriterionPage() {
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(4);
 
-    grid->addWidget(label(QStringLiteral("Label1"), QStringLiteral("Campos disponíveis"), TabSheet1), 0, 0);
+    grid->addWidget(label(QStringLiteral("Label1"), Navir::tr("Campos disponíveis"), TabSheet1), 0, 0);
     ListFieldWhere = listBox(QStringLiteral("ListFieldWhere"), true, TabSheet1);
     ListFieldWhere->setMinimumWidth(210);
     grid->addWidget(ListFieldWhere, 1, 0);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Operadores"), TabSheet1);
+    GroupBox1 = new QGroupBox(Navir::tr("Operadores"), TabSheet1);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto* pad = new QGridLayout(GroupBox1);
     pad->setContentsMargins(8, 6, 8, 8);
@@ -205,46 +206,46 @@ void TF_FiltroGlobal::buildCriterionPage() {
 
     struct Comparison { const char* name; const char* caption; const char* hint; const char* prompt; const char* op; };
     const Comparison comparisons[] = {
-        {"SpeedButton3", "=", "Igual", "Valor igual a", "="},
-        {"SpeedButton6", "<>", "Diferente", "Diferente de", "<>"},
-        {"SpeedButton14", "<", "Menor", "Menor que", "<"},
-        {"SpeedButton16", ">", "Maior", "Maior que", ">"},
-        {"SpeedButton13", "<=", "Menor ou Igual", "Menor ou igual a", "<="},
-        {"SpeedButton15", ">=", "Maior ou Igual", "Maior ou igual a", ">="},
+        {"SpeedButton3", "=", QT_TRANSLATE_NOOP("Navir", "Igual"), QT_TRANSLATE_NOOP("Navir", "Valor igual a"), "="},
+        {"SpeedButton6", "<>", QT_TRANSLATE_NOOP("Navir", "Diferente"), QT_TRANSLATE_NOOP("Navir", "Diferente de"), "<>"},
+        {"SpeedButton14", "<", QT_TRANSLATE_NOOP("Navir", "Menor"), QT_TRANSLATE_NOOP("Navir", "Menor que"), "<"},
+        {"SpeedButton16", ">", QT_TRANSLATE_NOOP("Navir", "Maior"), QT_TRANSLATE_NOOP("Navir", "Maior que"), ">"},
+        {"SpeedButton13", "<=", QT_TRANSLATE_NOOP("Navir", "Menor ou Igual"), QT_TRANSLATE_NOOP("Navir", "Menor ou igual a"), "<="},
+        {"SpeedButton15", ">=", QT_TRANSLATE_NOOP("Navir", "Maior ou Igual"), QT_TRANSLATE_NOOP("Navir", "Maior ou igual a"), ">="},
     };
     int column = 0;
     for (const Comparison& c : comparisons) {
-        auto* b = operatorButton(QString::fromUtf8(c.name), QString::fromUtf8(c.caption), QString::fromUtf8(c.hint), small);
-        const QString prompt = QString::fromUtf8(c.prompt), op = QString::fromUtf8(c.op);
+        auto* b = operatorButton(QString::fromUtf8(c.name), QString::fromUtf8(c.caption), Navir::tr(c.hint), small);
+        const QString prompt = Navir::tr(c.prompt), op = QString::fromUtf8(c.op);
         b->OnClick = [this, prompt, op] { appendCriterio(Expressao(prompt, op)); };
         pad->addWidget(b, 0, column++);
     }
 
     struct Pattern { const char* name; const char* caption; int option; };
     const Pattern patterns[] = {
-        {"SpeedButton7", "Iniciado por", 1}, {"SpeedButton11", "Contendo", 2}, {"SpeedButton10", "Finalizado por", 3}};
+        {"SpeedButton7", QT_TRANSLATE_NOOP("Navir", "Iniciado por"), 1}, {"SpeedButton11", QT_TRANSLATE_NOOP("Navir", "Contendo"), 2}, {"SpeedButton10", QT_TRANSLATE_NOOP("Navir", "Finalizado por"), 3}};
     column = 0;
     for (const Pattern& p : patterns) {
-        auto* b = operatorButton(QString::fromUtf8(p.name), QString::fromUtf8(p.caption), QString(), wide);
+        auto* b = operatorButton(QString::fromUtf8(p.name), Navir::tr(p.caption), QString(), wide);
         const int option = p.option;
         b->OnClick = [this, option] { appendCriterio(ExpressaoLike(option)); };
         pad->addWidget(b, 1, column, 1, 2);
         column += 2;
     }
 
-    auto* periodo = operatorButton(QStringLiteral("SpeedButton12"), QStringLiteral("Período"), QString(), wide);
+    auto* periodo = operatorButton(QStringLiteral("SpeedButton12"), Navir::tr("Período"), QString(), wide);
     periodo->OnClick = [this] { appendCriterio(Periodo()); };
     pad->addWidget(periodo, 2, 0, 1, 2);
     struct Joiner { const char* name; const char* caption; const char* hint; const char* text; };
     const Joiner joiners[] = {
-        {"SpeedButton9", "E", "", " AND "},
-        {"SpeedButton8", "OU", "", " OR "},
-        {"SpeedButton4", "(", "Abre Parênteses", " ( "},
-        {"SpeedButton5", ")", "Fecha Parênteses", " ) "},
+        {"SpeedButton9", QT_TRANSLATE_NOOP("Navir", "E"), "", " AND "},
+        {"SpeedButton8", QT_TRANSLATE_NOOP("Navir", "OU"), "", " OR "},
+        {"SpeedButton4", "(", QT_TRANSLATE_NOOP("Navir", "Abre Parênteses"), " ( "},
+        {"SpeedButton5", ")", QT_TRANSLATE_NOOP("Navir", "Fecha Parênteses"), " ) "},
     };
     column = 2;
     for (const Joiner& j : joiners) {
-        auto* b = operatorButton(QString::fromUtf8(j.name), QString::fromUtf8(j.caption), QString::fromUtf8(j.hint), small);
+        auto* b = operatorButton(QString::fromUtf8(j.name), Navir::tr(j.caption), *j.hint ? Navir::tr(j.hint) : QString(), small);
         const QString text = QString::fromUtf8(j.text);
         b->OnClick = [this, text] { appendCriterio(text); };
         pad->addWidget(b, 2, column++);
@@ -254,11 +255,11 @@ void TF_FiltroGlobal::buildCriterionPage() {
 
     auto* criterioRow = new QHBoxLayout;
     criterioRow->setSpacing(4);
-    criterioRow->addWidget(label(QStringLiteral("Label2"), QStringLiteral("Critério"), TabSheet1));
+    criterioRow->addWidget(label(QStringLiteral("Label2"), Navir::tr("Critério"), TabSheet1));
     criterioRow->addSpacing(8);
-    SpeedButton1 = new SpeedButton(QStringLiteral("SpeedButton1"), QStringLiteral("&Limpar"), QString(), TabSheet1);
+    SpeedButton1 = new SpeedButton(QStringLiteral("SpeedButton1"), Navir::tr("&Limpar"), QString(), TabSheet1);
     SpeedButton1->OnClick = [this] { MemoWhere->clear(); };
-    SpeedButton2 = new SpeedButton(QStringLiteral("SpeedButton2"), QStringLiteral("&Restaurar"), QString(), TabSheet1);
+    SpeedButton2 = new SpeedButton(QStringLiteral("SpeedButton2"), Navir::tr("&Restaurar"), QString(), TabSheet1);
     SpeedButton2->OnClick = [this] { MemoWhere->setPlainText(StrWhere); };
     criterioRow->addWidget(SpeedButton1);
     criterioRow->addWidget(SpeedButton2);
@@ -284,7 +285,7 @@ void TF_FiltroGlobal::buildSortPage() {
     row->setSpacing(10);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(label(QStringLiteral("Label3"), QStringLiteral("Campos disponíveis"), TabSheet2));
+    left->addWidget(label(QStringLiteral("Label3"), Navir::tr("Campos disponíveis"), TabSheet2));
     ListFieldOrder = listBox(QStringLiteral("ListFieldOrder"), true, TabSheet2);
     connect(ListFieldOrder, &QListWidget::itemDoubleClicked, this,
             [this] { ModuleApplication::guard(this, [this] { B_adicionaClick(); }); });
@@ -293,13 +294,13 @@ void TF_FiltroGlobal::buildSortPage() {
 
     auto* middle = new QVBoxLayout;
     middle->addStretch(1);
-    B_adiciona = new PadButton(QStringLiteral("B_adiciona"), QStringLiteral("&Adiciona >>"), QString(), TabSheet2);
+    B_adiciona = new PadButton(QStringLiteral("B_adiciona"), Navir::tr("&Adiciona >>"), QString(), TabSheet2);
     B_adiciona->setFixedSize(100, 26);
     B_adiciona->OnClick = [this] { B_adicionaClick(); };
-    B_Remove = new PadButton(QStringLiteral("B_Remove"), QStringLiteral("<< &Remove"), QString(), TabSheet2);
+    B_Remove = new PadButton(QStringLiteral("B_Remove"), Navir::tr("<< &Remove"), QString(), TabSheet2);
     B_Remove->setFixedSize(100, 26);
     B_Remove->OnClick = [this] { B_RemoveClick(); };
-    ckDesc = new QCheckBox(QStringLiteral("Decrescente"), TabSheet2);
+    ckDesc = new QCheckBox(Navir::tr("Decrescente"), TabSheet2);
     ckDesc->setObjectName(QStringLiteral("ckDesc"));
     middle->addWidget(B_adiciona);
     middle->addWidget(B_Remove);
@@ -309,7 +310,7 @@ void TF_FiltroGlobal::buildSortPage() {
     row->addLayout(middle);
 
     auto* right = new QVBoxLayout;
-    right->addWidget(label(QStringLiteral("Label4"), QStringLiteral("Classificar por"), TabSheet2));
+    right->addWidget(label(QStringLiteral("Label4"), Navir::tr("Classificar por"), TabSheet2));
     ListFieldOrderSelect = listBox(QStringLiteral("ListFieldOrderSelect"), false, TabSheet2);
     connect(ListFieldOrderSelect, &QListWidget::itemDoubleClicked, this,
             [this] { ModuleApplication::guard(this, [this] { B_RemoveClick(); }); });
@@ -409,7 +410,7 @@ QString TF_FiltroGlobal::FormataValor(const QString& value) const {
         loose.replace(QStringLiteral("dd"), QStringLiteral("d")).replace(QStringLiteral("MM"), QStringLiteral("M"));
         const QDate date = QDate::fromString(value.trimmed(), loose);
         if (!date.isValid()) {
-            DialogService::error(QStringLiteral("Data Inválida!\n\rEstilo válido : DD/MM/AAAA"));
+            DialogService::error(Navir::tr("Data Inválida!\n\rEstilo válido : DD/MM/AAAA"));
             throw Abort();
         }
         return QStringLiteral("TO_DATE('") + date.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("', 'DD-MM-YYYY')");
@@ -425,7 +426,7 @@ QString TF_FiltroGlobal::FormataValor(const QString& value) const {
 QString TF_FiltroGlobal::Expressao(const QString& titulo, const QString& operador) {
     const QString value = DialogService::inputBox(titulo, QString(), QString()).value_or(QString());
     if (selectedField().isEmpty()) {
-        DialogService::error(QStringLiteral("Selecione um campo disponível!"));
+        DialogService::error(Navir::tr("Selecione um campo disponível!"));
         return {};
     }
     if (value.isEmpty()) return {};
@@ -433,10 +434,10 @@ QString TF_FiltroGlobal::Expressao(const QString& titulo, const QString& operado
 }
 
 QString TF_FiltroGlobal::ExpressaoLike(qint32 opcao) {
-    if (selectedField().isEmpty()) throw std::runtime_error("Nenhum campo foi selecionado !");
-    const QString titulo = opcao == 1 ? QStringLiteral("Iniciado por")
-                         : opcao == 2 ? QStringLiteral("Contendo")
-                                      : QStringLiteral("Finalizado por");
+    if (selectedField().isEmpty()) throw std::runtime_error(Navir::tr("Nenhum campo foi selecionado !").toStdString());
+    const QString titulo = opcao == 1 ? Navir::tr("Iniciado por")
+                         : opcao == 2 ? Navir::tr("Contendo")
+                                      : Navir::tr("Finalizado por");
     const QString value = DialogService::inputBox(titulo, QString(), QString()).value_or(QString());
     if (value.isEmpty()) return {};
     const QString v = value.trimmed();
@@ -446,12 +447,12 @@ QString TF_FiltroGlobal::ExpressaoLike(qint32 opcao) {
 
 QString TF_FiltroGlobal::Periodo() {
     if (selectedField().isEmpty()) {
-        DialogService::error(QStringLiteral("Selecione um campo disponível!"));
+        DialogService::error(Navir::tr("Selecione um campo disponível!"));
         return {};
     }
-    const auto inicial = DialogService::inputBox(QStringLiteral("Valor Inicial"), QString(), QString());
+    const auto inicial = DialogService::inputBox(Navir::tr("Valor Inicial"), QString(), QString());
     if (!inicial) return {};
-    const auto final_ = DialogService::inputBox(QStringLiteral("Valor Final"), QString(), QString());
+    const auto final_ = DialogService::inputBox(Navir::tr("Valor Final"), QString(), QString());
     if (!final_) return {};
     const QString de = FormataValor(*inicial);
     const QString ate = FormataValor(*final_);
@@ -511,7 +512,7 @@ void TF_FiltroGlobal::B_OKClick() {
         Query1->Close();
     } catch (const std::exception& e) {
         Query1->Close();
-        DialogService::error(QStringLiteral("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r")
+        DialogService::error(Navir::tr("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r")
                              + ModuleApplication::messageOf(e));
         throw Abort();
     }

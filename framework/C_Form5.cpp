@@ -7,18 +7,19 @@
 #include "ui/ToolBarPanel.h"
 #include <QApplication>
 #include <QStyle>
+#include "i18n/Tr.h"
 
 TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
     setObjectName(QStringLiteral("F_Single_Form5"));
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     setKeyPreview(true);
-    B_Sair = Panel_ToolBar->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"),
+    B_Sair = Panel_ToolBar->addButton(QStringLiteral("B_Sair"), Navir::tr("&Sair"), Navir::tr("Fechar a tela"),
                                       QApplication::style()->standardIcon(QStyle::SP_DialogCloseButton));
     B_Sair->OnClick = [this] { B_SairClick(); };
     PopupMenu3 = new PopupMenu(QStringLiteral("PopupMenu3"), this);
     PopupMenu3->attachTo(this);
-    Sair1 = PopupMenu3->addItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape),
+    Sair1 = PopupMenu3->addItem(QStringLiteral("Sair1"), Navir::tr("&Sair"), QKeySequence(Qt::Key_Escape),
                                 [this] { B_Sair->Click(); });
 }
 

@@ -1,3 +1,4 @@
+#include "i18n/Language.h"
 #include "U_Listagem.h"
 
 #include "data/DataSet.h"
@@ -97,7 +98,7 @@ QList<ColunaListagem> ColunasDaGrade(grid::DBGrid* grade, bool soVisiveis)
             const int secaoDaColuna = col.Visible ? secao++ : -1;
             if (soVisiveis && !col.Visible)
                 continue;
-            out << ColunaListagem{indice, col.Title, col.FieldName, larguraNaTela(secaoDaColuna, col.Width),
+            out << ColunaListagem{indice, i18n::translate(col.Title), col.FieldName, larguraNaTela(secaoDaColuna, col.Width),
                                   col.TitleAlignment, col.Alignment};
         }
         return out;
@@ -112,7 +113,7 @@ QList<ColunaListagem> ColunasDaGrade(grid::DBGrid* grade, bool soVisiveis)
         if (!f.Visible())
             continue;
         const int largura = f.DisplayWidth() > 0 ? f.DisplayWidth() : grid::Column{}.Width;
-        out << ColunaListagem{indice++, f.DisplayLabel(), f.FieldName(), larguraNaTela(secao++, largura), Qt::AlignLeft,
+        out << ColunaListagem{indice++, i18n::translate(f.DisplayLabel()), f.FieldName(), larguraNaTela(secao++, largura), Qt::AlignLeft,
                               alinhamentoDoCampo(f.alignment())};
     }
     return out;

@@ -1,3 +1,4 @@
+#include "i18n/Language.h"
 #include "U_Listagem5.h"
 
 #include "U_Listagem.h"
@@ -45,7 +46,7 @@ ColunaListagem colunaDaVisao(dbctrls::GridTableView* view, dbctrls::GridColumn* 
     const int secao = view->sectionOf(c);
     const int naTela = secao >= 0 ? view->columnWidth(secao) : 0;
     const Qt::Alignment a = alinhamentoDaVisao(campo(ds, c->FieldName));
-    return ColunaListagem{c->index(), c->Caption, c->FieldName, naTela > 0 ? naTela : c->Width, a, a};
+    return ColunaListagem{c->index(), i18n::translate(c->Caption), c->FieldName, naTela > 0 ? naTela : c->Width, a, a};
 }
 
 } // namespace

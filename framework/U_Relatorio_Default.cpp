@@ -5,6 +5,7 @@
 #include "ui/ModuleApplication.h"
 
 #include <memory>
+#include "i18n/Tr.h"
 
 using report::BandType;
 using report::ShapeKind;
@@ -57,7 +58,7 @@ MolduraRelatorio MontaMolduraRelatorio(report::Report& rel, const QString& linha
     m.logotipo = m.cabecalho->addImage(QStringLiteral("QRImage1"));
     m.logotipo->setGeometry(0, 4, 146, 47);
     m.logotipo->setStretch(true);
-    m.titulo = m.cabecalho->addLabel(QStringLiteral("QRLabel1"), QStringLiteral("Título do Relatório"));
+    m.titulo = m.cabecalho->addLabel(QStringLiteral("QRLabel1"), Navir::tr("Título do Relatório"));
     m.titulo->setGeometry(largura - 200, 16, 0, 25);
     m.titulo->setAutoSize(true);
     m.titulo->setAlignment(Qt::AlignRight);
@@ -73,9 +74,9 @@ MolduraRelatorio MontaMolduraRelatorio(report::Report& rel, const QString& linha
     m.linhaRodape = m.rodape->addShape(linhaRodape, ShapeKind::HorizontalLine);
     m.linhaRodape->setGeometry(0, 0, largura, 6);
     m.produto = rotulo(m.rodape, QStringLiteral("QRLabel4"), produto, 0, 6);
-    m.emissao = rotulo(m.rodape, QStringLiteral("QRLabel5"), QStringLiteral("Emissão:"), 372, 6);
+    m.emissao = rotulo(m.rodape, QStringLiteral("QRLabel5"), Navir::tr("Emissão:"), 372, 6);
     m.dataHora = dadoSistema(m.rodape, QStringLiteral("QRSysData1"), SystemDataKind::DateTime, 434, 6);
-    m.pagina = rotulo(m.rodape, QStringLiteral("QRLabel6"), QStringLiteral("Página:"), 622, 6);
+    m.pagina = rotulo(m.rodape, QStringLiteral("QRLabel6"), Navir::tr("Página:"), 622, 6);
     m.numeroPagina = dadoSistema(m.rodape, QStringLiteral("QRSysData2"), SystemDataKind::PageNumber, 678, 6);
     return m;
 }
@@ -143,7 +144,7 @@ void TF_Relatorio_Moldura::Preview(QWidget* parent)
 
 TF_Relatorio_Default::TF_Relatorio_Default(QObject* parent)
     : TF_Relatorio_Moldura(parent, QStringLiteral("F_Relatorio_Default"), QStringLiteral("QRShape1"), QStringLiteral("QRShape2"),
-                           QStringLiteral("NAVIR - Sistemas Corporativos"))
+                           Navir::tr("NAVIR - Sistemas Corporativos"))
 {
     QRShape1 = moldura_.linhaCabecalho;
     QRShape2 = moldura_.linhaRodape;

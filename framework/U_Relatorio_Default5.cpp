@@ -1,4 +1,5 @@
 #include "U_Relatorio_Default5.h"
+#include "i18n/Tr.h"
 
 TF_Relatorio_Default5::TF_Relatorio_Default5(QObject* parent)
     : TF_Relatorio_Moldura(parent, QStringLiteral("F_Relatorio_Default5"), QStringLiteral("QRShape2"),
@@ -6,7 +7,7 @@ TF_Relatorio_Default5::TF_Relatorio_Default5(QObject* parent)
 {
     QRShape2 = moldura_.linhaCabecalho;
     ShapeRodape = moldura_.linhaRodape;
-    setTitle(QStringLiteral("Visualização"));
+    setTitle(Navir::tr("Visualização"));
     setPrintIfEmpty(true);
     setBeforePrint([this](report::Report&) { QuickRepBeforePrint(); });
     QRBand2->setBeforePrint([this](report::Band&, bool& printBand) { QRBand2BeforePrint(printBand); });

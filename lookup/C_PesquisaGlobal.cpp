@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include "i18n/Tr.h"
 
 QPointer<TF_PesquisaGlobal> F_PesquisaGlobal;
 
@@ -12,18 +13,18 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : FormBase(parent) {
     lookup::MontaTopo(this, QStringLiteral("F_PesquisaGlobal"), 560);
 
     QGridLayout* search = lookup::MontaPainel(this, 10);
-    Label1 = new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1);
+    Label1 = new QLabel(Navir::tr("Modo de Pesquisa:"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    RadioButton1 = new QRadioButton(QStringLiteral("Conteúdo"), Panel1);
+    RadioButton1 = new QRadioButton(Navir::tr("Conteúdo"), Panel1);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setToolTip(QStringLiteral("Considera o conteúdo do campo para executar a pesquisa"));
+    RadioButton1->setToolTip(Navir::tr("Considera o conteúdo do campo para executar a pesquisa"));
     RadioButton1->setChecked(true);
-    RadioButton2 = new QRadioButton(QStringLiteral("Iniciado por"), Panel1);
+    RadioButton2 = new QRadioButton(Navir::tr("Iniciado por"), Panel1);
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton2->setToolTip(QStringLiteral("Considera o início do campo para executar a pesquisa"));
-    RadioButton3 = new QRadioButton(QStringLiteral("Finalizado por"), Panel1);
+    RadioButton2->setToolTip(Navir::tr("Considera o início do campo para executar a pesquisa"));
+    RadioButton3 = new QRadioButton(Navir::tr("Finalizado por"), Panel1);
     RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
-    RadioButton3->setToolTip(QStringLiteral("Considera o final do campo para executar a pesquisa"));
+    RadioButton3->setToolTip(Navir::tr("Considera o final do campo para executar a pesquisa"));
     auto* modes = new QHBoxLayout;
     modes->setSpacing(12);
     modes->addWidget(Label1);
@@ -41,8 +42,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : FormBase(parent) {
 
     lookup::MontaGrade(this);
     // the grid's menu answers its keys only while the grid has the focus
-    lookup::MontaMenu(this, DBGrid1, QStringLiteral("&Pesquisar"), B_Pesquisa);
-    Pesquisar2 = lookup::MontaMenuBusca(this, Panel1, QStringLiteral("Pesquisar2"), QStringLiteral("&Localizar"),
+    lookup::MontaMenu(this, DBGrid1, Navir::tr("&Pesquisar"), B_Pesquisa);
+    Pesquisar2 = lookup::MontaMenuBusca(this, Panel1, QStringLiteral("Pesquisar2"), Navir::tr("&Localizar"),
                                         B_Pesquisa);
 }
 

@@ -1,6 +1,7 @@
 #include "C_PesquisaGlobal2.h"
 #include "LookupForm.h"
 #include <QKeyEvent>
+#include "i18n/Tr.h"
 
 QPointer<TF_PesquisaGlobal2> F_PesquisaGlobal2;
 
@@ -8,7 +9,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : FormBase(parent) {
     lookup::MontaTopo(this, QStringLiteral("F_PesquisaGlobal2"), 600);
 
     QGridLayout* search = lookup::MontaPainelColunas(
-        this, QStringList{QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado")} +
+        this, QStringList{Navir::tr("Contendo"), Navir::tr("Iniciado"), Navir::tr("Finalizado")} +
                   lookup::Comparacoes);
     B_Pesquisa = lookup::BotaoPesquisar(this);
     search->addWidget(B_Pesquisa, 0, 3);
@@ -16,8 +17,8 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : FormBase(parent) {
 
     lookup::MontaGrade(this);
     // the form's menu (also the grid's, whose right click reaches the form) answers anywhere
-    lookup::MontaMenu(this, this, QStringLiteral("&Pesquisar"), B_Pesquisa);
-    Localizar1 = lookup::MontaMenuBusca(this, Panel1, QStringLiteral("Localizar1"), QStringLiteral("&Localizar"),
+    lookup::MontaMenu(this, this, Navir::tr("&Pesquisar"), B_Pesquisa);
+    Localizar1 = lookup::MontaMenuBusca(this, Panel1, QStringLiteral("Localizar1"), Navir::tr("&Localizar"),
                                         B_Pesquisa);
 }
 

@@ -2,27 +2,28 @@
 #include "LookupForm.h"
 #include "ui/Abort.h"
 #include <QKeyEvent>
+#include "i18n/Tr.h"
 
 QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : FormBase(parent) {
     lookup::MontaTopo(this, QStringLiteral("F_PesquisaGlobal5"), 600);
     Query->AfterOpen = [this](data::DataSet&) { QueryAfterOpen(); };
-    B_Localiza = Panel_ToolBar->addButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                                          QStringLiteral("Localiza um registro"));
+    B_Localiza = Panel_ToolBar->addButton(QStringLiteral("B_Localiza"), Navir::tr("&Localizar"),
+                                          Navir::tr("Localiza um registro"));
     B_Localiza->setEnabled(false);
     B_Localiza->OnClick = [this] { B_LocalizaClick(); };
 
     QGridLayout* search = lookup::MontaPainelColunas(
-        this, QStringList{QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo")} +
+        this, QStringList{Navir::tr("Iniciado"), Navir::tr("Finalizado"), Navir::tr("Contendo")} +
                   lookup::Comparacoes);
     connect(Word_Search, &QLineEdit::textChanged, this, [this] { ModuleApplication::guard(this, [this] { Word_SearchChange(); }); });
     lookup::MontaModos(this, search);
 
     lookup::MontaGrade(this);
     // the form's menu (also the grid's, whose right click reaches the form) answers anywhere
-    lookup::MontaMenu(this, this, QStringLiteral("&Localizar"), B_Localiza);
-    Localizar1 = lookup::MontaMenuBusca(this, Word_Search, QStringLiteral("Localizar1"), QStringLiteral("Localizar"),
+    lookup::MontaMenu(this, this, Navir::tr("&Localizar"), B_Localiza);
+    Localizar1 = lookup::MontaMenuBusca(this, Word_Search, QStringLiteral("Localizar1"), Navir::tr("Localizar"),
                                         B_Localiza);
 }
 

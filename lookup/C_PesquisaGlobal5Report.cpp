@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <stdexcept>
+#include "i18n/Tr.h"
 
 QPointer<TF_PesquisaGlobal5Report> F_PesquisaGlobal5Report;
 
@@ -94,13 +95,13 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : FormBase(p
     Query->setUpdateObject(UPD_Query);
     Query->AfterOpen = [this](data::DataSet&) { QueryAfterOpen(); };
 
-    B_Localiza = Panel_ToolBar->addButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                                          QStringLiteral("Localiza um registro"));
+    B_Localiza = Panel_ToolBar->addButton(QStringLiteral("B_Localiza"), Navir::tr("&Localizar"),
+                                          Navir::tr("Localiza um registro"));
     B_Localiza->setEnabled(false);
     B_Localiza->OnClick = [this] { B_LocalizaClick(); };
 
     QGridLayout* search = lookup::MontaPainelColunas(
-        this, QStringList{QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo")} +
+        this, QStringList{Navir::tr("Iniciado"), Navir::tr("Finalizado"), Navir::tr("Contendo")} +
                   lookup::Comparacoes);
     connect(Word_Search, &QLineEdit::textChanged, this,
             [this] { ModuleApplication::guard(this, [this] { Word_SearchChange(); }); });
@@ -112,10 +113,10 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : FormBase(p
     auto* situacoes = new QVBoxLayout(pnlAtivo);
     situacoes->setContentsMargins(8, 0, 0, 0);
     situacoes->setSpacing(4);
-    chkAtivos = new QCheckBox(QStringLiteral("Ativos"), pnlAtivo);
+    chkAtivos = new QCheckBox(Navir::tr("Ativos"), pnlAtivo);
     chkAtivos->setObjectName(QStringLiteral("chkAtivos"));
     chkAtivos->setChecked(true);
-    chkInativos = new QCheckBox(QStringLiteral("Inativos"), pnlAtivo);
+    chkInativos = new QCheckBox(Navir::tr("Inativos"), pnlAtivo);
     chkInativos->setObjectName(QStringLiteral("chkInativos"));
     situacoes->addWidget(chkAtivos);
     situacoes->addWidget(chkInativos);
@@ -158,13 +159,13 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : FormBase(p
     auto* marks = new QHBoxLayout(pnlMultiplasSelecao);
     marks->setContentsMargins(6, 2, 6, 2);
     marks->setSpacing(2);
-    b_SelecionarTodos = new BotaoGlyph(QStringLiteral("b_SelecionarTodos"), QStringLiteral("Selecionar Todos"),
+    b_SelecionarTodos = new BotaoGlyph(QStringLiteral("b_SelecionarTodos"), Navir::tr("Selecionar Todos"),
                                        glyphMarca(0), pnlMultiplasSelecao);
     b_SelecionarTodos->OnClick = [this] { b_SelecionarTodosClick(); };
-    b_DesmarcarTodos = new BotaoGlyph(QStringLiteral("b_DesmarcarTodos"), QStringLiteral("Desmarcar Todos"),
+    b_DesmarcarTodos = new BotaoGlyph(QStringLiteral("b_DesmarcarTodos"), Navir::tr("Desmarcar Todos"),
                                       glyphMarca(1), pnlMultiplasSelecao);
     b_DesmarcarTodos->OnClick = [this] { b_DesmarcarTodosClick(); };
-    b_InverterSelecao = new BotaoGlyph(QStringLiteral("b_InverterSelecao"), QStringLiteral("Inverter Seleção"),
+    b_InverterSelecao = new BotaoGlyph(QStringLiteral("b_InverterSelecao"), Navir::tr("Inverter Seleção"),
                                        glyphMarca(2), pnlMultiplasSelecao);
     b_InverterSelecao->OnClick = [this] { b_InverterSelecaoClick(); };
     marks->addWidget(b_SelecionarTodos);
@@ -174,8 +175,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : FormBase(p
     layout()->addWidget(pnlMultiplasSelecao);
 
     // the form's menu (also the grid's, whose right click reaches the form) answers anywhere
-    lookup::MontaMenu(this, this, QStringLiteral("&Localizar"), std::function<void()>([this] { B_LocalizaClick(); }));
-    Localizar1 = lookup::MontaMenuBusca(this, Word_Search, QStringLiteral("Localizar1"), QStringLiteral("Localizar"),
+    lookup::MontaMenu(this, this, Navir::tr("&Localizar"), std::function<void()>([this] { B_LocalizaClick(); }));
+    Localizar1 = lookup::MontaMenuBusca(this, Word_Search, QStringLiteral("Localizar1"), Navir::tr("Localizar"),
                                         std::function<void()>([this] { B_LocalizaClick(); }), cxGrid1DBTableView1);
     ResetaParametros();
 }
@@ -398,7 +399,7 @@ void TF_PesquisaGlobal5Report::Word_SearchChange() { B_Localiza->setEnabled(!Wor
 void TF_PesquisaGlobal5Report::B_LocalizaClick() {
     const bool situacao = !pnlAtivo->isHidden();
     if (situacao && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
-        DialogService::information(QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
+        DialogService::information(Navir::tr("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
         return;
     }
     {

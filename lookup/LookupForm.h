@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QStringList>
 #include <functional>
+#include "i18n/Tr.h"
 
 namespace lookup {
 
@@ -28,7 +29,7 @@ namespace lookup {
 template <class Form>
 void MontaTopo(Form* f, const QString& name, int width) {
     f->setObjectName(name);
-    f->setWindowTitle(QStringLiteral("Pesquisa "));
+    f->setWindowTitle(Navir::tr("Pesquisa "));
     f->resize(width, 400);
 
     f->Query = new data::Query(f);
@@ -41,7 +42,7 @@ void MontaTopo(Form* f, const QString& name, int width) {
     f->Panel_ToolBar = new ToolBarPanel(f);
     f->B_OK = f->Panel_ToolBar->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), QString());
     f->B_OK->OnClick = [f] { f->setModalResult(mrOk); };
-    f->B_Cancela = f->Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QString());
+    f->B_Cancela = f->Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), Navir::tr("&Cancela"), QString());
     f->B_Cancela->OnClick = [f] { f->setModalResult(mrCancel); };
 }
 
@@ -62,7 +63,7 @@ QGridLayout* MontaPainel(Form* f, int horizontalSpacing) {
 // `B_Pesquisa` "&Pesquisar" on the search panel; the dialog places it in the panel's grid.
 template <class Form>
 SpeedButton* BotaoPesquisar(Form* f) {
-    auto* button = new SpeedButton(QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"), QString(), f->Panel1);
+    auto* button = new SpeedButton(QStringLiteral("B_Pesquisa"), Navir::tr("&Pesquisar"), QString(), f->Panel1);
     button->setMinimumWidth(80);
     button->OnClick = [f] { f->B_PesquisaClick(); };
     return button;
@@ -93,12 +94,12 @@ QGridLayout* MontaPainelColunas(Form* f, const QStringList& operadores) {
 // The case-mode radios, "&Maiúsculas" selected, on a row of their own across the whole panel.
 template <class Form>
 void MontaModos(Form* f, QGridLayout* search) {
-    f->RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), f->Panel1);
+    f->RadioMaiuscula = new QRadioButton(Navir::tr("&Maiúsculas"), f->Panel1);
     f->RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
     f->RadioMaiuscula->setChecked(true);
-    f->RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), f->Panel1);
+    f->RadioMinuscula = new QRadioButton(Navir::tr("Mi&núsculas"), f->Panel1);
     f->RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
-    f->RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), f->Panel1);
+    f->RadioIdentico = new QRadioButton(Navir::tr("&Idêntico"), f->Panel1);
     f->RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
     auto* modes = new QHBoxLayout;
     modes->setSpacing(12);
@@ -138,7 +139,7 @@ void MontaMenu(Form* f, QWidget* alvo, const QString& pesquisarCaption, std::fun
                                            std::move(pesquisa));
     f->OK1 = f->PopupMenu1->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
                                     [f] { f->B_OK->Click(); });
-    f->Cancela1 = f->PopupMenu1->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
+    f->Cancela1 = f->PopupMenu1->addItem(QStringLiteral("Cancela1"), Navir::tr("Cancela"),
                                          QKeySequence(Qt::Key_Escape), [f] { f->B_Cancela->Click(); });
 }
 

@@ -1,4 +1,5 @@
 #include "LookupShared.h"
+#include "i18n/Language.h"
 #include "data/DataSet.h"
 #include "grid/DataGrid.h"
 #include "ui/FormBase.h"
@@ -26,7 +27,8 @@ QString NomeEntreAspas(const QString& name) {
     return u'"' + text + u'"';
 }
 
-QString Predicado(const QString& operador, const QString& valor) {
+QString Predicado(const QString& shown, const QString& valor) {
+    const QString operador = i18n::sourceOf(shown);  // the operator as the user's language shows it
     const QString v = valor.trimmed();
     if (operador == QLatin1String("Contendo")) return QStringLiteral("LIKE ") + LiteralSql(u'%' + v + u'%') + u' ';
     if (operador == QLatin1String("Iniciado")) return QStringLiteral("LIKE ") + LiteralSql(v + u'%') + u' ';
@@ -53,8 +55,9 @@ QString CondicaoPesquisa(const QString& fieldName, CaseMode mode, const QString&
     return QStringLiteral("WHERE ") + column + u' ' + Predicado(operador, value);
 }
 
-QString CondicaoPesquisaVinculada(const QString& fieldName, CaseMode mode, const QString& operador,
+QString CondicaoPesquisaVinculada(const QString& fieldName, CaseMode mode, const QString& shown,
                                   const QString& word, QString& valor) {
+    const QString operador = i18n::sourceOf(shown);
     QString column = NomeEntreAspas(fieldName);
     QString v = word;
     if (mode == CaseMode::Maiusculas) column = QStringLiteral("Upper(") + column + u')', v = word.toUpper();

@@ -6,6 +6,7 @@
 #include "ui/DialogService.h"
 #include "ui/ScreenCursor.h"
 #include <vector>
+#include "i18n/Tr.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ void OrdenaGrid(grid::DBGrid* grid, int column) {
     } catch (const Abort&) {
         throw;
     } catch (const std::exception&) {
-        DialogService::error(QStringLiteral("Erro no filtro!"));
+        DialogService::error(Navir::tr("Erro no filtro!"));
         q->SQL().setLines(oldLines);
         putBack(*q, kept);
         q->Close();

@@ -12,6 +12,7 @@
 #include "ui/ModuleApplication.h"
 #include <exception>
 #include <memory>
+#include "i18n/Tr.h"
 
 static ModuleApplication* moduleApp = nullptr;
 
@@ -106,7 +107,7 @@ void ExCategoriaNotaEntradaImpl(bool modal) {
     const QDateTime local = app->now();
     const qint64 apart = server.msecsTo(local);
     if (apart > 3 * 3600 * 1000LL || apart < -3 * 3600 * 1000LL) {
-        DialogService::warning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        DialogService::warning(Navir::tr("Data/hora do servidor é muito diferente do computador local."));
         if (F_Categoria_Nota_Entrada == screen) F_Categoria_Nota_Entrada = nullptr;
         screen->Free();
         return;

@@ -5,6 +5,7 @@
 #include "data/DataSet.h"
 #include "data/Errors.h"
 #include "i18n/GridLocalizer.h"
+#include "i18n/Language.h"
 #include "i18n/LanguageDispatcher.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -18,6 +19,12 @@ TDataModule_Library::TDataModule_Library(QObject* owner) : QObject(owner) {
     siLangDispatcher_Main = new LanguageDispatcher(this);
     siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
     LanguageDispatcher::setMain(siLangDispatcher_Main);
+    // shown dates and numbers follow the language; stored values and statements never do
+    connect(siLangDispatcher_Main, &LanguageDispatcher::languageChanged, this, [] {
+        data::FormatSettings& f = data::FormatSettings::global();
+        f.ShortDateFormat = i18n::shortDateFormat();
+        f.DecimalSeparator = i18n::decimalSeparator();
+    });
 
     Database1 = new data::Database(this);
     Database1->setObjectName(QStringLiteral("Database1"));

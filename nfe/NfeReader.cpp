@@ -1,5 +1,6 @@
 #include "NfeReader.h"
 #include "Reforma.h"
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -26,17 +27,17 @@ public:
         case QXmlStreamReader::StartElement:
             if (++depth_ > limits_.maxDepth) {
                 refused_ = true;
-                throw ReadError(QStringLiteral("O XML tem elementos aninhados em mais de %1 níveis; o arquivo foi recusado.")
+                throw ReadError(QCoreApplication::translate("Navir", "O XML tem elementos aninhados em mais de %1 níveis; o arquivo foi recusado.")
                                     .arg(limits_.maxDepth));
             }
             break;
         case QXmlStreamReader::EndElement: --depth_; break;
         case QXmlStreamReader::DTD:
             refused_ = true;
-            throw ReadError(QStringLiteral("O XML traz uma declaração DTD (<!DOCTYPE>); uma NF-e não tem DTD e o arquivo foi recusado."));
+            throw ReadError(QCoreApplication::translate("Navir", "O XML traz uma declaração DTD (<!DOCTYPE>); uma NF-e não tem DTD e o arquivo foi recusado."));
         case QXmlStreamReader::EntityReference:
             refused_ = true;
-            throw ReadError(QStringLiteral("O XML usa a entidade \"&%1;\", que não faz parte de uma NF-e; o arquivo foi recusado.")
+            throw ReadError(QCoreApplication::translate("Navir", "O XML usa a entidade \"&%1;\", que não faz parte de uma NF-e; o arquivo foi recusado.")
                                 .arg(r_.name().toString()));
         case QXmlStreamReader::Invalid: notXml();
         default: break;
@@ -46,7 +47,7 @@ public:
 
     [[noreturn]] void notXml() {
         if (r_.error() == QXmlStreamReader::PrematureEndOfDocumentError) truncated();
-        throw ReadError(QStringLiteral("O arquivo não é um XML válido (linha %1, coluna %2: %3).")
+        throw ReadError(QCoreApplication::translate("Navir", "O arquivo não é um XML válido (linha %1, coluna %2: %3).")
                             .arg(r_.lineNumber()).arg(r_.columnNumber()).arg(r_.errorString()));
     }
 
@@ -62,7 +63,7 @@ public:
                 if (anyNamespace || r_.namespaceUri() == QLatin1String(kNamespace)) return true;
                 if (insideInfNFe_) {
                     refused_ = true;
-                    throw ReadError(QStringLiteral("O elemento <%1> (namespace \"%2\") dentro de infNFe não pertence à NF-e; o arquivo foi recusado.")
+                    throw ReadError(QCoreApplication::translate("Navir", "O elemento <%1> (namespace \"%2\") dentro de infNFe não pertence à NF-e; o arquivo foi recusado.")
                                         .arg(r_.qualifiedName().toString(), r_.namespaceUri().toString()));
                 }
                 continue;
@@ -83,7 +84,7 @@ public:
             if (t == QXmlStreamReader::Characters && depth_ == d) s += r_.text();
             else if (t == QXmlStreamReader::StartElement) {
                 refused_ = true;
-                throw ReadError(QStringLiteral("O valor de <%1> traz o elemento <%2> dentro dele; um valor simples da NF-e só tem texto e o arquivo foi recusado.")
+                throw ReadError(QCoreApplication::translate("Navir", "O valor de <%1> traz o elemento <%2> dentro dele; um valor simples da NF-e só tem texto e o arquivo foi recusado.")
                                     .arg(owner, r_.qualifiedName().toString()));
             }
             else if (t == QXmlStreamReader::EndElement && depth_ < d) return s.trimmed();
@@ -102,7 +103,7 @@ public:
             if (t == QXmlStreamReader::StartElement && depth_ == d + 1) {
                 if (r_.namespaceUri() != QLatin1String(kNamespace)) {
                     refused_ = true;
-                    throw ReadError(QStringLiteral("O elemento <%1> (namespace \"%2\") dentro de infNFe não pertence à NF-e; o arquivo foi recusado.")
+                    throw ReadError(QCoreApplication::translate("Navir", "O elemento <%1> (namespace \"%2\") dentro de infNFe não pertence à NF-e; o arquivo foi recusado.")
                                         .arg(r_.qualifiedName().toString(), r_.namespaceUri().toString()));
                 }
                 children = true;
@@ -121,8 +122,8 @@ public:
 
     void setInsideInfNFe(bool inside) { insideInfNFe_ = inside; }
     [[noreturn]] void truncated() {
-        throw ReadError(QStringLiteral("O arquivo XML está incompleto ou danificado: termina antes do fim do documento "
-                                       "(linha %1, coluna %2).").arg(r_.lineNumber()).arg(r_.columnNumber()));
+        throw ReadError(QCoreApplication::translate("Navir", "O arquivo XML está incompleto ou danificado: termina antes do fim do documento "
+                                                                 "(linha %1, coluna %2).").arg(r_.lineNumber()).arg(r_.columnNumber()));
     }
 
     // Whether the document stops short somewhere after the reader's place: a file cut short
@@ -248,15 +249,15 @@ void checkItem(Item& it, const QString& nItemText, QSet<int>& seen) {
     it.nItem = nItemText.toInt(&ok);
     const QString label = ok ? QString::number(it.nItem) : QStringLiteral("\"%1\"").arg(nItemText);
     if (!ok || it.nItem < 1 || it.nItem > kMaxItems)
-        it.problems << QStringLiteral("Número de item (nItem) inválido: \"%1\".").arg(nItemText);
+        it.problems << QCoreApplication::translate("Navir", "Número de item (nItem) inválido: \"%1\".").arg(nItemText);
     else if (seen.contains(it.nItem))
-        it.problems << QStringLiteral("Item %1 repetido na NF-e.").arg(label);
+        it.problems << QCoreApplication::translate("Navir", "Item %1 repetido na NF-e.").arg(label);
     seen.insert(it.nItem);
-    if (it.cfop.isEmpty()) it.problems << QStringLiteral("Item %1 sem CFOP.").arg(label);
-    else if (!digits(it.cfop, 4)) it.problems << QStringLiteral("Item %1: CFOP \"%2\" inválido.").arg(label, it.cfop);
-    if (it.icmsGroup.isEmpty()) it.problems << QStringLiteral("Item %1 sem grupo de ICMS.").arg(label);
+    if (it.cfop.isEmpty()) it.problems << QCoreApplication::translate("Navir", "Item %1 sem CFOP.").arg(label);
+    else if (!digits(it.cfop, 4)) it.problems << QCoreApplication::translate("Navir", "Item %1: CFOP \"%2\" inválido.").arg(label, it.cfop);
+    if (it.icmsGroup.isEmpty()) it.problems << QCoreApplication::translate("Navir", "Item %1 sem grupo de ICMS.").arg(label);
     else if (it.icmsCode().isEmpty())
-        it.problems << QStringLiteral("Item %1: grupo %2 sem CST nem CSOSN.").arg(label, it.icmsGroup);
+        it.problems << QCoreApplication::translate("Navir", "Item %1: grupo %2 sem CST nem CSOSN.").arg(label, it.icmsGroup);
 }
 
 void readDet(Parser& p, Invoice& inv, QSet<int>& seen) {
@@ -297,8 +298,8 @@ void readInfNFe(Parser& p, Invoice& inv) {
     inv.versao = p.attribute(QLatin1StringView("versao"));
     if (inv.versao != u"4.00" && inv.versao != u"3.10")
         throw ReadError(inv.versao.isEmpty()
-                            ? QStringLiteral("A NF-e não informa a versão do leiaute (infNFe/@versao); aceitas: 3.10 e 4.00.")
-                            : QStringLiteral("Versão de leiaute da NF-e não suportada: \"%1\" (aceitas: 3.10 e 4.00).").arg(inv.versao));
+                            ? QCoreApplication::translate("Navir", "A NF-e não informa a versão do leiaute (infNFe/@versao); aceitas: 3.10 e 4.00.")
+                            : QCoreApplication::translate("Navir", "Versão de leiaute da NF-e não suportada: \"%1\" (aceitas: 3.10 e 4.00).").arg(inv.versao));
     inv.chave = p.attribute(QLatin1StringView("Id"));
     if (inv.chave.startsWith(QLatin1String("NFe"))) inv.chave.remove(0, 3);
     QSet<int> seen;
@@ -310,7 +311,7 @@ void readInfNFe(Parser& p, Invoice& inv) {
         else if (n == u"emit") readEmit(p, inv);
         else if (n == u"det") {
             if (int(inv.items.size()) == kMaxItems)
-                throw ReadError(QStringLiteral("A NF-e tem mais de %1 itens, o máximo do leiaute.").arg(kMaxItems));
+                throw ReadError(QCoreApplication::translate("Navir", "A NF-e tem mais de %1 itens, o máximo do leiaute.").arg(kMaxItems));
             readDet(p, inv, seen);
         } else if (n == u"total") {
             Arvore a;
@@ -325,7 +326,7 @@ void readInfNFe(Parser& p, Invoice& inv) {
 
 void checkNamespace(Parser& p) {
     if (p.namespaceUri() != QLatin1String(kNamespace))
-        throw ReadError(QStringLiteral("O elemento <%1> não está no namespace da NF-e (%2); encontrado: \"%3\".")
+        throw ReadError(QCoreApplication::translate("Navir", "O elemento <%1> não está no namespace da NF-e (%2); encontrado: \"%3\".")
                             .arg(p.name().toString(), QLatin1String(kNamespace), p.namespaceUri().toString()));
 }
 
@@ -337,11 +338,11 @@ void readNFe(Parser& p, Invoice& inv) {
     while (p.child(d)) {
         if (p.name() != u"infNFe") continue;
         if (found)
-            throw ReadError(QStringLiteral("A NF-e traz mais de um elemento infNFe; só um é permitido e o arquivo foi recusado."));
+            throw ReadError(QCoreApplication::translate("Navir", "A NF-e traz mais de um elemento infNFe; só um é permitido e o arquivo foi recusado."));
         found = true;
         readInfNFe(p, inv);
     }
-    if (!found) throw ReadError(QStringLiteral("O arquivo não é uma NF-e: falta o elemento infNFe."));
+    if (!found) throw ReadError(QCoreApplication::translate("Navir", "O arquivo não é uma NF-e: falta o elemento infNFe."));
 }
 
 } // namespace
@@ -352,8 +353,8 @@ Invoice readDocument(Parser& p);
 
 Invoice read(const QByteArray& xml, const Limits& limits) {
     if (xml.size() > limits.maxBytes)
-        throw ReadError(QStringLiteral("O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.").arg(xml.size()).arg(limits.maxBytes));
-    if (xml.trimmed().isEmpty()) throw ReadError(QStringLiteral("O arquivo está vazio; não é uma NF-e."));
+        throw ReadError(QCoreApplication::translate("Navir", "O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.").arg(xml.size()).arg(limits.maxBytes));
+    if (xml.trimmed().isEmpty()) throw ReadError(QCoreApplication::translate("Navir", "O arquivo está vazio; não é uma NF-e."));
     Parser p(xml, limits);
     try {
         return readDocument(p);
@@ -366,7 +367,7 @@ Invoice read(const QByteArray& xml, const Limits& limits) {
 namespace {
 Invoice readDocument(Parser& p) {
     Invoice inv;
-    if (!p.child(0, true)) throw ReadError(QStringLiteral("O arquivo não é um XML válido."));
+    if (!p.child(0, true)) throw ReadError(QCoreApplication::translate("Navir", "O arquivo não é um XML válido."));
     const QStringView root = p.name();
     if (root == u"nfeProc") {
         checkNamespace(p);
@@ -375,20 +376,20 @@ Invoice readDocument(Parser& p) {
         while (p.child(1)) {
             if (p.name() != u"NFe") continue;
             if (found)
-                throw ReadError(QStringLiteral("O nfeProc traz mais de um elemento NFe; só um é permitido e o arquivo foi recusado."));
+                throw ReadError(QCoreApplication::translate("Navir", "O nfeProc traz mais de um elemento NFe; só um é permitido e o arquivo foi recusado."));
             found = true;
             readNFe(p, inv);
         }
-        if (!found) throw ReadError(QStringLiteral("O arquivo não é uma NF-e: o nfeProc não traz o elemento NFe."));
+        if (!found) throw ReadError(QCoreApplication::translate("Navir", "O arquivo não é uma NF-e: o nfeProc não traz o elemento NFe."));
     } else if (root == u"NFe") {
         readNFe(p, inv);
         while (p.child(1)) {}
     } else {
-        throw ReadError(QStringLiteral("O arquivo não é uma NF-e (elemento raiz <%1>).").arg(root.toString()));
+        throw ReadError(QCoreApplication::translate("Navir", "O arquivo não é uma NF-e (elemento raiz <%1>).").arg(root.toString()));
     }
     // the rest of the document must be well-formed too
     while (!p.ended()) p.next();
-    if (inv.items.empty()) throw ReadError(QStringLiteral("A NF-e não tem itens (det)."));
+    if (inv.items.empty()) throw ReadError(QCoreApplication::translate("Navir", "A NF-e não tem itens (det)."));
     return inv;
 }
 } // namespace
@@ -396,9 +397,9 @@ Invoice readDocument(Parser& p) {
 Invoice readFile(const QString& path, const Limits& limits) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw ReadError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(path, f.errorString()));
+        throw ReadError(QCoreApplication::translate("Navir", "Não foi possível abrir o arquivo \"%1\": %2").arg(path, f.errorString()));
     if (f.size() > limits.maxBytes)
-        throw ReadError(QStringLiteral("O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.").arg(f.size()).arg(limits.maxBytes));
+        throw ReadError(QCoreApplication::translate("Navir", "O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.").arg(f.size()).arg(limits.maxBytes));
     return read(f.read(limits.maxBytes + 1), limits);
 }
 

@@ -1,6 +1,8 @@
 #include "Translation.h"
 #include "TraducaoIbsCbs.h"
 #include "data/DataSet.h"
+
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -91,7 +93,7 @@ void fromEntry(CodeTranslation& c, const ListEntry* e) {
     if (!e) {
         c.status = CodeStatus::Untranslated;
         c.to = c.from;
-        c.reason = QStringLiteral("sem tradução nesta categoria; o código fica como veio");
+        c.reason = QCoreApplication::translate("Navir", "sem tradução nesta categoria; o código fica como veio");
         return;
     }
     c.status = CodeStatus::Translated;
@@ -99,11 +101,11 @@ void fromEntry(CodeTranslation& c, const ListEntry* e) {
     c.descricaoDe = e->descricaoDe;
     c.descricaoPara = e->descricaoPara;
     c.rowKey = e->rowKey;
-    c.reason = QStringLiteral("lista %1, linha %2: %3 → %4").arg(listName(c.kind), number(e->rowKey), e->de.trimmed(), c.to);
+    c.reason = QCoreApplication::translate("Navir", "lista %1, linha %2: %3 → %4").arg(listName(c.kind), number(e->rowKey), e->de.trimmed(), c.to);
     if (!e->shadowed.isEmpty()) {
         QStringList keys;
         for (double k : e->shadowed) keys << number(k);
-        c.reason += QStringLiteral(" (a lista tem outras linhas para o mesmo código, que não valem: %1)").arg(keys.join(QStringLiteral(", ")));
+        c.reason += QCoreApplication::translate("Navir", " (a lista tem outras linhas para o mesmo código, que não valem: %1)").arg(keys.join(QStringLiteral(", ")));
     }
 }
 
@@ -118,7 +120,7 @@ void translateNumber(CodeTranslation& c, const QHash<int, ListEntry>& list, cons
     if (!wholeNumber(c.from, key)) {
         c.status = CodeStatus::Invalid;
         c.to = c.from;
-        c.reason = QStringLiteral("código \"%1\" não é numérico; não pode ser traduzido").arg(c.from);
+        c.reason = QCoreApplication::translate("Navir", "código \"%1\" não é numérico; não pode ser traduzido").arg(c.from);
         return;
     }
     const auto it = list.constFind(key);
@@ -144,17 +146,17 @@ QString freightCode(const QString& modFrete) {
 
 HeaderCheck freightCheck(const Invoice& inv, const CategoryLists& lists) {
     HeaderCheck h;
-    h.name = QStringLiteral("Modalidade do frete");
+    h.name = QCoreApplication::translate("Navir", "Modalidade do frete");
     h.nfeValue = inv.modFrete;
     h.categoryValue = lists.tipoFrete.trimmed();
-    if (inv.modFrete.isEmpty()) h.message = QStringLiteral("A NF-e não informa a modalidade do frete.");
-    else if (h.categoryValue.isEmpty()) h.message = QStringLiteral("A categoria não tem modalidade de frete padrão.");
+    if (inv.modFrete.isEmpty()) h.message = QCoreApplication::translate("Navir", "A NF-e não informa a modalidade do frete.");
+    else if (h.categoryValue.isEmpty()) h.message = QCoreApplication::translate("Navir", "A categoria não tem modalidade de frete padrão.");
     else if (freightCode(inv.modFrete) == h.categoryValue) {
         h.status = CheckStatus::Ok;
-        h.message = QStringLiteral("A modalidade do frete da NF-e (%1) é a da categoria (%2).").arg(inv.modFrete, h.categoryValue);
+        h.message = QCoreApplication::translate("Navir", "A modalidade do frete da NF-e (%1) é a da categoria (%2).").arg(inv.modFrete, h.categoryValue);
     } else {
         h.status = CheckStatus::Divergent;
-        h.message = QStringLiteral("A modalidade do frete da NF-e (%1, na categoria \"%2\") difere da categoria (%3).")
+        h.message = QCoreApplication::translate("Navir", "A modalidade do frete da NF-e (%1, na categoria \"%2\") difere da categoria (%3).")
                         .arg(inv.modFrete, freightCode(inv.modFrete), h.categoryValue);
     }
     return h;
@@ -162,15 +164,15 @@ HeaderCheck freightCheck(const Invoice& inv, const CategoryLists& lists) {
 
 HeaderCheck paymentCheck(const Invoice& inv, const CategoryLists& lists) {
     HeaderCheck h;
-    h.name = QStringLiteral("Meio de pagamento");
+    h.name = QCoreApplication::translate("Navir", "Meio de pagamento");
     h.nfeValue = inv.tPag.join(QStringLiteral(", "));
     h.categoryValue = lists.formaPgtoSefaz.trimmed();
     if (inv.tPag.isEmpty()) {
-        h.message = QStringLiteral("A NF-e não informa o meio de pagamento.");
+        h.message = QCoreApplication::translate("Navir", "A NF-e não informa o meio de pagamento.");
         return h;
     }
     if (h.categoryValue.isEmpty()) {
-        h.message = QStringLiteral("A categoria não tem meio de pagamento SEFAZ.");
+        h.message = QCoreApplication::translate("Navir", "A categoria não tem meio de pagamento SEFAZ.");
         return h;
     }
     QStringList other;
@@ -178,10 +180,10 @@ HeaderCheck paymentCheck(const Invoice& inv, const CategoryLists& lists) {
         if (t.trimmed() != h.categoryValue && !other.contains(t)) other << t;
     if (other.isEmpty()) {
         h.status = CheckStatus::Ok;
-        h.message = QStringLiteral("O meio de pagamento da NF-e (%1) é o da categoria (%2).").arg(h.nfeValue, h.categoryValue);
+        h.message = QCoreApplication::translate("Navir", "O meio de pagamento da NF-e (%1) é o da categoria (%2).").arg(h.nfeValue, h.categoryValue);
     } else {
         h.status = CheckStatus::Divergent;
-        h.message = QStringLiteral("A NF-e traz meio de pagamento %1, diferente do da categoria (%2).")
+        h.message = QCoreApplication::translate("Navir", "A NF-e traz meio de pagamento %1, diferente do da categoria (%2).")
                         .arg(other.join(QStringLiteral(", ")), h.categoryValue);
     }
     return h;
@@ -189,17 +191,17 @@ HeaderCheck paymentCheck(const Invoice& inv, const CategoryLists& lists) {
 
 HeaderCheck exitCfopCheck(const std::vector<ItemTranslation>& items) {
     HeaderCheck h;
-    h.name = QStringLiteral("CFOP de saída");
+    h.name = QCoreApplication::translate("Navir", "CFOP de saída");
     QStringList bad;
     for (const ItemTranslation& t : items)
         if (t.code(CodeKind::Cfop).bookingError) bad << QString::number(t.item.nItem);
     h.nfeValue = bad.join(QStringLiteral(", "));
     if (bad.isEmpty()) {
         h.status = CheckStatus::Ok;
-        h.message = QStringLiteral("Nenhum item fica com CFOP de saída.");
+        h.message = QCoreApplication::translate("Navir", "Nenhum item fica com CFOP de saída.");
     } else {
         h.status = CheckStatus::Divergent;
-        h.message = QStringLiteral("%1 item(ns) com CFOP de saída sem tradução (itens %2): a entrada seria lançada com erro.")
+        h.message = QCoreApplication::translate("Navir", "%1 item(ns) com CFOP de saída sem tradução (itens %2): a entrada seria lançada com erro.")
                         .arg(bad.size()).arg(h.nfeValue);
     }
     return h;
@@ -259,7 +261,7 @@ CategoryLists loadCategoryLists(double categoria, const QString& databaseName) {
     {
         data::Query q;
         openQuery(q, databaseName, kCategoria, categoria);
-        if (q.Eof()) throw CategoryError(QStringLiteral("Categoria %1 não encontrada.").arg(number(categoria)));
+        if (q.Eof()) throw CategoryError(QCoreApplication::translate("Navir", "Categoria %1 não encontrada.").arg(number(categoria)));
         l.descricao = q.FieldByName(QStringLiteral("DESCRICAO")).AsString();
         l.tipoFrete = q.FieldByName(QStringLiteral("TIPO_FRETE")).AsString();
         l.formaPgtoSefaz = q.FieldByName(QStringLiteral("FORMA_PGTO_SEFAZ")).AsString();
@@ -300,23 +302,23 @@ Preview translate(const Invoice& invoice, const CategoryLists& lists) {
         for (int k = 0; k < kCodeKinds; ++k) t.codes[size_t(k)].kind = CodeKind(k);
         auto& cfop = t.codes[size_t(CodeKind::Cfop)];
         cfop.from = it.cfop;
-        translateNumber(cfop, lists.cfop, QStringLiteral("o item não traz CFOP"));
+        translateNumber(cfop, lists.cfop, QCoreApplication::translate("Navir", "o item não traz CFOP"));
         if (cfop.status == CodeStatus::Untranslated && exitCfop(it.cfop)) {
             cfop.bookingError = true;
-            cfop.reason += QStringLiteral("; CFOP de saída numa entrada é erro de lançamento");
+            cfop.reason += QCoreApplication::translate("Navir", "; CFOP de saída numa entrada é erro de lançamento");
         }
         auto& icms = t.codes[size_t(CodeKind::CstIcms)];
         icms.from = it.icmsCode();
-        translateText(icms, lists.cstIcms, icms.from, QStringLiteral("o item não traz CST nem CSOSN de ICMS"));
+        translateText(icms, lists.cstIcms, icms.from, QCoreApplication::translate("Navir", "o item não traz CST nem CSOSN de ICMS"));
         auto& ipi = t.codes[size_t(CodeKind::CstIpi)];
         ipi.from = it.cstIpi;
-        translateText(ipi, lists.cstIpi, it.cstIpi.trimmed(), QStringLiteral("o item não traz IPI"));
+        translateText(ipi, lists.cstIpi, it.cstIpi.trimmed(), QCoreApplication::translate("Navir", "o item não traz IPI"));
         auto& pis = t.codes[size_t(CodeKind::CstPis)];
         pis.from = it.cstPis;
-        translateNumber(pis, lists.cstPisCofins, QStringLiteral("o item não traz PIS"));
+        translateNumber(pis, lists.cstPisCofins, QCoreApplication::translate("Navir", "o item não traz PIS"));
         auto& cofins = t.codes[size_t(CodeKind::CstCofins)];
         cofins.from = it.cstCofins;
-        translateNumber(cofins, lists.cstPisCofins, QStringLiteral("o item não traz COFINS"));
+        translateNumber(cofins, lists.cstPisCofins, QCoreApplication::translate("Navir", "o item não traz COFINS"));
         ibscbs::traduz(it, lists, t.codes[size_t(CodeKind::IbsCbs)]);
         p.items.push_back(std::move(t));
     }

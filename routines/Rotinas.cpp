@@ -3,6 +3,7 @@
 #include "data/Errors.h"
 #include <QFile>
 #include <QWidget>
+#include "i18n/Tr.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ QString TextoRecurso(const QString& nome) {
 }
 
 QString RazaoSocialPorCodigo(double codigo) {
-    if (codigo <= 0) return QStringLiteral("<Todas>");
+    if (codigo <= 0) return Navir::tr("<Todas>");
     auto q = resourceQuery(QStringLiteral("RazaoSocialPorCodigo.sql"));
     q->ParamByName(QStringLiteral("empresa")).setAsFloat(codigo);
     q->Open();

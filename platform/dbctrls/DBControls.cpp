@@ -1,4 +1,5 @@
 #include "DBControls.h"
+#include "i18n/Language.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -253,7 +254,7 @@ QDate DateEdit::emptyDate() { return QDate(100, 1, 1); }
 
 DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent)
 {
-    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setDisplayFormat(i18n::shortDateFormat());
     setCalendarPopup(true);
     setMinimumDate(emptyDate());
     setSpecialValueText(QStringLiteral(" "));
@@ -485,6 +486,7 @@ void DBMemo::focusOutEvent(QFocusEvent* event)
 
 DBText::DBText(QWidget* parent) : QLabel(parent), link_(new FieldDataLink(this))
 {
+    setProperty("navirData", true);  // shows a value: never translated
     link_->OnDataChange = [this] { showField(); };
 }
 
@@ -756,6 +758,7 @@ void DBRadioGroup::setItemIndex(int index)
 DBLookupComboBox::DBLookupComboBox(QWidget* parent)
     : QComboBox(parent), link_(new FieldDataLink(this)), list_(new LookupList(this))
 {
+    setProperty("navirData", true);  // lists values: never translated
     setEditable(false);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(4);
@@ -919,6 +922,7 @@ void DBLookupComboBox::focusOutEvent(QFocusEvent* event)
 
 DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), link_(new FieldDataLink(this))
 {
+    setProperty("navirData", true);  // lists values: never translated
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     link_->OnDataChange = [this] { showField(); };

@@ -1,4 +1,5 @@
 #include "DisplayFormat.h"
+#include "i18n/Language.h"
 
 #include <QStringList>
 
@@ -36,7 +37,7 @@ static QString groupThousands(const QString& digits)
     const int n = int(digits.size());
     for (int i = 0; i < n; ++i) {
         if (i > 0 && (n - i) % 3 == 0)
-            out += u'.';
+            out += i18n::thousandsSeparator();
         out += digits[i];
     }
     return out;
@@ -93,7 +94,7 @@ static QString formatSection(const QString& section, double value)
         whole = groupThousands(whole);
     QString text = whole;
     if (!frac.isEmpty())
-        text += u',' + frac;
+        text += i18n::decimalSeparator() + frac;
     return prefix + text + suffix;
 }
 
@@ -101,7 +102,7 @@ QString formatNumber(const QString& format, double value)
 {
     if (format.isEmpty()) {
         QString s = QString::number(value, 'g', 15);
-        return s.replace(u'.', u',');
+        return s.replace(u'.', i18n::decimalSeparator());
     }
     const QStringList sections = splitSections(format);
     if (value < 0 && sections.size() > 1 && !sections[1].isEmpty())

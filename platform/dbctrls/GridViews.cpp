@@ -2,6 +2,7 @@
 
 #include "DataLink.h"
 #include "DisplayFormat.h"
+#include "i18n/Language.h"
 #include "ui/Abort.h"
 #include "ui/ModuleApplication.h"
 
@@ -827,7 +828,7 @@ void GridTableView::applyWidths()
         // a caption is never cut off
         const QFontMetrics fm(h->font());
         for (int i = 0; i < n; ++i)
-            h->resizeSection(i, std::max(shown_[i]->Width, fm.horizontalAdvance(shown_[i]->Caption) + 14));
+            h->resizeSection(i, std::max(shown_[i]->Width, fm.horizontalAdvance(i18n::translate(shown_[i]->Caption)) + 14));
     }
     footer_->update();
     bandBar_->update();
@@ -934,7 +935,7 @@ void GridTableView::paintBands(QPainter& p, const QRect& area)
         QStyleOptionHeader opt;
         opt.initFrom(this);
         opt.rect = QRect(left, 0, right - left, area.height());
-        opt.text = bands_[b].Caption;
+        opt.text = i18n::translate(bands_[b].Caption);
         opt.textAlignment = Qt::AlignCenter;
         opt.position = QStyleOptionHeader::Middle;
         opt.orientation = Qt::Horizontal;

@@ -1,4 +1,5 @@
 #include "DataGrid.h"
+#include "i18n/Language.h"
 #include <QFontMetrics>
 #include "ui/ModuleApplication.h"
 #include <QHeaderView>
@@ -87,7 +88,9 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     data::Field* f = fieldAt(index.column());
     if (role == Qt::DisplayRole) {
         if (!f) return {};
-        return const_cast<data::DataSet*>(d)->displayTextAt(index.row(), f->Index());
+        const QString text = const_cast<data::DataSet*>(d)->displayTextAt(index.row(), f->Index());
+        const Column* c = visibleColumn(cols_, index.column());
+        return c && c->TranslateValues ? i18n::translate(text) : text;
     }
     if (role == Qt::TextAlignmentRole) {
         if (const Column* c = visibleColumn(cols_, index.column())) return int(c->Alignment);
@@ -102,8 +105,9 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) cons
     if (o != Qt::Horizontal) return role == Qt::DisplayRole ? QVariant() : QVariant();
     const Column* c = visibleColumn(cols_, section);
     if (role == Qt::DisplayRole) {
-        if (c) return c->Title;
-        if (data::Field* f = fieldAt(section)) return f->DisplayLabel();
+        // titles are kept in the source language and shown in the user's
+        if (c) return i18n::translate(c->Title);
+        if (data::Field* f = fieldAt(section)) return i18n::translate(f->DisplayLabel());
         return {};
     }
     if (role == Qt::TextAlignmentRole) return int(c ? c->TitleAlignment : Qt::AlignCenter);
@@ -164,7 +168,7 @@ void DBGrid::applyColumnWidths() {
     int section = 0;
     for (const Column& c : columns_) {
         if (!c.Visible) continue;
-        setColumnWidth(section++, std::max(c.Width, fm.horizontalAdvance(c.Title) + 14));
+        setColumnWidth(section++, std::max(c.Width, fm.horizontalAdvance(i18n::translate(c.Title)) + 14));
     }
 }
 

@@ -17,6 +17,9 @@ struct Column {
     Qt::Alignment TitleAlignment = Qt::AlignCenter;
     bool Visible = true;
     bool ReadOnly = false;
+    /// The column shows fixed words of the source language (such as "Sim"/"Não" of a query):
+    /// they are shown translated; the stored values never change.
+    bool TranslateValues = false;
 };
 
 // Rows of a dataset for Qt's views. Rows are fetched from the dataset as the view scrolls, and a

@@ -1,5 +1,7 @@
 #include "i18n/LanguageDispatcher.h"
 
+#include "i18n/Language.h"
+
 namespace {
 LanguageDispatcher* g_main = nullptr;
 
@@ -50,6 +52,7 @@ void LanguageDispatcher::setMain(LanguageDispatcher* dispatcher)
     g_main = dispatcher;
     if (!dispatcher)
         return;
+    i18n::applyLanguage(dispatcher->ActiveLanguage());
     for (LanguageFollower* translator : LanguageFollower::followers())
         if (translator->dispatcher() == dispatcher)
             translator->setActiveLanguage(dispatcher->ActiveLanguage());
@@ -60,6 +63,9 @@ void LanguageDispatcher::setActiveLanguage(int index)
     active_ = index;
     if (index >= 1 && index <= languages_.size())
         language_ = languages_.at(index - 1);
+    // the main dispatcher's language is the process's: Qt's translators, locale, open windows
+    if (this == g_main)
+        i18n::applyLanguage(index);
     for (LanguageFollower* translator : LanguageFollower::followers())
         if (translator->dispatcher() == this)
             translator->setActiveLanguage(index);

@@ -5,6 +5,7 @@
 // millimetres from the paper's corner and converted to device pixels only when painting.
 
 #include "report/Report.h"
+#include "i18n/Language.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -212,16 +213,18 @@ QString LayoutEngine::textOf(TextElement& e, int row, std::optional<SystemDataKi
         return e.text();
 
     const QDateTime now = r_.printDateTime();
-    const auto format = [s](const char* fallback) {
-        return s->format().isEmpty() ? QString::fromLatin1(fallback) : s->format();
+    // the print date in the user's language unless the element names its own format
+    const QString date = i18n::shortDateFormat();
+    const auto format = [s](const QString& fallback) {
+        return s->format().isEmpty() ? fallback : s->format();
     };
     switch (s->kind()) {
     case SystemDataKind::Date:
-        return s->text() + now.toString(format("dd/MM/yyyy"));
+        return s->text() + now.toString(format(date));
     case SystemDataKind::Time:
-        return s->text() + now.toString(format("HH:mm:ss"));
+        return s->text() + now.toString(format(QStringLiteral("HH:mm:ss")));
     case SystemDataKind::DateTime:
-        return s->text() + now.toString(format("dd/MM/yyyy HH:mm:ss"));
+        return s->text() + now.toString(format(date + QStringLiteral(" HH:mm:ss")));
     case SystemDataKind::PageNumber:
     case SystemDataKind::PageCount:
         pending = s->kind();

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include "i18n/Tr.h"
 
 namespace report {
 
@@ -307,8 +308,8 @@ void Report::setUpPrinter(QPrinter& printer) const
     // The report draws its own margins from the paper's corner.
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    printer.setDocName(title_.isEmpty() ? QStringLiteral("Relatório") : title_);
-    printer.setCreator(QStringLiteral("Navir - Sistemas Corporativos"));
+    printer.setDocName(title_.isEmpty() ? Navir::tr("Relatório") : title_);
+    printer.setCreator(Navir::tr("Navir - Sistemas Corporativos"));
 }
 
 int Report::print(QPrinter& printer)
@@ -323,10 +324,10 @@ int Report::print(QPrinter& printer)
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (printer.outputFormat() == QPrinter::PdfFormat)
-            throw PrintError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".")
+            throw PrintError(Navir::tr("Não foi possível gravar o arquivo \"%1\".")
                                  .arg(printer.outputFileName())
                                  .toStdString());
-        throw PrintError(QStringLiteral("Não foi possível imprimir na impressora \"%1\".")
+        throw PrintError(Navir::tr("Não foi possível imprimir na impressora \"%1\".")
                              .arg(printer.printerName())
                              .toStdString());
     }
@@ -374,7 +375,7 @@ QPrintPreviewDialog* Report::createPreviewDialog(QWidget* parent)
 {
     auto* dialog = new QPrintPreviewDialog(parent);
     setUpPrinter(*dialog->printer());
-    dialog->setWindowTitle(title_.isEmpty() ? QStringLiteral("Visualização") : title_);
+    dialog->setWindowTitle(title_.isEmpty() ? Navir::tr("Visualização") : title_);
     dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
 
     // A failure while painting cannot leave Qt's signal; preview() raises it afterwards.
@@ -394,13 +395,13 @@ QPrintPreviewDialog* Report::createPreviewDialog(QWidget* parent)
 
     if (auto* bar = dialog->findChild<QToolBar*>()) {
         bar->addSeparator();
-        QAction* save = bar->addAction(QStringLiteral("Salvar em PDF"));
+        QAction* save = bar->addAction(Navir::tr("Salvar em PDF"));
         save->setObjectName(QStringLiteral("savePdfAction"));
-        save->setToolTip(QStringLiteral("Salvar o relatório em um arquivo PDF"));
+        save->setToolTip(Navir::tr("Salvar o relatório em um arquivo PDF"));
         connect(save, &QAction::triggered, dialog, [this, dialog] {
-            const QString suggested = (title_.isEmpty() ? QStringLiteral("relatorio") : title_) + QStringLiteral(".pdf");
-            const QString path = ui::getSaveFileName(dialog, QStringLiteral("Salvar em PDF"), suggested,
-                                                              QStringLiteral("PDF (*.pdf)"));
+            const QString suggested = (title_.isEmpty() ? Navir::tr("relatorio") : title_) + QStringLiteral(".pdf");
+            const QString path = ui::getSaveFileName(dialog, Navir::tr("Salvar em PDF"), suggested,
+                                                              Navir::tr("PDF (*.pdf)"));
             if (path.isEmpty())
                 return;
             try {

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QQueue>
+#include "i18n/Tr.h"
 
 namespace {
 
@@ -102,11 +103,12 @@ int showMessageBox(const ShownDialog& box)
     if (!standard)
         standard = QMessageBox::Ok;
     dialog.setStandardButtons(standard);
-    // the screens speak Portuguese
-    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
-        {QMessageBox::Yes, "&Sim"}, {QMessageBox::No, "&Não"}, {QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Cancelar"}};
+    // the module's own captions, in the user's language
+    const std::pair<QMessageBox::StandardButton, QString> captions[] = {
+        {QMessageBox::Yes, Navir::tr("&Sim")}, {QMessageBox::No, Navir::tr("&Não")}, {QMessageBox::Ok, QStringLiteral("OK")},
+        {QMessageBox::Cancel, Navir::tr("Cancelar")}};
     for (const auto& [button, caption] : captions)
-        if (QAbstractButton* b = dialog.button(button)) b->setText(QString::fromUtf8(caption));
+        if (QAbstractButton* b = dialog.button(button)) b->setText(caption);
     const int onClose = closedResult(box.buttons);
     for (const Entry& entry : entries)
         if (entry.result == onClose && dialog.button(entry.button))
@@ -200,7 +202,7 @@ std::optional<QString> DialogService::inputBox(const QString& caption, const QSt
             input.setLabelText(prompt);
             input.setTextValue(defaultValue);
             input.setOkButtonText(QStringLiteral("OK"));
-            input.setCancelButtonText(QStringLiteral("Cancelar"));
+            input.setCancelButtonText(Navir::tr("Cancelar"));
             ok = input.exec() == QDialog::Accepted;
             text = input.textValue();
         }

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <memory>
+#include "i18n/Tr.h"
 
 namespace ui {
 
@@ -32,10 +33,10 @@ QIcon NameOnlyIconProvider::icon(const QFileInfo& info) const {
 }
 
 QString NameOnlyIconProvider::type(const QFileInfo& info) const {
-    if (info.isRoot()) return QStringLiteral("Unidade");
-    if (info.isDir()) return QStringLiteral("Pasta");
+    if (info.isRoot()) return Navir::tr("Unidade");
+    if (info.isDir()) return Navir::tr("Pasta");
     const QString suffix = info.suffix();
-    return suffix.isEmpty() ? QStringLiteral("Arquivo") : QStringLiteral("Arquivo ") + suffix.toUpper();
+    return suffix.isEmpty() ? Navir::tr("Arquivo") : Navir::tr("Arquivo ") + suffix.toUpper();
 }
 
 namespace {

@@ -78,7 +78,8 @@ TEST(ModuleLibrary, HostLoadsSynchronisesOpensAndUnloads) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(opened);
     ASSERT_FALSE(DialogService::shown().isEmpty());
-    EXPECT_EQ(DialogService::shown().last().text, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    // the host handed over language 3: the warning is in English
+    EXPECT_EQ(DialogService::shown().last().text, QStringLiteral("The server date/time differs greatly from the local computer."));
 
     // modeless: the call returns while the screen is open
     ex(nullptr, 0);

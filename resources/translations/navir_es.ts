@@ -1,0 +1,2142 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es" sourcelanguage="pt_BR">
+<context>
+    <name>ClassificacaoCsv</name>
+    <message>
+        <source>O arquivo está vazio: falta a linha de cabeçalho.</source>
+        <translation>El archivo está vacío: falta la línea de encabezado.</translation>
+    </message>
+    <message>
+        <source>Linha 1: o cabeçalho não tem a(s) coluna(s) %1.</source>
+        <translation>Línea 1: el encabezado no tiene la(s) columna(s) %1.</translation>
+    </message>
+    <message>
+        <source>código &quot;%1&quot; não tem seis dígitos</source>
+        <translation>el código &quot;%1&quot; no tiene seis dígitos</translation>
+    </message>
+    <message>
+        <source>CST &quot;%1&quot; não tem três dígitos</source>
+        <translation>el CST &quot;%1&quot; no tiene tres dígitos</translation>
+    </message>
+    <message>
+        <source>o código %1 não começa pelo seu CST %2</source>
+        <translation>el código %1 no comienza por su CST %2</translation>
+    </message>
+    <message>
+        <source>sem nome</source>
+        <translation>sin nombre</translation>
+    </message>
+    <message>
+        <source>nome com mais de 500 caracteres</source>
+        <translation>nombre con más de 500 caracteres</translation>
+    </message>
+    <message>
+        <source>%1 &quot;%2&quot; não é um percentual de 0 a 100</source>
+        <translation>%1 &quot;%2&quot; no es un porcentaje de 0 a 100</translation>
+    </message>
+    <message>
+        <source>código %1 repetido (já na linha %2)</source>
+        <translation>código %1 repetido (ya en la línea %2)</translation>
+    </message>
+    <message>
+        <source>Linha %1: %2.</source>
+        <translation>Línea %1: %2.</translation>
+    </message>
+    <message>
+        <source>O arquivo não tem nenhuma classificação abaixo do cabeçalho.</source>
+        <translation>El archivo no tiene ninguna clasificación debajo del encabezado.</translation>
+    </message>
+    <message>
+        <source>Não foi possível ler o arquivo %1: %2</source>
+        <translation>No fue posible leer el archivo %1: %2</translation>
+    </message>
+    <message>
+        <source>Linha %1: CST %2 não cadastrado na tabela de CST do IBS/CBS.</source>
+        <translation>Línea %1: CST %2 no registrado en la tabla de CST del IBS/CBS.</translation>
+    </message>
+</context>
+<context>
+    <name>Navir</name>
+    <message>
+        <source>Relatório</source>
+        <translation>Informe</translation>
+    </message>
+    <message>
+        <source>Navir - Sistemas Corporativos</source>
+        <translation>Navir - Sistemas Corporativos</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo &quot;%1&quot;.</source>
+        <translation>No fue posible guardar el archivo &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Não foi possível imprimir na impressora &quot;%1&quot;.</source>
+        <translation>No fue posible imprimir en la impresora &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Visualização</source>
+        <translation>Vista previa</translation>
+    </message>
+    <message>
+        <source>Salvar em PDF</source>
+        <translation>Guardar en PDF</translation>
+    </message>
+    <message>
+        <source>Salvar o relatório em um arquivo PDF</source>
+        <translation>Guardar el informe en un archivo PDF</translation>
+    </message>
+    <message>
+        <source>relatorio</source>
+        <translation>informe</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>&amp;Sim</source>
+        <translation>&amp;Sí</translation>
+    </message>
+    <message>
+        <source>&amp;Não</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Unidade</source>
+        <translation>Unidad</translation>
+    </message>
+    <message>
+        <source>Pasta</source>
+        <translation>Carpeta</translation>
+    </message>
+    <message>
+        <source>Arquivo</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Arquivo </source>
+        <translation>Archivo </translation>
+    </message>
+    <message>
+        <source>Esta tela foi aberta somente para consulta: nenhuma alteração é gravada.</source>
+        <translation>Esta pantalla se abrió solo para consulta: no se guarda ningún cambio.</translation>
+    </message>
+    <message>
+        <source>&amp;Novo</source>
+        <translation>&amp;Nuevo</translation>
+    </message>
+    <message>
+        <source>Gravar e inserir um registro</source>
+        <translation>Guardar e insertar un registro</translation>
+    </message>
+    <message>
+        <source>Grava e insere um novo registro</source>
+        <translation>Guarda e inserta un registro nuevo</translation>
+    </message>
+    <message>
+        <source>&amp;Grava</source>
+        <translation>&amp;Guarda</translation>
+    </message>
+    <message>
+        <source>Gravar e fechar a tela</source>
+        <translation>Guardar y cerrar la pantalla</translation>
+    </message>
+    <message>
+        <source>Grava e fecha a tela</source>
+        <translation>Guarda y cierra la pantalla</translation>
+    </message>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>&amp;Salir</translation>
+    </message>
+    <message>
+        <source>Fechar a janela</source>
+        <translation>Cerrar la ventana</translation>
+    </message>
+    <message>
+        <source>Fechar a tela</source>
+        <translation>Cerrar la pantalla</translation>
+    </message>
+    <message>
+        <source>&amp;Adiciona</source>
+        <translation>&amp;Agrega</translation>
+    </message>
+    <message>
+        <source>&amp;Modifica</source>
+        <translation>&amp;Modifica</translation>
+    </message>
+    <message>
+        <source>&amp;Exclui</source>
+        <translation>&amp;Borra</translation>
+    </message>
+    <message>
+        <source>Deseja excluir registro?</source>
+        <translation>¿Desea borrar el registro?</translation>
+    </message>
+    <message>
+        <source>Dados alterados. Deseja gravar o registro?</source>
+        <translation>Datos modificados. ¿Desea guardar el registro?</translation>
+    </message>
+    <message>
+        <source>Cria um novo registro</source>
+        <translation>Crea un registro nuevo</translation>
+    </message>
+    <message>
+        <source>&amp;Altera</source>
+        <translation>&amp;Modifica</translation>
+    </message>
+    <message>
+        <source>Altera o registro corrente</source>
+        <translation>Modifica el registro actual</translation>
+    </message>
+    <message>
+        <source>Exclui o registro corrente</source>
+        <translation>Borra el registro actual</translation>
+    </message>
+    <message>
+        <source>&amp;Filtro</source>
+        <translation>&amp;Filtro</translation>
+    </message>
+    <message>
+        <source>Filtra os dados</source>
+        <translation>Filtra los datos</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Imprime</translation>
+    </message>
+    <message>
+        <source>Imprime relatório de conferência</source>
+        <translation>Imprime el informe de verificación</translation>
+    </message>
+    <message>
+        <source>Permissões</source>
+        <translation>Permisos</translation>
+    </message>
+    <message>
+        <source>&amp;Visualiza</source>
+        <translation>&amp;Visualiza</translation>
+    </message>
+    <message>
+        <source>Listagem </source>
+        <translation>Listado </translation>
+    </message>
+    <message>
+        <source>Filtro</source>
+        <translation>Filtro</translation>
+    </message>
+    <message>
+        <source>&amp;Cancela</source>
+        <translation>&amp;Cancela</translation>
+    </message>
+    <message>
+        <source>Critério de Seleção</source>
+        <translation>Criterio de Selección</translation>
+    </message>
+    <message>
+        <source>Classificação</source>
+        <translation>Clasificación</translation>
+    </message>
+    <message>
+        <source>Campos disponíveis</source>
+        <translation>Campos disponibles</translation>
+    </message>
+    <message>
+        <source>Operadores</source>
+        <translation>Operadores</translation>
+    </message>
+    <message>
+        <source>Igual</source>
+        <translation>Igual</translation>
+    </message>
+    <message>
+        <source>Valor igual a</source>
+        <translation>Valor igual a</translation>
+    </message>
+    <message>
+        <source>Diferente</source>
+        <translation>Diferente</translation>
+    </message>
+    <message>
+        <source>Diferente de</source>
+        <translation>Diferente de</translation>
+    </message>
+    <message>
+        <source>Menor</source>
+        <translation>Menor</translation>
+    </message>
+    <message>
+        <source>Menor que</source>
+        <translation>Menor que</translation>
+    </message>
+    <message>
+        <source>Maior</source>
+        <translation>Mayor</translation>
+    </message>
+    <message>
+        <source>Maior que</source>
+        <translation>Mayor que</translation>
+    </message>
+    <message>
+        <source>Menor ou Igual</source>
+        <translation>Menor o Igual</translation>
+    </message>
+    <message>
+        <source>Menor ou igual a</source>
+        <translation>Menor o igual a</translation>
+    </message>
+    <message>
+        <source>Maior ou Igual</source>
+        <translation>Mayor o Igual</translation>
+    </message>
+    <message>
+        <source>Maior ou igual a</source>
+        <translation>Mayor o igual a</translation>
+    </message>
+    <message>
+        <source>Iniciado por</source>
+        <translation>Comienza con</translation>
+    </message>
+    <message>
+        <source>Contendo</source>
+        <translation>Contiene</translation>
+    </message>
+    <message>
+        <source>Finalizado por</source>
+        <translation>Termina con</translation>
+    </message>
+    <message>
+        <source>Período</source>
+        <translation>Período</translation>
+    </message>
+    <message>
+        <source>E</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>OU</source>
+        <translation>O</translation>
+    </message>
+    <message>
+        <source>Abre Parênteses</source>
+        <translation>Abre paréntesis</translation>
+    </message>
+    <message>
+        <source>Fecha Parênteses</source>
+        <translation>Cierra paréntesis</translation>
+    </message>
+    <message>
+        <source>Critério</source>
+        <translation>Criterio</translation>
+    </message>
+    <message>
+        <source>&amp;Limpar</source>
+        <translation>&amp;Limpiar</translation>
+    </message>
+    <message>
+        <source>&amp;Restaurar</source>
+        <translation>&amp;Restaurar</translation>
+    </message>
+    <message>
+        <source>&amp;Adiciona &gt;&gt;</source>
+        <translation>&amp;Agrega &gt;&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;&lt; &amp;Remove</source>
+        <translation>&lt;&lt; &amp;Quita</translation>
+    </message>
+    <message>
+        <source>Decrescente</source>
+        <translation>Descendente</translation>
+    </message>
+    <message>
+        <source>Classificar por</source>
+        <translation>Ordenar por</translation>
+    </message>
+    <message>
+        <source>Data Inválida!
+<byte value="xd"/>Estilo válido : DD/MM/AAAA</source>
+        <translation>¡Fecha inválida!
+<byte value="xd"/>Formato válido: DD/MM/AAAA</translation>
+    </message>
+    <message>
+        <source>Selecione um campo disponível!</source>
+        <translation>¡Seleccione un campo disponible!</translation>
+    </message>
+    <message>
+        <source>Nenhum campo foi selecionado !</source>
+        <translation>¡No se seleccionó ningún campo!</translation>
+    </message>
+    <message>
+        <source>Valor Inicial</source>
+        <translation>Valor Inicial</translation>
+    </message>
+    <message>
+        <source>Valor Final</source>
+        <translation>Valor Final</translation>
+    </message>
+    <message>
+        <source>Erro no filtro!<byte value="xd"/>Verifique se o CRITÉRIO DE SELEÇÃO não possui erros.<byte value="xd"/></source>
+        <translation>¡Error en el filtro!<byte value="xd"/>Verifique si el CRITERIO DE SELECCIÓN no tiene errores.<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>&lt;Inserir um Título&gt;</source>
+        <translation>&lt;Insertar un Título&gt;</translation>
+    </message>
+    <message>
+        <source>Título do Relatório</source>
+        <translation>Título del Informe</translation>
+    </message>
+    <message>
+        <source>Emissão:</source>
+        <translation>Emisión:</translation>
+    </message>
+    <message>
+        <source>Página:</source>
+        <translation>Página:</translation>
+    </message>
+    <message>
+        <source>NAVIR - Sistemas Corporativos</source>
+        <translation>NAVIR - Sistemas Corporativos</translation>
+    </message>
+    <message>
+        <source>Modo de Pesquisa:</source>
+        <translation>Modo de Búsqueda:</translation>
+    </message>
+    <message>
+        <source>Conteúdo</source>
+        <translation>Contenido</translation>
+    </message>
+    <message>
+        <source>Considera o conteúdo do campo para executar a pesquisa</source>
+        <translation>Considera el contenido del campo para ejecutar la búsqueda</translation>
+    </message>
+    <message>
+        <source>Considera o início do campo para executar a pesquisa</source>
+        <translation>Considera el inicio del campo para ejecutar la búsqueda</translation>
+    </message>
+    <message>
+        <source>Considera o final do campo para executar a pesquisa</source>
+        <translation>Considera el final del campo para ejecutar la búsqueda</translation>
+    </message>
+    <message>
+        <source>&amp;Pesquisar</source>
+        <translation>&amp;Buscar</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Localizar</translation>
+    </message>
+    <message>
+        <source>Iniciado</source>
+        <translation>Comienza</translation>
+    </message>
+    <message>
+        <source>Finalizado</source>
+        <translation>Termina</translation>
+    </message>
+    <message>
+        <source>Localiza um registro</source>
+        <translation>Localiza un registro</translation>
+    </message>
+    <message>
+        <source>Localizar</source>
+        <translation>Localizar</translation>
+    </message>
+    <message>
+        <source>Ativos</source>
+        <translation>Activos</translation>
+    </message>
+    <message>
+        <source>Inativos</source>
+        <translation>Inactivos</translation>
+    </message>
+    <message>
+        <source>Selecionar Todos</source>
+        <translation>Seleccionar Todos</translation>
+    </message>
+    <message>
+        <source>Desmarcar Todos</source>
+        <translation>Desmarcar Todos</translation>
+    </message>
+    <message>
+        <source>Inverter Seleção</source>
+        <translation>Invertir Selección</translation>
+    </message>
+    <message>
+        <source>Informe uma das situações, &quot;Ativo&quot; ou &quot;Inativo&quot; !</source>
+        <translation>¡Indique una de las situaciones, &quot;Activo&quot; o &quot;Inactivo&quot;!</translation>
+    </message>
+    <message>
+        <source>Pesquisa </source>
+        <translation>Búsqueda </translation>
+    </message>
+    <message>
+        <source>&amp;Maiúsculas</source>
+        <translation>&amp;Mayúsculas</translation>
+    </message>
+    <message>
+        <source>Mi&amp;núsculas</source>
+        <translation>Mi&amp;núsculas</translation>
+    </message>
+    <message>
+        <source>&amp;Idêntico</source>
+        <translation>&amp;Idéntico</translation>
+    </message>
+    <message>
+        <source>Cancela</source>
+        <translation>Cancela</translation>
+    </message>
+    <message>
+        <source>Erro no filtro!</source>
+        <translation>¡Error en el filtro!</translation>
+    </message>
+    <message>
+        <source>Mensagem</source>
+        <translation>Mensaje</translation>
+    </message>
+    <message>
+        <source>Copiar informações técnicas</source>
+        <translation>Copiar información técnica</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>****** Mensagem Exibida ******</source>
+        <translation>****** Mensaje Mostrado ******</translation>
+    </message>
+    <message>
+        <source>****** Mensagem Técnica ******</source>
+        <translation>****** Mensaje Técnico ******</translation>
+    </message>
+    <message>
+        <source>Inconsistências Contábeis</source>
+        <translation>Inconsistencias Contables</translation>
+    </message>
+    <message>
+        <source>Imprimir o relatório</source>
+        <translation>Imprimir el informe</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Chave</source>
+        <translation>Clave</translation>
+    </message>
+    <message>
+        <source>Espécie</source>
+        <translation>Especie</translation>
+    </message>
+    <message>
+        <source>Documento</source>
+        <translation>Documento</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Total:,0</source>
+        <translation>Total:,0</translation>
+    </message>
+    <message>
+        <source>Relação Inconsistências Contabilização</source>
+        <translation>Relación de Inconsistencias de Contabilización</translation>
+    </message>
+    <message>
+        <source>Empresa:</source>
+        <translation>Empresa:</translation>
+    </message>
+    <message>
+        <source>Período:</source>
+        <translation>Período:</translation>
+    </message>
+    <message>
+        <source>Navir - Sistemas Corporativos - RB</source>
+        <translation>Navir - Sistemas Corporativos - RB</translation>
+    </message>
+    <message>
+        <source>Emissão: </source>
+        <translation>Emisión: </translation>
+    </message>
+    <message>
+        <source>Pag.: </source>
+        <translation>Pág.: </translation>
+    </message>
+    <message>
+        <source>.:: Informação ::.</source>
+        <translation>.:: Información ::.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; não é um valor numérico válido.</source>
+        <translation>&apos;%1&apos; no es un valor numérico válido.</translation>
+    </message>
+    <message>
+        <source>Adiciona DE PARA </source>
+        <translation>Agrega DE PARA </translation>
+    </message>
+    <message>
+        <source>DE</source>
+        <translation>DE</translation>
+    </message>
+    <message>
+        <source>PARA</source>
+        <translation>PARA</translation>
+    </message>
+    <message>
+        <source>Adicionar DE PARA </source>
+        <translation>Agregar DE PARA </translation>
+    </message>
+    <message>
+        <source>Natureza de operação não cadastrada.</source>
+        <translation>Naturaleza de operación no registrada.</translation>
+    </message>
+    <message>
+        <source>Código da situação tributárica ICMS não cadastrado.</source>
+        <translation>Código de situación tributaria ICMS no registrado.</translation>
+    </message>
+    <message>
+        <source>Código da situação tributária IPI não cadastrado.</source>
+        <translation>Código de situación tributaria IPI no registrado.</translation>
+    </message>
+    <message>
+        <source>Código da situação tributária PIS/Cofins não cadastrado.</source>
+        <translation>Código de situación tributaria PIS/COFINS no registrado.</translation>
+    </message>
+    <message>
+        <source>Categoria Nota Entrada</source>
+        <translation>Categoría Nota Entrada</translation>
+    </message>
+    <message>
+        <source>Código</source>
+        <translation>Código</translation>
+    </message>
+    <message>
+        <source>NF Serviços</source>
+        <translation>NF Servicios</translation>
+    </message>
+    <message>
+        <source>Livro Fiscal</source>
+        <translation>Libro Fiscal</translation>
+    </message>
+    <message>
+        <source>Outras Trib.</source>
+        <translation>Otros Trib.</translation>
+    </message>
+    <message>
+        <source>Transporte</source>
+        <translation>Transporte</translation>
+    </message>
+    <message>
+        <source>NF Estoque</source>
+        <translation>NF Stock</translation>
+    </message>
+    <message>
+        <source>Ordem Compra</source>
+        <translation>Orden Compra</translation>
+    </message>
+    <message>
+        <source>Título</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>NF Devolução</source>
+        <translation>NF Devolución</translation>
+    </message>
+    <message>
+        <source>Imprime NF Dev.</source>
+        <translation>Imprime NF Dev.</translation>
+    </message>
+    <message>
+        <source>Empréstimo</source>
+        <translation>Préstamo</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Para NFe de Estorno as opções &quot;Nota de Devolução&quot; e &quot;Solicitar Número de Boletim de Ocorrência&quot;, devem estar marcadas!</source>
+        <translation>¡ATENCIÓN! Para una NF-e de Reversión deben estar marcadas las opciones &quot;Notas de Devolución&quot; y &quot;Solicitar Número de Denuncia Policial&quot;.</translation>
+    </message>
+    <message>
+        <source>Atenção! Tipo de Movimentação Estorno (Saída) não informado.<byte value="xd"/>Esse tipo de movimentação será utilizado para gerar o estorno do estoque, caso alguma Nota de Entrada com essa categoria seja cancelada.<byte value="xd"/>Aba Geral</source>
+        <translation>¡Atención! Tipo de Movimiento Reversión (Salida) no informado.<byte value="xd"/>Este tipo de movimiento se usa para generar la reversión del stock si se cancela alguna Nota de Entrada con esta categoría.<byte value="xd"/>Pestaña General</translation>
+    </message>
+    <message>
+        <source>Atenção</source>
+        <translation>Atención</translation>
+    </message>
+    <message>
+        <source>Atenção! Quando selecionado o Meio de Pagamento Sefaz igual a 99 - Outros, é necessário informar a Descrição do Meio de Pagamento na aba NF-e! Por favor, verifique!</source>
+        <translation>¡Atención! Cuando el Medio de Pago SEFAZ es 99 - Otros, es necesario informar la Descripción del Medio de Pago en la pestaña NF-e. ¡Por favor, verifique!</translation>
+    </message>
+    <message>
+        <source>Atenção! A Descrição do Meio de Pagamento deverá ter no mínimo 2 posições e deverá ser diferente de &quot;OUTROS&quot;! Por favor, verifique!</source>
+        <translation>¡Atención! La Descripción del Medio de Pago debe tener al menos 2 caracteres y ser diferente de &quot;OUTROS&quot;. ¡Por favor, verifique!</translation>
+    </message>
+    <message>
+        <source>Atenção! A Descrição do Meio de Pagamento deverá ser diferente de &quot;OUTROS&quot;! Por favor, verifique!</source>
+        <translation>¡Atención! La Descripción del Medio de Pago debe ser diferente de &quot;OUTROS&quot;. ¡Por favor, verifique!</translation>
+    </message>
+    <message>
+        <source>Objeto de Custo da Categoria informado não existe, verifique se foi preenchido corretamente!</source>
+        <translation>El Objeto de Costo de la Categoría informado no existe. ¡Verifique si se completó correctamente!</translation>
+    </message>
+    <message>
+        <source>Objeto de Custo do Frete não permitido para esta Conta Contábil! Verificar Tabela de Rateio! </source>
+        <translation>¡Objeto de Costo del Flete no permitido para esta Cuenta Contable! ¡Verifique la Tabla de Prorrateo! </translation>
+    </message>
+    <message>
+        <source>Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro de Plano de Contas! </source>
+        <translation>¡Cuenta Contable inválida o no visible en el Módulo Financiero! ¡Es necesario configurarla en el registro del Plan de Cuentas! </translation>
+    </message>
+    <message>
+        <source>É necessário informar o Modelo do Documento na Guia EFD! </source>
+        <translation>¡Es necesario informar el Modelo de Documento en la pestaña EFD! </translation>
+    </message>
+    <message>
+        <source>É necessário informar o Regime Especial! </source>
+        <translation>¡Es necesario informar el Régimen Especial! </translation>
+    </message>
+    <message>
+        <source>É necessário informar o Motivo do Regime Especial! </source>
+        <translation>¡Es necesario informar el Motivo del Régimen Especial! </translation>
+    </message>
+    <message>
+        <source>Conta Contábil</source>
+        <translation>Cuenta Contable</translation>
+    </message>
+    <message>
+        <source>Empenho</source>
+        <translation>Compromiso</translation>
+    </message>
+    <message>
+        <source>O campo &quot;%1&quot; aceita no máximo %2 caracteres; o valor informado tem %3. Corrija-o antes de gravar.</source>
+        <translation>El campo &quot;%1&quot; acepta como máximo %2 caracteres; el valor informado tiene %3. Corríjalo antes de guardar.</translation>
+    </message>
+    <message>
+        <source>.:: Advertência ::.</source>
+        <translation>.:: Advertencia ::.</translation>
+    </message>
+    <message>
+        <source>Código inválido: &quot;%1&quot; não é um número. Informe somente algarismos.</source>
+        <translation>Código inválido: &quot;%1&quot; no es un número. Informe solo dígitos.</translation>
+    </message>
+    <message>
+        <source>Tipo de Movimentação não cadastrada ou não é do tipo Entrada!</source>
+        <translation>¡Tipo de Movimiento no registrado o no es de tipo Entrada!</translation>
+    </message>
+    <message>
+        <source>Espécie Título Inválida ou não Cadastrada no Sistema!</source>
+        <translation>¡Especie de Título inválida o no registrada en el sistema!</translation>
+    </message>
+    <message>
+        <source>Empenho não encontrado!</source>
+        <translation>¡Compromiso no encontrado!</translation>
+    </message>
+    <message>
+        <source>Empenho não ativado!</source>
+        <translation>¡Compromiso no activado!</translation>
+    </message>
+    <message>
+        <source>Empenho deve ser do tipo Financeiro!</source>
+        <translation>¡El Compromiso debe ser de tipo Financiero!</translation>
+    </message>
+    <message>
+        <source>Empenho deve pertencer a um grupo &quot;Despesas&quot; ou &quot;Não Operacionais&quot;!</source>
+        <translation>¡El Compromiso debe pertenecer a un grupo &quot;Gastos&quot; o &quot;No Operacionales&quot;!</translation>
+    </message>
+    <message>
+        <source>&quot;Objeto de Custo&quot; não encontrado!</source>
+        <translation>¡&quot;Objeto de Costo&quot; no encontrado!</translation>
+    </message>
+    <message>
+        <source>&quot;Objeto de Custo&quot; não ativado!</source>
+        <translation>¡&quot;Objeto de Costo&quot; no activado!</translation>
+    </message>
+    <message>
+        <source>Tipo de Movimentação não cadastrado ou a operação não está configurada como Saída</source>
+        <translation>Tipo de Movimiento no registrado o la operación no está configurada como Salida</translation>
+    </message>
+    <message>
+        <source>Layout não Encontrado!</source>
+        <translation>¡Diseño no encontrado!</translation>
+    </message>
+    <message>
+        <source>Modalidade de Transporte não encontrada!</source>
+        <translation>¡Modalidad de Transporte no encontrada!</translation>
+    </message>
+    <message>
+        <source>Esclui</source>
+        <translation>Borra</translation>
+    </message>
+    <message>
+        <source>Exclui</source>
+        <translation>Borra</translation>
+    </message>
+    <message>
+        <source>Código DE deve ser informado.</source>
+        <translation>Debe informarse el código DE.</translation>
+    </message>
+    <message>
+        <source>Código PARA deve ser informado.</source>
+        <translation>Debe informarse el código PARA.</translation>
+    </message>
+    <message>
+        <source>O código DE %1 já tem um código PARA nesta lista da categoria. Cada código DE pode ser traduzido uma única vez: altere a linha existente.</source>
+        <translation>El código DE %1 ya tiene un código PARA en esta lista de la categoría. Cada código DE se traduce una sola vez: modifique la línea existente.</translation>
+    </message>
+    <message>
+        <source>Adiciona</source>
+        <translation>Agrega</translation>
+    </message>
+    <message>
+        <source>Modifica</source>
+        <translation>Modifica</translation>
+    </message>
+    <message>
+        <source>Deseja excluir o registro?</source>
+        <translation>¿Desea borrar el registro?</translation>
+    </message>
+    <message>
+        <source>O campo Finalidade deve ser informado!</source>
+        <translation>¡Debe informarse el campo Finalidad!</translation>
+    </message>
+    <message>
+        <source>Finalidade</source>
+        <translation>Finalidad</translation>
+    </message>
+    <message>
+        <source>Finalidade não cadastrada.</source>
+        <translation>Finalidad no registrada.</translation>
+    </message>
+    <message>
+        <source>O campo Código Ajuste Doc. Fiscal deve ser informado!</source>
+        <translation>¡Debe informarse el campo Código Ajuste Doc. Fiscal!</translation>
+    </message>
+    <message>
+        <source>Código Ajuste Doc. Fiscal</source>
+        <translation>Código Ajuste Doc. Fiscal</translation>
+    </message>
+    <message>
+        <source>O campo Código Ajuste Apuração ICMS deve ser informado!</source>
+        <translation>¡Debe informarse el campo Código Ajuste Liquidación ICMS!</translation>
+    </message>
+    <message>
+        <source>Código Ajuste Apuração ICMS</source>
+        <translation>Código Ajuste Liquidación ICMS</translation>
+    </message>
+    <message>
+        <source>O campo Histórico ICMS deve ser informado!</source>
+        <translation>¡Debe informarse el campo Histórico ICMS!</translation>
+    </message>
+    <message>
+        <source>Histórico ICMS </source>
+        <translation>Histórico ICMS </translation>
+    </message>
+    <message>
+        <source> não é válido.</source>
+        <translation> no es válido.</translation>
+    </message>
+    <message>
+        <source>Histórico ICMS</source>
+        <translation>Histórico ICMS</translation>
+    </message>
+    <message>
+        <source>Para a finalidade &quot;Nota de Energia Elétrica&quot;, somente é permitido utilizar o Histórico ICMS do tipo &quot;Extra-Apuração.</source>
+        <translation>Para la finalidad &quot;Nota de Energía Eléctrica&quot; solo se permite el Histórico ICMS de tipo &quot;Extra-Liquidación&quot;.</translation>
+    </message>
+    <message>
+        <source>Atenção! já existe Ajustes cadastrado para a Finalidade, UF com Histórico ICMS para o mesmo &quot;Tipo&quot;, &quot;Extorno&quot; e &quot;Extra-Apuração&quot; informada.</source>
+        <translation>¡Atención! Ya existen Ajustes registrados para la Finalidad y UF con Histórico ICMS del mismo &quot;Tipo&quot;, &quot;Reversión&quot; y &quot;Extra-Liquidación&quot; informados.</translation>
+    </message>
+    <message>
+        <source>Atenção! já existe Ajustes cadastrado para a Finalidade e UF informada.</source>
+        <translation>¡Atención! Ya existen Ajustes registrados para la Finalidad y UF informadas.</translation>
+    </message>
+    <message>
+        <source>Categoria</source>
+        <translation>Categoría</translation>
+    </message>
+    <message>
+        <source>Nome</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Ajustes</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>Base de Crédito</source>
+        <translation>Base de Crédito</translation>
+    </message>
+    <message>
+        <source>Situação Tributária</source>
+        <translation>Situación Tributaria</translation>
+    </message>
+    <message>
+        <source>Natureza Frete</source>
+        <translation>Naturaleza Flete</translation>
+    </message>
+    <message>
+        <source>Código Histórico ICMS </source>
+        <translation>Código Histórico ICMS </translation>
+    </message>
+    <message>
+        <source>Detalhes Categoria Nota Entrada</source>
+        <translation>Detalles Categoría Nota Entrada</translation>
+    </message>
+    <message>
+        <source>Pesquisar (F3)</source>
+        <translation>Buscar (F3)</translation>
+    </message>
+    <message>
+        <source>Ativa</source>
+        <translation>Activa</translation>
+    </message>
+    <message>
+        <source>Tipo Movimentação</source>
+        <translation>Tipo Movimiento</translation>
+    </message>
+    <message>
+        <source>Objeto de Custo</source>
+        <translation>Objeto de Costo</translation>
+    </message>
+    <message>
+        <source>Espécie Título</source>
+        <translation>Especie Título</translation>
+    </message>
+    <message>
+        <source>Geral</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Comportamento</source>
+        <translation>Comportamiento</translation>
+    </message>
+    <message>
+        <source>Notas de Serviços</source>
+        <translation>Notas de Servicios</translation>
+    </message>
+    <message>
+        <source>Conhecimento de Transporte</source>
+        <translation>Conocimiento de Transporte</translation>
+    </message>
+    <message>
+        <source>Notas de Estoque e Aplicação Direta</source>
+        <translation>Notas de Stock y Aplicación Directa</translation>
+    </message>
+    <message>
+        <source>Notas de Devolução</source>
+        <translation>Notas de Devolución</translation>
+    </message>
+    <message>
+        <source>Imprime Notas</source>
+        <translation>Imprime Notas</translation>
+    </message>
+    <message>
+        <source>Controle Patrimonial</source>
+        <translation>Control Patrimonial</translation>
+    </message>
+    <message>
+        <source>Notas de Complemento</source>
+        <translation>Notas de Complemento</translation>
+    </message>
+    <message>
+        <source>Nota de Crédito de CIAP</source>
+        <translation>Nota de Crédito de CIAP</translation>
+    </message>
+    <message>
+        <source>Nota Compra de Gado</source>
+        <translation>Nota Compra de Ganado</translation>
+    </message>
+    <message>
+        <source>Obter Contas no Documento Referenciado</source>
+        <translation>Obtener Cuentas del Documento Referenciado</translation>
+    </message>
+    <message>
+        <source>Retorno Industrialização(Beneficiamento Externo) / Retorno de Armazenagem</source>
+        <translation>Retorno Industrialización (Beneficio Externo) / Retorno de Almacenaje</translation>
+    </message>
+    <message>
+        <source>Realizar apontamento de Retorno por Nota de Remessa</source>
+        <translation>Registrar Retorno por Nota de Remesa</translation>
+    </message>
+    <message>
+        <source>Obrigatório informar Ordem de Compra</source>
+        <translation>Obligatorio informar Orden de Compra</translation>
+    </message>
+    <message>
+        <source>Obrigatório infromar Contrato de Despesas</source>
+        <translation>Obligatorio informar Contrato de Gastos</translation>
+    </message>
+    <message>
+        <source>NF-e de Produtor Rural</source>
+        <translation>NF-e de Productor Rural</translation>
+    </message>
+    <message>
+        <source>Nota de Transferência de ICMS</source>
+        <translation>Nota de Transferencia de ICMS</translation>
+    </message>
+    <message>
+        <source>NF-e de Estorno</source>
+        <translation>NF-e de Reversión</translation>
+    </message>
+    <message>
+        <source>Nota de Energia Elétrica</source>
+        <translation>Nota de Energía Eléctrica</translation>
+    </message>
+    <message>
+        <source>Contabilizar somente na Liquidação do Título a Pagar</source>
+        <translation>Contabilizar solo en la Liquidación del Título a Pagar</translation>
+    </message>
+    <message>
+        <source>Tipo Devolução</source>
+        <translation>Tipo Devolución</translation>
+    </message>
+    <message>
+        <source>Venda</source>
+        <translation>Venta</translation>
+    </message>
+    <message>
+        <source>Transferência</source>
+        <translation>Transferencia</translation>
+    </message>
+    <message>
+        <source>Aquisição</source>
+        <translation>Adquisición</translation>
+    </message>
+    <message>
+        <source>Retorno Conserto</source>
+        <translation>Retorno Reparación</translation>
+    </message>
+    <message>
+        <source>Título Pagar</source>
+        <translation>Título a Pagar</translation>
+    </message>
+    <message>
+        <source>Obrigatório</source>
+        <translation>Obligatorio</translation>
+    </message>
+    <message>
+        <source>Não permitido lançamento</source>
+        <translation>Registro no permitido</translation>
+    </message>
+    <message>
+        <source>Indiferente</source>
+        <translation>Indiferente</translation>
+    </message>
+    <message>
+        <source>Finalidade Emissão</source>
+        <translation>Finalidad Emisión</translation>
+    </message>
+    <message>
+        <source>Complemento</source>
+        <translation>Complemento</translation>
+    </message>
+    <message>
+        <source>Ajuste</source>
+        <translation>Ajuste</translation>
+    </message>
+    <message>
+        <source>Objeto Custo</source>
+        <translation>Objeto Costo</translation>
+    </message>
+    <message>
+        <source>Tipo de Movimentação  Estorno (Saída)</source>
+        <translation>Tipo de Movimiento Reversión (Salida)</translation>
+    </message>
+    <message>
+        <source>Faturamento</source>
+        <translation>Facturación</translation>
+    </message>
+    <message>
+        <source>Layout Impressão</source>
+        <translation>Diseño Impresión</translation>
+    </message>
+    <message>
+        <source>Recuperação de Impostos</source>
+        <translation>Recuperación de Impuestos</translation>
+    </message>
+    <message>
+        <source>Diferencial de Alíquota</source>
+        <translation>Diferencial de Alícuota</translation>
+    </message>
+    <message>
+        <source>Opções</source>
+        <translation>Opciones</translation>
+    </message>
+    <message>
+        <source>Parâmetros Fiscais</source>
+        <translation>Parámetros Fiscales</translation>
+    </message>
+    <message>
+        <source>Frete</source>
+        <translation>Flete</translation>
+    </message>
+    <message>
+        <source>Outras</source>
+        <translation>Otras</translation>
+    </message>
+    <message>
+        <source>Fiscal</source>
+        <translation>Fiscal</translation>
+    </message>
+    <message>
+        <source>Complemento do Documento de Transporte PIS / COFINS</source>
+        <translation>Complemento del Documento de Transporte PIS / COFINS</translation>
+    </message>
+    <message>
+        <source>Incluir Escrituração ICMS e IPI</source>
+        <translation>Incluir Escrituración ICMS e IPI</translation>
+    </message>
+    <message>
+        <source>Isenção Valor Contábil</source>
+        <translation>Exención Valor Contable</translation>
+    </message>
+    <message>
+        <source>Incluir Escrituração PIS/COFINS</source>
+        <translation>Incluir Escrituración PIS/COFINS</translation>
+    </message>
+    <message>
+        <source>Exibir &quot;Outras Tributações&quot;</source>
+        <translation>Mostrar &quot;Otras Tributaciones&quot;</translation>
+    </message>
+    <message>
+        <source>Calcula IRRF</source>
+        <translation>Calcula IRRF</translation>
+    </message>
+    <message>
+        <source>Calcula CSLL</source>
+        <translation>Calcula CSLL</translation>
+    </message>
+    <message>
+        <source>Ressarcimento ICMS-ST</source>
+        <translation>Resarcimiento ICMS-ST</translation>
+    </message>
+    <message>
+        <source>Meio Pagamento SEFAZ</source>
+        <translation>Medio de Pago SEFAZ</translation>
+    </message>
+    <message>
+        <source>Descrição Meio Pagamento</source>
+        <translation>Descripción Medio de Pago</translation>
+    </message>
+    <message>
+        <source>Previdência</source>
+        <translation>Previsión Social</translation>
+    </message>
+    <message>
+        <source>Permitir aquisição de Serviço de Transporte Interestadual (CT-e)</source>
+        <translation>Permitir adquisición de Servicio de Transporte Interestatal (CT-e)</translation>
+    </message>
+    <message>
+        <source>Incluir</source>
+        <translation>Incluir</translation>
+    </message>
+    <message>
+        <source>Incluir Estado Permitido Aquisição de serviço de transporte Interestadual</source>
+        <translation>Incluir Estado permitido para adquisición de servicio de transporte interestatal</translation>
+    </message>
+    <message>
+        <source>Excluir</source>
+        <translation>Excluir</translation>
+    </message>
+    <message>
+        <source>Exclui Estado Permitido Aquisição de serviço de transporte Interestadual</source>
+        <translation>Excluye el Estado permitido para adquisición de servicio de transporte interestatal</translation>
+    </message>
+    <message>
+        <source>Modelo Documento</source>
+        <translation>Modelo Documento</translation>
+    </message>
+    <message>
+        <source>Código Ajuste DIFAL</source>
+        <translation>Código Ajuste DIFAL</translation>
+    </message>
+    <message>
+        <source>Observação Livro Fiscal</source>
+        <translation>Observación Libro Fiscal</translation>
+    </message>
+    <message>
+        <source>Tabela de Ajustes por UF</source>
+        <translation>Tabla de Ajustes por UF</translation>
+    </message>
+    <message>
+        <source>Incluir Tabela de Ajuste por UF</source>
+        <translation>Incluir Ajuste por UF</translation>
+    </message>
+    <message>
+        <source>Exclui Tabela de Ajuste por UF</source>
+        <translation>Excluye el Ajuste por UF</translation>
+    </message>
+    <message>
+        <source>Modalidade Transporte Padrão</source>
+        <translation>Modalidad Transporte Estándar</translation>
+    </message>
+    <message>
+        <source>Modalidade Frete Padrão</source>
+        <translation>Modalidad Flete Estándar</translation>
+    </message>
+    <message>
+        <source>Incluir Descrição do Serviço nas Observações dos Títulos a Pagar </source>
+        <translation>Incluir Descripción del Servicio en las Observaciones de los Títulos a Pagar </translation>
+    </message>
+    <message>
+        <source>Não Atualiza Estoque</source>
+        <translation>No Actualiza Stock</translation>
+    </message>
+    <message>
+        <source>Utiliza quantidade de caixas / peças</source>
+        <translation>Utiliza cantidad de cajas / piezas</translation>
+    </message>
+    <message>
+        <source>Exibir Objeto de Custo/Empenho no Item da Nota</source>
+        <translation>Mostrar Objeto de Costo/Compromiso en el Ítem de la Nota</translation>
+    </message>
+    <message>
+        <source>Informar Equipamento</source>
+        <translation>Informar Equipo</translation>
+    </message>
+    <message>
+        <source>Validar Emissão Ordem Compra</source>
+        <translation>Validar Emisión Orden de Compra</translation>
+    </message>
+    <message>
+        <source>Lança Invoice</source>
+        <translation>Registra Invoice</translation>
+    </message>
+    <message>
+        <source>Utiliza Despesa Viagem</source>
+        <translation>Utiliza Gasto de Viaje</translation>
+    </message>
+    <message>
+        <source>Entrega Futura</source>
+        <translation>Entrega Futura</translation>
+    </message>
+    <message>
+        <source>Solicitar Número de Boletim de Ocorrência</source>
+        <translation>Solicitar Número de Denuncia Policial</translation>
+    </message>
+    <message>
+        <source>Informar Quantidade Auxiliar Movimentação do Estoque</source>
+        <translation>Informar Cantidad Auxiliar Movimiento de Stock</translation>
+    </message>
+    <message>
+        <source>Validar com Fechamento de Comissão de Vendas</source>
+        <translation>Validar con Cierre de Comisión de Ventas</translation>
+    </message>
+    <message>
+        <source>Validar com Fechamento de Comissão de Compra</source>
+        <translation>Validar con Cierre de Comisión de Compra</translation>
+    </message>
+    <message>
+        <source>Validar com Fechamento de Frete de Compra</source>
+        <translation>Validar con Cierre de Flete de Compra</translation>
+    </message>
+    <message>
+        <source>NF-e transmitida fora do sistema</source>
+        <translation>NF-e transmitida fuera del sistema</translation>
+    </message>
+    <message>
+        <source>Exige Ordem Compra Animais</source>
+        <translation>Exige Orden de Compra Animales</translation>
+    </message>
+    <message>
+        <source>Exige Documentos Referenciados</source>
+        <translation>Exige Documentos Referenciados</translation>
+    </message>
+    <message>
+        <source>Permitir Relacionar Romaneio em mais que uma Nota</source>
+        <translation>Permitir Relacionar Romaneo en más de una Nota</translation>
+    </message>
+    <message>
+        <source>Validar Lançamento Canhotos para Vistar/Aprovar Títulos</source>
+        <translation>Validar Registro de Talones para Visar/Aprobar Títulos</translation>
+    </message>
+    <message>
+        <source>Alterar Documentos Referenciados</source>
+        <translation>Modificar Documentos Referenciados</translation>
+    </message>
+    <message>
+        <source>Possui Recepção Física de Produtos</source>
+        <translation>Posee Recepción Física de Productos</translation>
+    </message>
+    <message>
+        <source>Possui Recepção Física de Materiais </source>
+        <translation>Posee Recepción Física de Materiales </translation>
+    </message>
+    <message>
+        <source>Exige Ordem Abastecimento</source>
+        <translation>Exige Orden de Abastecimiento</translation>
+    </message>
+    <message>
+        <source>Exige Ordem Serviço</source>
+        <translation>Exige Orden de Servicio</translation>
+    </message>
+    <message>
+        <source>Manutenção Industrial</source>
+        <translation>Mantenimiento Industrial</translation>
+    </message>
+    <message>
+        <source>Frotas</source>
+        <translation>Flotas</translation>
+    </message>
+    <message>
+        <source>Importação</source>
+        <translation>Importación</translation>
+    </message>
+    <message>
+        <source>Utiliza Potaria CAT Nº 108/2013</source>
+        <translation>Utiliza Ordenanza CAT Nº 108/2013</translation>
+    </message>
+    <message>
+        <source>Regime Especial Portaria CAT 108/2013</source>
+        <translation>Régimen Especial Ordenanza CAT 108/2013</translation>
+    </message>
+    <message>
+        <source>Regime Especial</source>
+        <translation>Régimen Especial</translation>
+    </message>
+    <message>
+        <source>Motivo</source>
+        <translation>Motivo</translation>
+    </message>
+    <message>
+        <source>Sintegra</source>
+        <translation>Sintegra</translation>
+    </message>
+    <message>
+        <source>Registro 50 - Nota Fiscal Entrada</source>
+        <translation>Registro 50 - Nota Fiscal de Entrada</translation>
+    </message>
+    <message>
+        <source>Registro 51 - Contribuinte IPI</source>
+        <translation>Registro 51 - Contribuyente IPI</translation>
+    </message>
+    <message>
+        <source>Registro 53 - Subistituição Tributária</source>
+        <translation>Registro 53 - Sustitución Tributaria</translation>
+    </message>
+    <message>
+        <source>Registro 54 - Mercadoria</source>
+        <translation>Registro 54 - Mercadería</translation>
+    </message>
+    <message>
+        <source>Registro 55 - GNRE</source>
+        <translation>Registro 55 - GNRE</translation>
+    </message>
+    <message>
+        <source>Registro 60 M - Dados do ECF</source>
+        <translation>Registro 60 M - Datos del ECF</translation>
+    </message>
+    <message>
+        <source>Registro 60 A - Analítico do ECF</source>
+        <translation>Registro 60 A - Analítico del ECF</translation>
+    </message>
+    <message>
+        <source>Registro 60 I - Mercadorias do ECF</source>
+        <translation>Registro 60 I - Mercaderías del ECF</translation>
+    </message>
+    <message>
+        <source>Registro 61 - Bilhetes e Passagens</source>
+        <translation>Registro 61 - Boletos y Pasajes</translation>
+    </message>
+    <message>
+        <source>Registro 70 - Conhecimento Transporte</source>
+        <translation>Registro 70 - Conocimiento de Transporte</translation>
+    </message>
+    <message>
+        <source>Registro 71 - Carga Transportada</source>
+        <translation>Registro 71 - Carga Transportada</translation>
+    </message>
+    <message>
+        <source>Registro 74 - Inventário</source>
+        <translation>Registro 74 - Inventario</translation>
+    </message>
+    <message>
+        <source>Registro 75 - Descrição da Mercadoria</source>
+        <translation>Registro 75 - Descripción de la Mercadería</translation>
+    </message>
+    <message>
+        <source>Registro 76 - Comunicação / Telecomunicação</source>
+        <translation>Registro 76 - Comunicación / Telecomunicación</translation>
+    </message>
+    <message>
+        <source>Registro 77 - Comunicação / Telecomunicação</source>
+        <translation>Registro 77 - Comunicación / Telecomunicación</translation>
+    </message>
+    <message>
+        <source>Registro 88 - Entrada / Saída</source>
+        <translation>Registro 88 - Entrada / Salida</translation>
+    </message>
+    <message>
+        <source>Registro 88 ST - Entrada Gado</source>
+        <translation>Registro 88 ST - Entrada de Ganado</translation>
+    </message>
+    <message>
+        <source>Registro 88 GRF</source>
+        <translation>Registro 88 GRF</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Ítem</translation>
+    </message>
+    <message>
+        <source>Ativo Permanente</source>
+        <translation>Activo Fijo</translation>
+    </message>
+    <message>
+        <source>Lenha / Serviços</source>
+        <translation>Leña / Servicios</translation>
+    </message>
+    <message>
+        <source>Energia / Telecomunicação</source>
+        <translation>Energía / Telecomunicación</translation>
+    </message>
+    <message>
+        <source>Comunicação</source>
+        <translation>Comunicación</translation>
+    </message>
+    <message>
+        <source>Telecomunicação</source>
+        <translation>Telecomunicación</translation>
+    </message>
+    <message>
+        <source>Importação XML</source>
+        <translation>Importación XML</translation>
+    </message>
+    <message>
+        <source>Testar XML de NF-e...</source>
+        <translation>Probar XML de NF-e...</translation>
+    </message>
+    <message>
+        <source>Mostra o que as listas DE PARA da categoria fazem com os códigos de uma NF-e do fornecedor</source>
+        <translation>Muestra lo que las listas DE PARA de la categoría hacen con los códigos de una NF-e del proveedor</translation>
+    </message>
+    <message>
+        <source>Usuários</source>
+        <translation>Usuarios</translation>
+    </message>
+    <message>
+        <source>Utiliza Permissão Usuário</source>
+        <translation>Utiliza Permiso de Usuario</translation>
+    </message>
+    <message>
+        <source>Usuário</source>
+        <translation>Usuario</translation>
+    </message>
+    <message>
+        <source>Esta categoria foi alterada ou excluída por outro usuário depois de aberta. Os dados digitados continuam na tela; feche-a sem gravar e abra a categoria novamente para ver os dados atuais.</source>
+        <translation>Otro usuario modificó o borró esta categoría después de abrirla. Los datos digitados siguen en la pantalla; ciérrela sin guardar y abra la categoría de nuevo para ver los datos actuales.</translation>
+    </message>
+    <message>
+        <source>com erro</source>
+        <translation>con error</translation>
+    </message>
+    <message>
+        <source>traduzido</source>
+        <translation>traducido</translation>
+    </message>
+    <message>
+        <source>falta tradução</source>
+        <translation>falta traducción</translation>
+    </message>
+    <message>
+        <source>confere</source>
+        <translation>coincide</translation>
+    </message>
+    <message>
+        <source>diverge</source>
+        <translation>difiere</translation>
+    </message>
+    <message>
+        <source>não se aplica</source>
+        <translation>no se aplica</translation>
+    </message>
+    <message>
+        <source>Itens totalmente traduzidos: %1 de %2</source>
+        <translation>Ítems totalmente traducidos: %1 de %2</translation>
+    </message>
+    <message>
+        <source>* sem tradução nesta categoria: o código fica como veio</source>
+        <translation>* sin traducción en esta categoría: el código queda como vino</translation>
+    </message>
+    <message>
+        <source>Produto</source>
+        <translation>Producto</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Situación</translation>
+    </message>
+    <message>
+        <source>Prévia da Importação XML</source>
+        <translation>Vista Previa de la Importación XML</translation>
+    </message>
+    <message>
+        <source>Imprimir a prévia</source>
+        <translation>Imprimir la vista previa</translation>
+    </message>
+    <message>
+        <source>&amp;Traduz</source>
+        <translation>&amp;Traduce</translation>
+    </message>
+    <message>
+        <source>Adicionar a tradução do código escolhido</source>
+        <translation>Agregar la traducción del código elegido</translation>
+    </message>
+    <message>
+        <source>NF-e</source>
+        <translation>NF-e</translation>
+    </message>
+    <message>
+        <source>Arquivo:</source>
+        <translation>Archivo:</translation>
+    </message>
+    <message>
+        <source>Categoria:</source>
+        <translation>Categoría:</translation>
+    </message>
+    <message>
+        <source>Chave:</source>
+        <translation>Clave:</translation>
+    </message>
+    <message>
+        <source>Número / série:</source>
+        <translation>Número / serie:</translation>
+    </message>
+    <message>
+        <source>Emitente:</source>
+        <translation>Emisor:</translation>
+    </message>
+    <message>
+        <source>Natureza da operação:</source>
+        <translation>Naturaleza de la operación:</translation>
+    </message>
+    <message>
+        <source>Verificação</source>
+        <translation>Verificación</translation>
+    </message>
+    <message>
+        <source>Situação / motivo</source>
+        <translation>Situación / motivo</translation>
+    </message>
+    <message>
+        <source>&amp;Adicionar tradução deste código</source>
+        <translation>&amp;Agregar traducción de este código</translation>
+    </message>
+    <message>
+        <source>XML da NF-e do fornecedor</source>
+        <translation>XML de la NF-e del proveedor</translation>
+    </message>
+    <message>
+        <source>NF-e (*.xml);;Todos os arquivos (*)</source>
+        <translation>NF-e (*.xml);;Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <source>Arquivo recusado: </source>
+        <translation>Archivo rechazado: </translation>
+    </message>
+    <message>
+        <source>Escolha um item para ver como cada código é traduzido.</source>
+        <translation>Elija un ítem para ver cómo se traduce cada código.</translation>
+    </message>
+    <message>
+        <source>Item %1: %2 - %3 (NCM %4)</source>
+        <translation>Ítem %1: %2 - %3 (NCM %4)</translation>
+    </message>
+    <message>
+        <source>Erro: </source>
+        <translation>Error: </translation>
+    </message>
+    <message>
+        <source>Prévia da NF-e </source>
+        <translation>Vista previa de la NF-e </translation>
+    </message>
+    <message>
+        <source>Categoria: </source>
+        <translation>Categoría: </translation>
+    </message>
+    <message>
+        <source>Chave: </source>
+        <translation>Clave: </translation>
+    </message>
+    <message>
+        <source>   Emissão: </source>
+        <translation>   Emisión: </translation>
+    </message>
+    <message>
+        <source>Emitente: </source>
+        <translation>Emisor: </translation>
+    </message>
+    <message>
+        <source>Natureza da operação: </source>
+        <translation>Naturaleza de la operación: </translation>
+    </message>
+    <message>
+        <source>Data/hora do servidor é muito diferente do computador local.</source>
+        <translation>La fecha/hora del servidor es muy diferente de la del equipo local.</translation>
+    </message>
+    <message>
+        <source>&lt;Todas&gt;</source>
+        <translation>&lt;Todas&gt;</translation>
+    </message>
+    <message>
+        <source>Fundamentação Legal</source>
+        <translation>Fundamento Legal</translation>
+    </message>
+    <message>
+        <source>Estado</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Código SubItem</source>
+        <translation>Código Subítem</translation>
+    </message>
+    <message>
+        <source>Código Histórico</source>
+        <translation>Código Histórico</translation>
+    </message>
+    <message>
+        <source>Conta</source>
+        <translation>Cuenta</translation>
+    </message>
+    <message>
+        <source>Valor</source>
+        <translation>Valor</translation>
+    </message>
+    <message>
+        <source>Sim</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>Não</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>O XML tem elementos aninhados em mais de %1 níveis; o arquivo foi recusado.</source>
+        <translation>El XML tiene elementos anidados en más de %1 niveles; el archivo fue rechazado.</translation>
+    </message>
+    <message>
+        <source>O XML traz uma declaração DTD (&lt;!DOCTYPE&gt;); uma NF-e não tem DTD e o arquivo foi recusado.</source>
+        <translation>El XML trae una declaración DTD (&lt;!DOCTYPE&gt;); una NF-e no tiene DTD y el archivo fue rechazado.</translation>
+    </message>
+    <message>
+        <source>O XML usa a entidade &quot;&amp;%1;&quot;, que não faz parte de uma NF-e; o arquivo foi recusado.</source>
+        <translation>El XML usa la entidad &quot;&amp;%1;&quot;, que no forma parte de una NF-e; el archivo fue rechazado.</translation>
+    </message>
+    <message>
+        <source>O arquivo não é um XML válido (linha %1, coluna %2: %3).</source>
+        <translation>El archivo no es un XML válido (línea %1, columna %2: %3).</translation>
+    </message>
+    <message>
+        <source>O elemento &lt;%1&gt; (namespace &quot;%2&quot;) dentro de infNFe não pertence à NF-e; o arquivo foi recusado.</source>
+        <translation>El elemento &lt;%1&gt; (namespace &quot;%2&quot;) dentro de infNFe no pertenece a la NF-e; el archivo fue rechazado.</translation>
+    </message>
+    <message>
+        <source>O valor de &lt;%1&gt; traz o elemento &lt;%2&gt; dentro dele; um valor simples da NF-e só tem texto e o arquivo foi recusado.</source>
+        <translation>El valor de &lt;%1&gt; trae el elemento &lt;%2&gt; dentro; un valor simple de la NF-e solo tiene texto y el archivo fue rechazado.</translation>
+    </message>
+    <message>
+        <source>O arquivo XML está incompleto ou danificado: termina antes do fim do documento (linha %1, coluna %2).</source>
+        <translation>El archivo XML está incompleto o dañado: termina antes del fin del documento (línea %1, columna %2).</translation>
+    </message>
+    <message>
+        <source>Número de item (nItem) inválido: &quot;%1&quot;.</source>
+        <translation>Número de ítem (nItem) inválido: &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Item %1 repetido na NF-e.</source>
+        <translation>Ítem %1 repetido en la NF-e.</translation>
+    </message>
+    <message>
+        <source>Item %1 sem CFOP.</source>
+        <translation>Ítem %1 sin CFOP.</translation>
+    </message>
+    <message>
+        <source>Item %1: CFOP &quot;%2&quot; inválido.</source>
+        <translation>Ítem %1: CFOP &quot;%2&quot; inválido.</translation>
+    </message>
+    <message>
+        <source>Item %1 sem grupo de ICMS.</source>
+        <translation>Ítem %1 sin grupo de ICMS.</translation>
+    </message>
+    <message>
+        <source>Item %1: grupo %2 sem CST nem CSOSN.</source>
+        <translation>Ítem %1: grupo %2 sin CST ni CSOSN.</translation>
+    </message>
+    <message>
+        <source>A NF-e não informa a versão do leiaute (infNFe/@versao); aceitas: 3.10 e 4.00.</source>
+        <translation>La NF-e no informa la versión del diseño (infNFe/@versao); aceptadas: 3.10 y 4.00.</translation>
+    </message>
+    <message>
+        <source>Versão de leiaute da NF-e não suportada: &quot;%1&quot; (aceitas: 3.10 e 4.00).</source>
+        <translation>Versión de diseño de la NF-e no soportada: &quot;%1&quot; (aceptadas: 3.10 y 4.00).</translation>
+    </message>
+    <message>
+        <source>A NF-e tem mais de %1 itens, o máximo do leiaute.</source>
+        <translation>La NF-e tiene más de %1 ítems, el máximo del diseño.</translation>
+    </message>
+    <message>
+        <source>O elemento &lt;%1&gt; não está no namespace da NF-e (%2); encontrado: &quot;%3&quot;.</source>
+        <translation>El elemento &lt;%1&gt; no está en el namespace de la NF-e (%2); encontrado: &quot;%3&quot;.</translation>
+    </message>
+    <message>
+        <source>A NF-e traz mais de um elemento infNFe; só um é permitido e o arquivo foi recusado.</source>
+        <translation>La NF-e trae más de un elemento infNFe; solo se permite uno y el archivo fue rechazado.</translation>
+    </message>
+    <message>
+        <source>O arquivo não é uma NF-e: falta o elemento infNFe.</source>
+        <translation>El archivo no es una NF-e: falta el elemento infNFe.</translation>
+    </message>
+    <message>
+        <source>O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.</source>
+        <translation>El archivo tiene %1 bytes, por encima del límite de %2 bytes para una NF-e.</translation>
+    </message>
+    <message>
+        <source>O arquivo está vazio; não é uma NF-e.</source>
+        <translation>El archivo está vacío; no es una NF-e.</translation>
+    </message>
+    <message>
+        <source>O arquivo não é um XML válido.</source>
+        <translation>El archivo no es un XML válido.</translation>
+    </message>
+    <message>
+        <source>O nfeProc traz mais de um elemento NFe; só um é permitido e o arquivo foi recusado.</source>
+        <translation>El nfeProc trae más de un elemento NFe; solo se permite uno y el archivo fue rechazado.</translation>
+    </message>
+    <message>
+        <source>O arquivo não é uma NF-e: o nfeProc não traz o elemento NFe.</source>
+        <translation>El archivo no es una NF-e: el nfeProc no trae el elemento NFe.</translation>
+    </message>
+    <message>
+        <source>O arquivo não é uma NF-e (elemento raiz &lt;%1&gt;).</source>
+        <translation>El archivo no es una NF-e (elemento raíz &lt;%1&gt;).</translation>
+    </message>
+    <message>
+        <source>A NF-e não tem itens (det).</source>
+        <translation>La NF-e no tiene ítems (det).</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o arquivo &quot;%1&quot;: %2</source>
+        <translation>No fue posible abrir el archivo &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>sem tradução nesta categoria; o código fica como veio</source>
+        <translation>sin traducción en esta categoría; el código queda como vino</translation>
+    </message>
+    <message>
+        <source>lista %1, linha %2: %3 → %4</source>
+        <translation>lista %1, línea %2: %3 → %4</translation>
+    </message>
+    <message>
+        <source> (a lista tem outras linhas para o mesmo código, que não valem: %1)</source>
+        <translation> (la lista tiene otras líneas para el mismo código, que no valen: %1)</translation>
+    </message>
+    <message>
+        <source>código &quot;%1&quot; não é numérico; não pode ser traduzido</source>
+        <translation>el código &quot;%1&quot; no es numérico; no puede traducirse</translation>
+    </message>
+    <message>
+        <source>Modalidade do frete</source>
+        <translation>Modalidad del flete</translation>
+    </message>
+    <message>
+        <source>A NF-e não informa a modalidade do frete.</source>
+        <translation>La NF-e no informa la modalidad del flete.</translation>
+    </message>
+    <message>
+        <source>A categoria não tem modalidade de frete padrão.</source>
+        <translation>La categoría no tiene modalidad de flete estándar.</translation>
+    </message>
+    <message>
+        <source>A modalidade do frete da NF-e (%1) é a da categoria (%2).</source>
+        <translation>La modalidad del flete de la NF-e (%1) es la de la categoría (%2).</translation>
+    </message>
+    <message>
+        <source>A modalidade do frete da NF-e (%1, na categoria &quot;%2&quot;) difere da categoria (%3).</source>
+        <translation>La modalidad del flete de la NF-e (%1, en la categoría &quot;%2&quot;) difiere de la categoría (%3).</translation>
+    </message>
+    <message>
+        <source>Meio de pagamento</source>
+        <translation>Medio de pago</translation>
+    </message>
+    <message>
+        <source>A NF-e não informa o meio de pagamento.</source>
+        <translation>La NF-e no informa el medio de pago.</translation>
+    </message>
+    <message>
+        <source>A categoria não tem meio de pagamento SEFAZ.</source>
+        <translation>La categoría no tiene medio de pago SEFAZ.</translation>
+    </message>
+    <message>
+        <source>O meio de pagamento da NF-e (%1) é o da categoria (%2).</source>
+        <translation>El medio de pago de la NF-e (%1) es el de la categoría (%2).</translation>
+    </message>
+    <message>
+        <source>A NF-e traz meio de pagamento %1, diferente do da categoria (%2).</source>
+        <translation>La NF-e trae el medio de pago %1, diferente del de la categoría (%2).</translation>
+    </message>
+    <message>
+        <source>CFOP de saída</source>
+        <translation>CFOP de salida</translation>
+    </message>
+    <message>
+        <source>Nenhum item fica com CFOP de saída.</source>
+        <translation>Ningún ítem queda con CFOP de salida.</translation>
+    </message>
+    <message>
+        <source>%1 item(ns) com CFOP de saída sem tradução (itens %2): a entrada seria lançada com erro.</source>
+        <translation>%1 ítem(s) con CFOP de salida sin traducción (ítems %2): la entrada se registraría con error.</translation>
+    </message>
+    <message>
+        <source>Categoria %1 não encontrada.</source>
+        <translation>Categoría %1 no encontrada.</translation>
+    </message>
+    <message>
+        <source>o item não traz CFOP</source>
+        <translation>el ítem no trae CFOP</translation>
+    </message>
+    <message>
+        <source>; CFOP de saída numa entrada é erro de lançamento</source>
+        <translation>; un CFOP de salida en una entrada es un error de registro</translation>
+    </message>
+    <message>
+        <source>o item não traz CST nem CSOSN de ICMS</source>
+        <translation>el ítem no trae CST ni CSOSN de ICMS</translation>
+    </message>
+    <message>
+        <source>o item não traz IPI</source>
+        <translation>el ítem no trae IPI</translation>
+    </message>
+    <message>
+        <source>o item não traz PIS</source>
+        <translation>el ítem no trae PIS</translation>
+    </message>
+    <message>
+        <source>o item não traz COFINS</source>
+        <translation>el ítem no trae COFINS</translation>
+    </message>
+    <message>
+        <source>CST/classificação IBS/CBS</source>
+        <translation>CST/clasificación IBS/CBS</translation>
+    </message>
+    <message>
+        <source>Crédito IBS/CBS</source>
+        <translation>Crédito IBS/CBS</translation>
+    </message>
+</context>
+<context>
+    <name>TF_AdicionaDEPARA</name>
+    <message>
+        <source>DE (CST)</source>
+        <translation>DE (CST)</translation>
+    </message>
+    <message>
+        <source>PARA (CST)</source>
+        <translation>PARA (CST)</translation>
+    </message>
+    <message>
+        <source>Classificação</source>
+        <translation>Clasificación</translation>
+    </message>
+    <message>
+        <source>qualquer</source>
+        <translation>cualquiera</translation>
+    </message>
+    <message>
+        <source>a do fornecedor</source>
+        <translation>la del proveedor</translation>
+    </message>
+    <message>
+        <source>Crédito</source>
+        <translation>Crédito</translation>
+    </message>
+    <message>
+        <source>Credita o imposto destacado</source>
+        <translation>Acredita el impuesto destacado</translation>
+    </message>
+    <message>
+        <source>Sem crédito</source>
+        <translation>Sin crédito</translation>
+    </message>
+    <message>
+        <source>Só crédito presumido</source>
+        <translation>Solo crédito presunto</translation>
+    </message>
+    <message>
+        <source>vazia: qualquer classificação do CST</source>
+        <translation>vacía: cualquier clasificación del CST</translation>
+    </message>
+    <message>
+        <source>vazia: a classificação do fornecedor</source>
+        <translation>vacía: la clasificación del proveedor</translation>
+    </message>
+    <message>
+        <source>Classificação tributária do IBS/CBS não cadastrada.</source>
+        <translation>Clasificación tributaria del IBS/CBS no registrada.</translation>
+    </message>
+    <message>
+        <source>A classificação tributária %1 é do CST %2, não do CST %3.</source>
+        <translation>La clasificación tributaria %1 es del CST %2, no del CST %3.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Categoria_Nota_Entrada_Detalhe</name>
+    <message>
+        <source>DE</source>
+        <translation>DE</translation>
+    </message>
+    <message>
+        <source>Classificação</source>
+        <translation>Clasificación</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>PARA</source>
+        <translation>PARA</translation>
+    </message>
+    <message>
+        <source>Crédito</source>
+        <translation>Crédito</translation>
+    </message>
+    <message>
+        <source>O crédito deve ser informado.</source>
+        <translation>Debe informarse el crédito.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_PreviaNFe</name>
+    <message>
+        <source>sem crédito</source>
+        <translation>sin crédito</translation>
+    </message>
+    <message>
+        <source>destacado</source>
+        <translation>destacado</translation>
+    </message>
+    <message>
+        <source>presumido</source>
+        <translation>presunto</translation>
+    </message>
+    <message>
+        <source>%1: IBS %2 · CBS %3</source>
+        <translation>%1: IBS %2 · CBS %3</translation>
+    </message>
+    <message>
+        <source>Crédito IBS: R$ %1   CBS: R$ %2   ICMS do Simples Nacional: R$ %3</source>
+        <translation>Crédito IBS: R$ %1   CBS: R$ %2   ICMS del Simples Nacional: R$ %3</translation>
+    </message>
+    <message>
+        <source>CST/classificação IBS/CBS: %1   Crédito: %2</source>
+        <translation>CST/clasificación IBS/CBS: %1   Crédito: %2</translation>
+    </message>
+</context>
+<context>
+    <name>navir-dbtool</name>
+    <message>
+        <source>arquivo recusado, nada foi gravado:</source>
+        <translation>archivo rechazado, no se guardó nada:</translation>
+    </message>
+</context>
+<context>
+    <name>nfe::IbsCbs</name>
+    <message>
+        <source>; a NF-e não traz crédito presumido (gCredPresOper) neste item</source>
+        <translation>; la NF-e no trae crédito presunto (gCredPresOper) en este ítem</translation>
+    </message>
+    <message>
+        <source>credita o imposto destacado</source>
+        <translation>acredita el impuesto destacado</translation>
+    </message>
+    <message>
+        <source>só crédito presumido</source>
+        <translation>solo crédito presunto</translation>
+    </message>
+    <message>
+        <source>sem crédito</source>
+        <translation>sin crédito</translation>
+    </message>
+    <message>
+        <source>o item não traz o grupo IBSCBS</source>
+        <translation>el ítem no trae el grupo IBSCBS</translation>
+    </message>
+    <message>
+        <source>o grupo IBSCBS do item tem erros (CST &quot;%1&quot;, classificação &quot;%2&quot;); não é traduzido nem dá crédito</source>
+        <translation>el grupo IBSCBS del ítem tiene errores (CST &quot;%1&quot;, clasificación &quot;%2&quot;); no se traduce ni da crédito</translation>
+    </message>
+    <message>
+        <source>classificação exata %1</source>
+        <translation>clasificación exacta %1</translation>
+    </message>
+    <message>
+        <source>CST %1 (qualquer classificação)</source>
+        <translation>CST %1 (cualquier clasificación)</translation>
+    </message>
+    <message>
+        <source>sem tradução nesta categoria; o código fica como veio; CST %1 fora da tabela de CST do IBS/CBS: sem crédito</source>
+        <translation>sin traducción en esta categoría; el código queda como vino; CST %1 fuera de la tabla de CST del IBS/CBS: sin crédito</translation>
+    </message>
+    <message>
+        <source>sem tradução nesta categoria; o código fica como veio; crédito pelo padrão da tabela de CST (%1): %2</source>
+        <translation>sin traducción en esta categoría; el código queda como vino; crédito según el estándar de la tabla de CST (%1): %2</translation>
+    </message>
+    <message>
+        <source>lista CST IBS/CBS, linha %1, %2: %3 → %4; %5</source>
+        <translation>lista CST IBS/CBS, línea %1, %2: %3 → %4; %5</translation>
+    </message>
+    <message>
+        <source> (a lista tem outras linhas para o mesmo código, que não valem: %1)</source>
+        <translation> (la lista tiene otras líneas para el mismo código, que no valen: %1)</translation>
+    </message>
+    <message>
+        <source>Finalidade da NF-e</source>
+        <translation>Finalidad de la NF-e</translation>
+    </message>
+    <message>
+        <source>NF-e de crédito (finNFe 5): ajusta valores de IBS/CBS de outra NF-e e não é lançada como uma compra.</source>
+        <translation>NF-e de crédito (finNFe 5): ajusta valores de IBS/CBS de otra NF-e y no se registra como una compra.</translation>
+    </message>
+    <message>
+        <source>NF-e de débito (finNFe 6): ajusta valores de IBS/CBS de outra NF-e e não é lançada como uma compra.</source>
+        <translation>NF-e de débito (finNFe 6): ajusta valores de IBS/CBS de otra NF-e y no se registra como una compra.</translation>
+    </message>
+    <message>
+        <source>NF-e de devolução (finNFe 4) numa categoria de devolução.</source>
+        <translation>NF-e de devolución (finNFe 4) en una categoría de devolución.</translation>
+    </message>
+    <message>
+        <source>A NF-e é de devolução (finNFe 4) e a categoria não é de devolução.</source>
+        <translation>La NF-e es de devolución (finNFe 4) y la categoría no es de devolución.</translation>
+    </message>
+    <message>
+        <source>devolução</source>
+        <translation>devolución</translation>
+    </message>
+    <message>
+        <source>não é de devolução</source>
+        <translation>no es de devolución</translation>
+    </message>
+    <message>
+        <source>Tipo da NF-e</source>
+        <translation>Tipo de la NF-e</translation>
+    </message>
+    <message>
+        <source>A NF-e do fornecedor é uma nota de entrada (tpNF 0): ele a emitiu para a entrada dele, não como venda; confira antes de lançá-la.</source>
+        <translation>La NF-e del proveedor es una nota de entrada (tpNF 0): la emitió para su propia entrada, no como venta; verifíquela antes de registrarla.</translation>
+    </message>
+    <message>
+        <source>Totais IBS/CBS</source>
+        <translation>Totales IBS/CBS</translation>
+    </message>
+    <message>
+        <source>Os itens trazem IBS/CBS e a NF-e não traz o total (IBSCBSTot).</source>
+        <translation>Los ítems traen IBS/CBS y la NF-e no trae el total (IBSCBSTot).</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>%1 dos itens %2, no total %3</source>
+        <translation>%1 de los ítems %2, en el total %3</translation>
+    </message>
+    <message>
+        <source>Os valores de IBS (%1) e CBS (%2) dos itens somam o total da NF-e (IBSCBSTot).</source>
+        <translation>Los valores de IBS (%1) y CBS (%2) de los ítems suman el total de la NF-e (IBSCBSTot).</translation>
+    </message>
+    <message>
+        <source>Os valores dos itens não somam o total IBSCBSTot: %1.</source>
+        <translation>Los valores de los ítems no suman el total IBSCBSTot: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>nfe::Reforma</name>
+    <message>
+        <source>o valor %1/%2 &quot;%3&quot; não é um número decimal</source>
+        <translation>el valor %1/%2 &quot;%3&quot; no es un número decimal</translation>
+    </message>
+    <message>
+        <source>o grupo IBSCBS aparece mais de uma vez</source>
+        <translation>el grupo IBSCBS aparece más de una vez</translation>
+    </message>
+    <message>
+        <source>o elemento IBSCBS/%1 aparece mais de uma vez</source>
+        <translation>el elemento IBSCBS/%1 aparece más de una vez</translation>
+    </message>
+    <message>
+        <source>o grupo IBSCBS não traz o CST</source>
+        <translation>el grupo IBSCBS no trae el CST</translation>
+    </message>
+    <message>
+        <source>o CST do IBS/CBS &quot;%1&quot; deve ter três dígitos</source>
+        <translation>el CST del IBS/CBS &quot;%1&quot; debe tener tres dígitos</translation>
+    </message>
+    <message>
+        <source>o grupo IBSCBS não traz a classificação tributária (cClassTrib)</source>
+        <translation>el grupo IBSCBS no trae la clasificación tributaria (cClassTrib)</translation>
+    </message>
+    <message>
+        <source>a classificação tributária &quot;%1&quot; deve ter seis dígitos</source>
+        <translation>la clasificación tributaria &quot;%1&quot; debe tener seis dígitos</translation>
+    </message>
+    <message>
+        <source>a classificação tributária %1 não começa pelo CST %2</source>
+        <translation>la clasificación tributaria %1 no comienza por el CST %2</translation>
+    </message>
+    <message>
+        <source>o grupo IBSCBS traz %1 e %2; só um deles é permitido</source>
+        <translation>el grupo IBSCBS trae %1 y %2; solo se permite uno de ellos</translation>
+    </message>
+    <message>
+        <source>o grupo IS aparece mais de uma vez</source>
+        <translation>el grupo IS aparece más de una vez</translation>
+    </message>
+    <message>
+        <source>o elemento IS/%1 aparece mais de uma vez</source>
+        <translation>el elemento IS/%1 aparece más de una vez</translation>
+    </message>
+    <message>
+        <source>o CST do Imposto Seletivo &quot;%1&quot; deve ter três dígitos</source>
+        <translation>el CST del Impuesto Selectivo &quot;%1&quot; debe tener tres dígitos</translation>
+    </message>
+    <message>
+        <source>a classificação do Imposto Seletivo &quot;%1&quot; deve ter seis dígitos</source>
+        <translation>la clasificación del Impuesto Selectivo &quot;%1&quot; debe tener seis dígitos</translation>
+    </message>
+    <message>
+        <source>o valor pCredSN &quot;%1&quot; não é um número decimal</source>
+        <translation>el valor pCredSN &quot;%1&quot; no es un número decimal</translation>
+    </message>
+    <message>
+        <source>o valor vCredICMSSN &quot;%1&quot; não é um número decimal</source>
+        <translation>el valor vCredICMSSN &quot;%1&quot; no es un número decimal</translation>
+    </message>
+    <message>
+        <source>Item %1: %2.</source>
+        <translation>Ítem %1: %2.</translation>
+    </message>
+    <message>
+        <source>o elemento total/%1 aparece mais de uma vez</source>
+        <translation>el elemento total/%1 aparece más de una vez</translation>
+    </message>
+    <message>
+        <source>Totais: %1.</source>
+        <translation>Totales: %1.</translation>
+    </message>
+</context>
+</TS>

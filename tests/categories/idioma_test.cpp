@@ -1,0 +1,265 @@
+// Every form of the module walked in each language: a text a user can read that is still the
+// Portuguese source in Spanish or English fails, and Portuguese keeps the forms' own words.
+#include "CategoryFixture.h"
+#include "categories/U_AdicionaDEPARA.h"
+#include "categories/U_PreviaNFe.h"
+#include "errors/U_Erro.h"
+#include "errors/U_ProcessarContabilizacaoInconsistencia.h"
+#include "framework/C_FiltroGlobal.h"
+#include "i18n/Language.h"
+#include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPrintPreviewDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+namespace {
+
+// Texts a user reads, by where they are: "form/…/object:what" -> text.
+using Textos = QMap<QString, QString>;
+
+// Words that are codes or names, the same in every language.
+const QSet<QString> kCodigos = {
+    QStringLiteral("CFOP"), QStringLiteral("CST"), QStringLiteral("CSOSN"), QStringLiteral("ICMS"), QStringLiteral("IPI"),
+    QStringLiteral("PIS"), QStringLiteral("COFINS"), QStringLiteral("NF"), QStringLiteral("e"), QStringLiteral("UF"),
+    QStringLiteral("EFD"), QStringLiteral("IRRF"), QStringLiteral("CSLL"), QStringLiteral("CIAP"), QStringLiteral("SEFAZ"),
+    QStringLiteral("DIFAL"), QStringLiteral("GNRE"), QStringLiteral("ECF"), QStringLiteral("CT"), QStringLiteral("ST"),
+    QStringLiteral("NCM"), QStringLiteral("XML"), QStringLiteral("PDF"), QStringLiteral("OK"), QStringLiteral("CAT"),
+    QStringLiteral("GRF"), QStringLiteral("REINF"), QStringLiteral("IBS"), QStringLiteral("CBS"), QStringLiteral("Navir"), QStringLiteral("NAVIR"), QStringLiteral("RB"), QStringLiteral("Sintegra")};
+
+// Whole texts that are the same words in that language as in Portuguese.
+const QSet<QString> kMesmasEspanhol = {
+    QStringLiteral("Código"), QStringLiteral("&Filtro"), QStringLiteral("Filtro"), QStringLiteral("Período"),
+    QStringLiteral("Transporte"), QStringLiteral("Documento"), QStringLiteral("Empresa"), QStringLiteral("Ajustes"),
+    QStringLiteral("Complemento"), QStringLiteral("Ajuste"), QStringLiteral("Indiferente"), QStringLiteral("&Modifica"),
+    QStringLiteral("Modifica"), QStringLiteral("Fiscal"), QStringLiteral("Motivo"), QStringLiteral("Estado"),
+    QStringLiteral("Valor"), QStringLiteral("Operadores"), QStringLiteral("Igual"), QStringLiteral("Diferente"),
+    QStringLiteral("Menor"), QStringLiteral("Cancelar"), QStringLiteral("Entrega Futura"), QStringLiteral("Localizar"),
+    QStringLiteral("&Localizar"), QStringLiteral("&Imprime"), QStringLiteral("&Visualiza"), QStringLiteral("&Cancela"),
+    QStringLiteral("Cancela"), QStringLiteral("&Restaurar"), QStringLiteral("Valor Inicial"), QStringLiteral("Valor Final"),
+    QStringLiteral("Desmarcar Todos"), QStringLiteral("Mi&núsculas"), QStringLiteral("DE"), QStringLiteral("PARA"),
+    QStringLiteral("Incluir"), QStringLiteral("Excluir"), QStringLiteral("Base de Crédito"), QStringLiteral("Código Ajuste Doc. Fiscal"),
+    QStringLiteral("Histórico ICMS"), QStringLiteral("Código Ajuste DIFAL"), QStringLiteral("Imprime Notas"),
+    QStringLiteral("Imprime NF Dev."), QStringLiteral("Notas de Complemento"), QStringLiteral("Nota de Crédito de CIAP"),
+    QStringLiteral("Exige Documentos Referenciados"), QStringLiteral("Modelo Documento"), QStringLiteral("Título"),
+    QStringLiteral("Registro 71 - Carga Transportada"), QStringLiteral("Código Histórico"), QStringLiteral("Registro 88 GRF"),
+    QStringLiteral("Registro 55 - GNRE"), QStringLiteral("Calcula IRRF"), QStringLiteral("Calcula CSLL"),
+    QStringLiteral("Crédito"), QStringLiteral("Crédito IBS/CBS"),
+    // Qt's own file and print-preview dialogs: the same words in Brazilian Portuguese and Spanish
+    QStringLiteral("&Abrir"), QStringLiteral("Tipo"), QStringLiteral("Mostrar Tipo"), QStringLiteral("Imprimir"),
+    QStringLiteral("Página anterior"), QStringLiteral("Última página")};
+const QSet<QString> kMesmasIngles = {QStringLiteral("Item"), QStringLiteral("<< &Remove")};
+
+// Shown text that carries no word of a language: numbers, signs, codes.
+bool semPalavras(const QString& text) {
+    static const QRegularExpression word(QStringLiteral("[\\p{L}]+"));
+    auto it = word.globalMatch(QString(text).remove(u'&'));
+    while (it.hasNext())
+        if (!kCodigos.contains(it.next().captured())) return false;
+    return true;
+}
+
+bool mesmaPalavra(int idioma, const QString& text) {
+    return semPalavras(text) || (idioma == 2 ? kMesmasEspanhol : kMesmasIngles).contains(text);
+}
+
+void anota(Textos& out, const QString& onde, const QString& texto) {
+    if (!texto.trimmed().isEmpty()) out.insert(onde, texto);
+}
+
+// Every caption, title, hint, tab, menu item, column title and fixed list item under `o`.
+void coleta(QObject* o, const QString& onde, Textos& out) {
+    if (o->property("navirData").toBool()) return;  // shows a value
+    if (auto* w = qobject_cast<QWidget*>(o)) {
+        if (w->isWindow()) anota(out, onde + QStringLiteral(":title"), w->windowTitle());
+        anota(out, onde + QStringLiteral(":hint"), w->toolTip());
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) anota(out, onde + QStringLiteral(":text"), b->text());
+        if (auto* l = qobject_cast<QLabel*>(w)) anota(out, onde + QStringLiteral(":text"), l->text());
+        if (auto* g = qobject_cast<QGroupBox*>(w)) anota(out, onde + QStringLiteral(":title"), g->title());
+        if (auto* e = qobject_cast<QLineEdit*>(w)) anota(out, onde + QStringLiteral(":placeholder"), e->placeholderText());
+        if (auto* t = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < t->count(); ++i) anota(out, onde + QStringLiteral(":tab%1").arg(i), t->tabText(i));
+        if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model())
+            for (int c = 0; c < v->model()->columnCount(); ++c)
+                anota(out, onde + QStringLiteral(":column%1").arg(c), v->model()->headerData(c, Qt::Horizontal).toString());
+        // the fixed choices of a search or filter (a data-aware combo lists values)
+        if (auto* c = qobject_cast<QComboBox*>(w); c && !QByteArray(c->metaObject()->className()).startsWith("dbctrls::"))
+            for (int i = 0; i < c->count(); ++i) anota(out, onde + QStringLiteral(":item%1").arg(i), c->itemText(i));
+    } else if (auto* a = qobject_cast<QAction*>(o)) {
+        if (!a->isSeparator()) anota(out, onde + QStringLiteral(":text"), a->text());
+    }
+    QMap<QByteArray, int> semNome;
+    for (QObject* child : o->children()) {
+        const QString nome = child->objectName().isEmpty()
+                                 ? QString::fromLatin1(child->metaObject()->className()) +
+                                       QString::number(semNome[child->metaObject()->className()]++)
+                                 : child->objectName();
+        coleta(child, onde + u'/' + nome, out);
+    }
+}
+
+} // namespace
+
+// The walk: the module synchronised in one language, its forms built, shown and each tab visited;
+// message boxes answered by the script and their texts kept.
+class IdiomaTest : public CategoryTest {
+protected:
+    void idioma(int n) {
+        host::writeHandOver(*host_, {QStringLiteral("LANGUAGE=%1").arg(n)});
+        DBSyncImpl(host_.get());
+    }
+
+    void mostra(QWidget* w, const QString& nome, Textos& out) {
+        w->show();
+        for (QTabWidget* t : w->findChildren<QTabWidget*>())
+            for (int i = 0; i < t->count(); ++i) t->setCurrentIndex(i);
+        coleta(w, nome, out);
+        w->hide();
+    }
+
+    Textos percorre(const QString& fotoSufixo = {}) {
+        Textos out;
+        abreLista();
+        F->resize(1240, 420);
+        if (!fotoSufixo.isEmpty()) foto(F, QStringLiteral("lista_") + fotoSufixo);
+        coleta(F, QStringLiteral("lista"), out);
+
+        // the editor: a new category, every page; a refused save; leaving with changes
+        clica(F->B_Novo, [&] {
+            for (PageControl* pc : E->findChildren<PageControl*>())
+                for (int i = 0; i < pc->count(); ++i) {
+                    pc->setCurrentIndex(i);
+                    QTest::qWait(1);
+                    if (!fotoSufixo.isEmpty() && pc == E->PageControl1 && i == 0)
+                        foto(E, QStringLiteral("editor_") + fotoSufixo);
+                }
+            coleta(E, QStringLiteral("editor"), out);
+            campo("DESCRICAO").setAsString(QStringLiteral("IDIOMA"));
+            campo("NFE_ESTORNO").setValue(1.0);
+            campo("DEVOLUCAO").setValue(0.0);
+            DialogService::answer(mrOk);
+            E->B_Grava->Click();
+            DialogService::answer(mrNo);
+            E->B_Sair->Click();
+        });
+        const QList<ShownDialog>& shown = DialogService::shown();
+        for (int i = 0; i < shown.size(); ++i) {
+            anota(out, QStringLiteral("mensagem%1:text").arg(i), shown[i].text);
+            anota(out, QStringLiteral("mensagem%1:title").arg(i), shown[i].title);
+        }
+        DialogService::reset();
+        DialogService::script({});
+
+        // the forms the list and the editor open, and those the module builds at load
+        auto* filtro = ModuleApplication::instance()->createForm<TF_FiltroGlobal>();
+        mostra(filtro, QStringLiteral("filtro"), out);
+        filtro->Free();
+        auto* depara = new TF_AdicionaDEPARA(ModuleApplication::instance(), QStringLiteral("CFOP"));
+        mostra(depara, QStringLiteral("depara"), out);
+        depara->Free();
+        auto* previa = ModuleApplication::instance()->createForm<TF_PreviaNFe>();
+        previa->Abre(1, QStringLiteral(NAVIR_NFE_FILES "/nfe400_proc_misto.xml"));
+        mostra(previa, QStringLiteral("previa"), out);
+        previa->Free();
+        auto* inconsistencias = ModuleApplication::instance()->createForm<TF_ProcessarContabilizacaoInconsistencia>();
+        mostra(inconsistencias, QStringLiteral("inconsistencias"), out);
+        inconsistencias->Free();
+        const std::pair<QWidget*, const char*> carregados[] = {{F_Erro, "erro"},
+                                                                {F_PesquisaGlobal, "pesquisa"},
+                                                                {F_PesquisaGlobal2, "pesquisa2"},
+                                                                {F_PesquisaGlobal5, "pesquisa5"},
+                                                                {F_PesquisaGlobal5Report, "pesquisa5report"}};
+        // built at load, before the language was known; shown only by a caller that gives them a query
+        for (const auto& [w, nome] : carregados) {
+            EXPECT_TRUE(w) << nome;
+            if (w) coleta(w, QString::fromLatin1(nome), out);
+        }
+        // Qt's own file dialog, as the module opens it (not the system's)
+        QFileDialog arquivo(nullptr, QStringLiteral("XML"));
+        arquivo.setOption(QFileDialog::DontUseNativeDialog, true);
+        for (QComboBox* c : arquivo.findChildren<QComboBox*>()) c->setProperty("navirData", true);  // folders and filters
+        mostra(&arquivo, QStringLiteral("arquivo"), out);
+        QPrintPreviewDialog previaImpressao;
+        mostra(&previaImpressao, QStringLiteral("previaImpressao"), out);
+        F->Free();
+        F = nullptr;
+        E = nullptr;
+        EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+        return out;
+    }
+};
+
+// Spanish and English: nothing a user reads is still the Portuguese of the same place, the
+// messages included; Qt's own dialogs speak the language too.
+TEST_P(IdiomaTest, SpanishAndEnglishLeaveNoPortuguese) {
+    const Textos portugues = percorre();
+    ASSERT_GT(portugues.size(), 300) << "the walk found too few texts";
+    ASSERT_TRUE(portugues.contains(QStringLiteral("mensagem0:text")));
+    for (int n : {2, 3}) {
+        SCOPED_TRACE(n == 2 ? "Spanish" : "English");
+        idioma(n);
+        const Textos outro = percorre(n == 2 ? QStringLiteral("es") : QString());
+        QStringList falta;
+        for (auto it = portugues.cbegin(); it != portugues.cend(); ++it) {
+            const QString agora = outro.value(it.key());
+            if (!outro.contains(it.key())) falta << it.key() + QStringLiteral(" (missing)");
+            else if (agora == it.value() && !mesmaPalavra(n, agora)) falta << it.key() + QStringLiteral(": \"") + agora + u'"';
+        }
+        EXPECT_TRUE(falta.isEmpty()) << falta.size() << " texts still Portuguese:\n" << falta.join(u'\n').toStdString();
+
+        // Qt's own buttons (file, print and message dialogs use the same catalogue)
+        QDialogButtonBox box(QDialogButtonBox::Cancel);
+        EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(u'&'), n == 2 ? QStringLiteral("Cancelar") : QStringLiteral("Cancel"));
+        idioma(1);
+    }
+}
+
+// Portuguese keeps every text of the forms as they are written, also after another language was
+// chosen and Portuguese chosen again, on open windows too; Qt's own buttons are Portuguese.
+TEST_P(IdiomaTest, PortugueseKeepsTheFormsOwnWords) {
+    const Textos antes = percorre();
+
+    abreLista();
+    idioma(3);
+    EXPECT_NE(F->windowTitle(), QStringLiteral("Categoria Nota Entrada"));
+    idioma(1);
+    EXPECT_EQ(F->windowTitle(), QStringLiteral("Categoria Nota Entrada"));  // an open window follows back
+    Textos lista;
+    coleta(F, QStringLiteral("lista"), lista);
+    F->Free();
+    F = nullptr;
+    const Textos depois = percorre();
+    EXPECT_EQ(depois, antes);
+    for (auto it = lista.cbegin(); it != lista.cend(); ++it) EXPECT_EQ(it.value(), antes.value(it.key())) << it.key().toStdString();
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(u'&'), QStringLiteral("Cancelar"));
+}
+
+// Shown dates and numbers follow the language; the stored value does not.
+TEST_P(IdiomaTest, DatesAndNumbersFollowTheLanguage) {
+    const QDateTime dia(QDate(2026, 3, 4), QTime(0, 0));
+    struct Caso { int idioma; const char* data; const char* numero; };
+    for (const Caso c : {Caso{1, "04/03/2026", "1234,5"}, Caso{2, "04/03/2026", "1234,5"}, Caso{3, "03/04/2026", "1234.5"}}) {
+        idioma(c.idioma);
+        EXPECT_EQ(data::formatDateTime(dia), QLatin1String(c.data)) << c.idioma;
+        EXPECT_EQ(data::formatFloat(1234.5), QLatin1String(c.numero)) << c.idioma;
+        double lido = 0;
+        EXPECT_TRUE(data::parseFloatText(QLatin1String(c.numero), lido));
+        EXPECT_EQ(lido, 1234.5);
+    }
+    idioma(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, IdiomaTest, ::testing::Values(testdb::kSqlite), testdb::paramName);

@@ -119,6 +119,7 @@ TF_ResumoNFe::TF_ResumoNFe(QWidget* parent) : TF_Single_Form5(parent) {
     auto* cab = new QGridLayout;
     cab->setHorizontalSpacing(10);
     Lbl_Categoria = valor(corpo, "Lbl_Categoria");
+    Lbl_Categoria->setProperty("navirData", true);  // the category's key and name: never translated
     Lbl_Arquivos = valor(corpo, "Lbl_Arquivos");
     Lbl_Traduzidos = valor(corpo, "Lbl_Traduzidos");
     const std::pair<QString, QLabel*> linhas[] = {

@@ -19,6 +19,7 @@ QLabel* valor(QWidget* parent, const char* name) {
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
+    l->setProperty("navirData", true);  // shows what the file holds: never translated
     return l;
 }
 

@@ -1893,6 +1893,17 @@
     </message>
 </context>
 <context>
+    <name>TF_Categoria_Nota_Entrada</name>
+    <message>
+        <source>Su&amp;gere</source>
+        <translation>Su&amp;ggest</translation>
+    </message>
+    <message>
+        <source>Sugerir categoria para NF-e...</source>
+        <translation>Suggest a category for an NF-e...</translation>
+    </message>
+</context>
+<context>
     <name>TF_Categoria_Nota_Entrada_Detalhe</name>
     <message>
         <source>DE</source>
@@ -1920,6 +1931,33 @@
     </message>
 </context>
 <context>
+    <name>TF_OcorrenciasNFe</name>
+    <message>
+        <source>Arquivo</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Código %1 (%2)</source>
+        <translation>Code %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 %2 sem tradução: %3 item(ns) em %4 arquivo(s).</source>
+        <translation>%1 %2 without translation: %3 item(s) in %4 file(s).</translation>
+    </message>
+    <message>
+        <source>Mostrando as primeiras %1 ocorrências.</source>
+        <translation>Showing the first %1 occurrences.</translation>
+    </message>
+</context>
+<context>
     <name>TF_PreviaNFe</name>
     <message>
         <source>sem crédito</source>
@@ -1944,6 +1982,248 @@
     <message>
         <source>CST/classificação IBS/CBS: %1   Crédito: %2</source>
         <translation>IBS/CBS CST/classification: %1   Credit: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ResumoNFe</name>
+    <message>
+        <source>Resumo da Importação XML</source>
+        <translation>XML Import Summary</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>Imprimir o resumo</source>
+        <translation>Print the summary</translation>
+    </message>
+    <message>
+        <source>&amp;Traduz</source>
+        <translation>&amp;Translate</translation>
+    </message>
+    <message>
+        <source>Adicionar a tradução do código escolhido</source>
+        <translation>Add the translation of the chosen code</translation>
+    </message>
+    <message>
+        <source>&amp;Relê</source>
+        <translation>&amp;Reread</translation>
+    </message>
+    <message>
+        <source>Ler os arquivos de novo</source>
+        <translation>Read the files again</translation>
+    </message>
+    <message>
+        <source>Categoria:</source>
+        <translation>Category:</translation>
+    </message>
+    <message>
+        <source>Arquivos:</source>
+        <translation>Files:</translation>
+    </message>
+    <message>
+        <source>Tradução:</source>
+        <translation>Translation:</translation>
+    </message>
+    <message>
+        <source>Códigos sem tradução nesta categoria (duplo clique: arquivos e itens)</source>
+        <translation>Codes this category does not translate (double click: files and items)</translation>
+    </message>
+    <message>
+        <source>Código</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Lista</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>Itens</source>
+        <translation>Items</translation>
+    </message>
+    <message>
+        <source>Arquivos</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Primeiras ocorrências (arquivo: item)</source>
+        <translation>First occurrences (file: item)</translation>
+    </message>
+    <message>
+        <source>&amp;Adicionar tradução deste código</source>
+        <translation>&amp;Add a translation of this code</translation>
+    </message>
+    <message>
+        <source>Arquivos recusados</source>
+        <translation>Refused files</translation>
+    </message>
+    <message>
+        <source>Arquivo</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Motivo</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>XML das NF-e do fornecedor (um ou mais arquivos, ou uma pasta)</source>
+        <translation>The supplier&apos;s NF-e XML (one or more files, or a folder)</translation>
+    </message>
+    <message>
+        <source>NF-e (*.xml);;Todos os arquivos (*)</source>
+        <translation>NF-e (*.xml);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Ler a pasta inteira</source>
+        <translation>Read the whole folder</translation>
+    </message>
+    <message>
+        <source>Lê todos os arquivos .xml da pasta mostrada e das suas subpastas</source>
+        <translation>Reads every .xml file of the folder shown and of its subfolders</translation>
+    </message>
+    <message>
+        <source>Lendo os arquivos de NF-e...</source>
+        <translation>Reading the NF-e files...</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Lendo os arquivos de NF-e... %1 de %2</source>
+        <translation>Reading the NF-e files... %1 of %2</translation>
+    </message>
+    <message>
+        <source>%1 lido(s), %2 recusado(s), de %3</source>
+        <translation>%1 read, %2 refused, of %3</translation>
+    </message>
+    <message>
+        <source>Itens totalmente traduzidos: %1 de %2 (%3)</source>
+        <translation>Items fully translated: %1 of %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Leitura cancelada: o resumo mostra os %1 arquivo(s) lidos antes do cancelamento, de %2.</source>
+        <translation>Reading cancelled: the summary shows the %1 file(s) read before cancelling, of %2.</translation>
+    </message>
+    <message>
+        <source>Duplo clique: todos os arquivos e itens mostrados</source>
+        <translation>Double click: every file and item shown</translation>
+    </message>
+    <message>
+        <source>não numérico</source>
+        <translation>not numeric</translation>
+    </message>
+    <message>
+        <source>traduzido agora</source>
+        <translation>translated now</translation>
+    </message>
+    <message>
+        <source>O código não é numérico e não pode ser traduzido: corrija-o com o fornecedor.</source>
+        <translation>The code is not numeric and cannot be translated: have the supplier correct it.</translation>
+    </message>
+    <message>
+        <source>A categoria já traduz este código.</source>
+        <translation>The category already translates this code.</translation>
+    </message>
+    <message>
+        <source>Traduz</source>
+        <translation>Translate</translation>
+    </message>
+    <message>
+        <source>Adicionar a tradução de %1 à lista %2</source>
+        <translation>Add the translation of %1 to the list %2</translation>
+    </message>
+    <message>
+        <source>Categoria: </source>
+        <translation>Category: </translation>
+    </message>
+    <message>
+        <source>Arquivos: </source>
+        <translation>Files: </translation>
+    </message>
+    <message>
+        <source>sem tradução</source>
+        <translation>not translated</translation>
+    </message>
+    <message>
+        <source>arquivo recusado</source>
+        <translation>file refused</translation>
+    </message>
+</context>
+<context>
+    <name>TF_SugestaoNFe</name>
+    <message>
+        <source>Sugestão de Categoria para NF-e</source>
+        <translation>Category Suggestion for an NF-e</translation>
+    </message>
+    <message>
+        <source>Arquivo:</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>Chave:</source>
+        <translation>Key:</translation>
+    </message>
+    <message>
+        <source>Emitente:</source>
+        <translation>Issuer:</translation>
+    </message>
+    <message>
+        <source>Posição</source>
+        <translation>Rank</translation>
+    </message>
+    <message>
+        <source>Categoria</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Códigos traduzidos</source>
+        <translation>Codes translated</translation>
+    </message>
+    <message>
+        <source>% traduzido</source>
+        <translation>% translated</translation>
+    </message>
+    <message>
+        <source>Itens traduzidos</source>
+        <translation>Items translated</translation>
+    </message>
+    <message>
+        <source>Verificações que conferem</source>
+        <translation>Checks passed</translation>
+    </message>
+    <message>
+        <source>Arquivo recusado: </source>
+        <translation>File refused: </translation>
+    </message>
+    <message>
+        <source>%1 de %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>Categoria %1 - %2: traduz %3 de %4 códigos da NF-e (%5).</source>
+        <translation>Category %1 - %2: translates %3 of the NF-e&apos;s %4 codes (%5).</translation>
+    </message>
+    <message>
+        <source>confere</source>
+        <translation>matches</translation>
+    </message>
+    <message>
+        <source>diverge</source>
+        <translation>differs</translation>
+    </message>
+    <message>
+        <source>não se aplica</source>
+        <translation>not applicable</translation>
     </message>
 </context>
 <context>
@@ -2137,6 +2417,104 @@
     <message>
         <source>Totais: %1.</source>
         <translation>Totals: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>nfe::Suggestion</name>
+    <message>
+        <source>Devolução</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>Sim</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Não</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>A NF-e não informa a finalidade de emissão.</source>
+        <translation>The NF-e does not state its purpose of issue.</translation>
+    </message>
+    <message>
+        <source>A NF-e é de devolução e a categoria é de devolução.</source>
+        <translation>The NF-e is a return and the category is for returns.</translation>
+    </message>
+    <message>
+        <source>A NF-e é de devolução e a categoria não é de devolução.</source>
+        <translation>The NF-e is a return and the category is not for returns.</translation>
+    </message>
+    <message>
+        <source>A NF-e não é de devolução e a categoria é de devolução.</source>
+        <translation>The NF-e is not a return and the category is for returns.</translation>
+    </message>
+    <message>
+        <source>A NF-e não é de devolução nem a categoria.</source>
+        <translation>Neither the NF-e nor the category is for returns.</translation>
+    </message>
+</context>
+<context>
+    <name>nfe::Summary</name>
+    <message>
+        <source>O caminho é um laço de links simbólicos; o arquivo não foi lido.</source>
+        <translation>The path is a loop of symbolic links; the file was not read.</translation>
+    </message>
+    <message>
+        <source>O arquivo não existe (ou é um link simbólico sem destino); não foi lido.</source>
+        <translation>The file does not exist (or is a symbolic link to nothing); it was not read.</translation>
+    </message>
+    <message>
+        <source>Não foi possível ler o arquivo: %1</source>
+        <translation>The file could not be read: %1</translation>
+    </message>
+    <message>
+        <source>Não é um arquivo comum (dispositivo, fila ou soquete); não foi lido.</source>
+        <translation>Not a regular file (device, pipe or socket); it was not read.</translation>
+    </message>
+    <message>
+        <source>O arquivo não tem a extensão .xml; não foi lido.</source>
+        <translation>The file does not have the .xml extension; it was not read.</translation>
+    </message>
+    <message>
+        <source>A pasta já foi lida por outro caminho (laço de links simbólicos); não foi lida de novo.</source>
+        <translation>The folder was already read through another path (a loop of symbolic links); it was not read again.</translation>
+    </message>
+    <message>
+        <source>Não foi possível ler a pasta.</source>
+        <translation>The folder could not be read.</translation>
+    </message>
+    <message>
+        <source>um evento da NF-e (cancelamento, carta de correção, manifestação)</source>
+        <translation>an NF-e event (cancellation, correction letter, recipient acknowledgement)</translation>
+    </message>
+    <message>
+        <source>um pedido de inutilização de numeração</source>
+        <translation>a request to void a number range</translation>
+    </message>
+    <message>
+        <source>um CT-e (conhecimento de transporte)</source>
+        <translation>a CT-e (transport document)</translation>
+    </message>
+    <message>
+        <source>um MDF-e (manifesto de documentos)</source>
+        <translation>an MDF-e (document manifest)</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o arquivo &quot;%1&quot;: %2</source>
+        <translation>The file &quot;%1&quot; could not be opened: %2</translation>
+    </message>
+    <message>
+        <source>O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.</source>
+        <translation>The file has %1 bytes, above the limit of %2 bytes for an NF-e.</translation>
+    </message>
+    <message>
+        <source>Não foi possível ler o arquivo &quot;%1&quot;: %2</source>
+        <translation>The file &quot;%1&quot; could not be read: %2</translation>
+    </message>
+    <message>
+        <source>O arquivo é %1, não uma NF-e.</source>
+        <translation>The file is %1, not an NF-e.</translation>
     </message>
 </context>
 </TS>

@@ -1893,6 +1893,17 @@
     </message>
 </context>
 <context>
+    <name>TF_Categoria_Nota_Entrada</name>
+    <message>
+        <source>Su&amp;gere</source>
+        <translation>Su&amp;giere</translation>
+    </message>
+    <message>
+        <source>Sugerir categoria para NF-e...</source>
+        <translation>Sugerir categoría para NF-e...</translation>
+    </message>
+</context>
+<context>
     <name>TF_Categoria_Nota_Entrada_Detalhe</name>
     <message>
         <source>DE</source>
@@ -1920,6 +1931,33 @@
     </message>
 </context>
 <context>
+    <name>TF_OcorrenciasNFe</name>
+    <message>
+        <source>Arquivo</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Ítem</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Código %1 (%2)</source>
+        <translation>Código %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 %2 sem tradução: %3 item(ns) em %4 arquivo(s).</source>
+        <translation>%1 %2 sin traducción: %3 ítem(s) en %4 archivo(s).</translation>
+    </message>
+    <message>
+        <source>Mostrando as primeiras %1 ocorrências.</source>
+        <translation>Se muestran las primeras %1 ocurrencias.</translation>
+    </message>
+</context>
+<context>
     <name>TF_PreviaNFe</name>
     <message>
         <source>sem crédito</source>
@@ -1944,6 +1982,248 @@
     <message>
         <source>CST/classificação IBS/CBS: %1   Crédito: %2</source>
         <translation>CST/clasificación IBS/CBS: %1   Crédito: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ResumoNFe</name>
+    <message>
+        <source>Resumo da Importação XML</source>
+        <translation>Resumen de la Importación XML</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Imprime</translation>
+    </message>
+    <message>
+        <source>Imprimir o resumo</source>
+        <translation>Imprimir el resumen</translation>
+    </message>
+    <message>
+        <source>&amp;Traduz</source>
+        <translation>&amp;Traduce</translation>
+    </message>
+    <message>
+        <source>Adicionar a tradução do código escolhido</source>
+        <translation>Agregar la traducción del código elegido</translation>
+    </message>
+    <message>
+        <source>&amp;Relê</source>
+        <translation>&amp;Relee</translation>
+    </message>
+    <message>
+        <source>Ler os arquivos de novo</source>
+        <translation>Leer los archivos de nuevo</translation>
+    </message>
+    <message>
+        <source>Categoria:</source>
+        <translation>Categoría:</translation>
+    </message>
+    <message>
+        <source>Arquivos:</source>
+        <translation>Archivos:</translation>
+    </message>
+    <message>
+        <source>Tradução:</source>
+        <translation>Traducción:</translation>
+    </message>
+    <message>
+        <source>Códigos sem tradução nesta categoria (duplo clique: arquivos e itens)</source>
+        <translation>Códigos sin traducción en esta categoría (doble clic: archivos e ítems)</translation>
+    </message>
+    <message>
+        <source>Código</source>
+        <translation>Código</translation>
+    </message>
+    <message>
+        <source>Lista</source>
+        <translation>Lista</translation>
+    </message>
+    <message>
+        <source>Itens</source>
+        <translation>Ítems</translation>
+    </message>
+    <message>
+        <source>Arquivos</source>
+        <translation>Archivos</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Situación</translation>
+    </message>
+    <message>
+        <source>Primeiras ocorrências (arquivo: item)</source>
+        <translation>Primeras ocurrencias (archivo: ítem)</translation>
+    </message>
+    <message>
+        <source>&amp;Adicionar tradução deste código</source>
+        <translation>&amp;Agregar traducción de este código</translation>
+    </message>
+    <message>
+        <source>Arquivos recusados</source>
+        <translation>Archivos rechazados</translation>
+    </message>
+    <message>
+        <source>Arquivo</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Motivo</source>
+        <translation>Motivo</translation>
+    </message>
+    <message>
+        <source>XML das NF-e do fornecedor (um ou mais arquivos, ou uma pasta)</source>
+        <translation>XML de las NF-e del proveedor (uno o más archivos, o una carpeta)</translation>
+    </message>
+    <message>
+        <source>NF-e (*.xml);;Todos os arquivos (*)</source>
+        <translation>NF-e (*.xml);;Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <source>Ler a pasta inteira</source>
+        <translation>Leer la carpeta entera</translation>
+    </message>
+    <message>
+        <source>Lê todos os arquivos .xml da pasta mostrada e das suas subpastas</source>
+        <translation>Lee todos los archivos .xml de la carpeta mostrada y de sus subcarpetas</translation>
+    </message>
+    <message>
+        <source>Lendo os arquivos de NF-e...</source>
+        <translation>Leyendo los archivos de NF-e...</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Lendo os arquivos de NF-e... %1 de %2</source>
+        <translation>Leyendo los archivos de NF-e... %1 de %2</translation>
+    </message>
+    <message>
+        <source>%1 lido(s), %2 recusado(s), de %3</source>
+        <translation>%1 leído(s), %2 rechazado(s), de %3</translation>
+    </message>
+    <message>
+        <source>Itens totalmente traduzidos: %1 de %2 (%3)</source>
+        <translation>Ítems totalmente traducidos: %1 de %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Leitura cancelada: o resumo mostra os %1 arquivo(s) lidos antes do cancelamento, de %2.</source>
+        <translation>Lectura cancelada: el resumen muestra los %1 archivo(s) leídos antes de la cancelación, de %2.</translation>
+    </message>
+    <message>
+        <source>Duplo clique: todos os arquivos e itens mostrados</source>
+        <translation>Doble clic: todos los archivos e ítems mostrados</translation>
+    </message>
+    <message>
+        <source>não numérico</source>
+        <translation>no numérico</translation>
+    </message>
+    <message>
+        <source>traduzido agora</source>
+        <translation>traducido ahora</translation>
+    </message>
+    <message>
+        <source>O código não é numérico e não pode ser traduzido: corrija-o com o fornecedor.</source>
+        <translation>El código no es numérico y no se puede traducir: corríjalo con el proveedor.</translation>
+    </message>
+    <message>
+        <source>A categoria já traduz este código.</source>
+        <translation>La categoría ya traduce este código.</translation>
+    </message>
+    <message>
+        <source>Traduz</source>
+        <translation>Traduce</translation>
+    </message>
+    <message>
+        <source>Adicionar a tradução de %1 à lista %2</source>
+        <translation>Agregar la traducción de %1 a la lista %2</translation>
+    </message>
+    <message>
+        <source>Categoria: </source>
+        <translation>Categoría: </translation>
+    </message>
+    <message>
+        <source>Arquivos: </source>
+        <translation>Archivos: </translation>
+    </message>
+    <message>
+        <source>sem tradução</source>
+        <translation>sin traducción</translation>
+    </message>
+    <message>
+        <source>arquivo recusado</source>
+        <translation>archivo rechazado</translation>
+    </message>
+</context>
+<context>
+    <name>TF_SugestaoNFe</name>
+    <message>
+        <source>Sugestão de Categoria para NF-e</source>
+        <translation>Sugerencia de Categoría para NF-e</translation>
+    </message>
+    <message>
+        <source>Arquivo:</source>
+        <translation>Archivo:</translation>
+    </message>
+    <message>
+        <source>Chave:</source>
+        <translation>Clave:</translation>
+    </message>
+    <message>
+        <source>Emitente:</source>
+        <translation>Emisor:</translation>
+    </message>
+    <message>
+        <source>Posição</source>
+        <translation>Posición</translation>
+    </message>
+    <message>
+        <source>Categoria</source>
+        <translation>Categoría</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Códigos traduzidos</source>
+        <translation>Códigos traducidos</translation>
+    </message>
+    <message>
+        <source>% traduzido</source>
+        <translation>% traducido</translation>
+    </message>
+    <message>
+        <source>Itens traduzidos</source>
+        <translation>Ítems traducidos</translation>
+    </message>
+    <message>
+        <source>Verificações que conferem</source>
+        <translation>Verificaciones que coinciden</translation>
+    </message>
+    <message>
+        <source>Arquivo recusado: </source>
+        <translation>Archivo rechazado: </translation>
+    </message>
+    <message>
+        <source>%1 de %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+    <message>
+        <source>Categoria %1 - %2: traduz %3 de %4 códigos da NF-e (%5).</source>
+        <translation>Categoría %1 - %2: traduce %3 de %4 códigos de la NF-e (%5).</translation>
+    </message>
+    <message>
+        <source>confere</source>
+        <translation>coincide</translation>
+    </message>
+    <message>
+        <source>diverge</source>
+        <translation>difiere</translation>
+    </message>
+    <message>
+        <source>não se aplica</source>
+        <translation>no se aplica</translation>
     </message>
 </context>
 <context>
@@ -2137,6 +2417,104 @@
     <message>
         <source>Totais: %1.</source>
         <translation>Totales: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>nfe::Suggestion</name>
+    <message>
+        <source>Devolução</source>
+        <translation>Devolución</translation>
+    </message>
+    <message>
+        <source>Sim</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>Não</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>A NF-e não informa a finalidade de emissão.</source>
+        <translation>La NF-e no informa la finalidad de emisión.</translation>
+    </message>
+    <message>
+        <source>A NF-e é de devolução e a categoria é de devolução.</source>
+        <translation>La NF-e es de devolución y la categoría es de devolución.</translation>
+    </message>
+    <message>
+        <source>A NF-e é de devolução e a categoria não é de devolução.</source>
+        <translation>La NF-e es de devolución y la categoría no es de devolución.</translation>
+    </message>
+    <message>
+        <source>A NF-e não é de devolução e a categoria é de devolução.</source>
+        <translation>La NF-e no es de devolución y la categoría es de devolución.</translation>
+    </message>
+    <message>
+        <source>A NF-e não é de devolução nem a categoria.</source>
+        <translation>Ni la NF-e ni la categoría son de devolución.</translation>
+    </message>
+</context>
+<context>
+    <name>nfe::Summary</name>
+    <message>
+        <source>O caminho é um laço de links simbólicos; o arquivo não foi lido.</source>
+        <translation>La ruta es un bucle de enlaces simbólicos; el archivo no se leyó.</translation>
+    </message>
+    <message>
+        <source>O arquivo não existe (ou é um link simbólico sem destino); não foi lido.</source>
+        <translation>El archivo no existe (o es un enlace simbólico sin destino); no se leyó.</translation>
+    </message>
+    <message>
+        <source>Não foi possível ler o arquivo: %1</source>
+        <translation>No fue posible leer el archivo: %1</translation>
+    </message>
+    <message>
+        <source>Não é um arquivo comum (dispositivo, fila ou soquete); não foi lido.</source>
+        <translation>No es un archivo común (dispositivo, cola o socket); no se leyó.</translation>
+    </message>
+    <message>
+        <source>O arquivo não tem a extensão .xml; não foi lido.</source>
+        <translation>El archivo no tiene la extensión .xml; no se leyó.</translation>
+    </message>
+    <message>
+        <source>A pasta já foi lida por outro caminho (laço de links simbólicos); não foi lida de novo.</source>
+        <translation>La carpeta ya se leyó por otra ruta (bucle de enlaces simbólicos); no se leyó de nuevo.</translation>
+    </message>
+    <message>
+        <source>Não foi possível ler a pasta.</source>
+        <translation>No fue posible leer la carpeta.</translation>
+    </message>
+    <message>
+        <source>um evento da NF-e (cancelamento, carta de correção, manifestação)</source>
+        <translation>un evento de la NF-e (cancelación, carta de corrección, manifestación)</translation>
+    </message>
+    <message>
+        <source>um pedido de inutilização de numeração</source>
+        <translation>un pedido de inutilización de numeración</translation>
+    </message>
+    <message>
+        <source>um CT-e (conhecimento de transporte)</source>
+        <translation>un CT-e (conocimiento de transporte)</translation>
+    </message>
+    <message>
+        <source>um MDF-e (manifesto de documentos)</source>
+        <translation>un MDF-e (manifiesto de documentos)</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o arquivo &quot;%1&quot;: %2</source>
+        <translation>No fue posible abrir el archivo &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.</source>
+        <translation>El archivo tiene %1 bytes, por encima del límite de %2 bytes para una NF-e.</translation>
+    </message>
+    <message>
+        <source>Não foi possível ler o arquivo &quot;%1&quot;: %2</source>
+        <translation>No fue posible leer el archivo &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>O arquivo é %1, não uma NF-e.</source>
+        <translation>El archivo es %1, no una NF-e.</translation>
     </message>
 </context>
 </TS>

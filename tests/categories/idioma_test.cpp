@@ -3,6 +3,8 @@
 #include "CategoryFixture.h"
 #include "categories/U_AdicionaDEPARA.h"
 #include "categories/U_PreviaNFe.h"
+#include "categories/U_ResumoNFe.h"
+#include "categories/U_SugestaoNFe.h"
 #include "errors/U_Erro.h"
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "framework/C_FiltroGlobal.h"
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableWidget>
 
 namespace {
 
@@ -56,7 +59,7 @@ const QSet<QString> kMesmasEspanhol = {
     QStringLiteral("Exige Documentos Referenciados"), QStringLiteral("Modelo Documento"), QStringLiteral("Título"),
     QStringLiteral("Registro 71 - Carga Transportada"), QStringLiteral("Código Histórico"), QStringLiteral("Registro 88 GRF"),
     QStringLiteral("Registro 55 - GNRE"), QStringLiteral("Calcula IRRF"), QStringLiteral("Calcula CSLL"),
-    QStringLiteral("Crédito"), QStringLiteral("Crédito IBS/CBS"),
+    QStringLiteral("Crédito"), QStringLiteral("Crédito IBS/CBS"), QStringLiteral("Lista"),
     // Qt's own file and print-preview dialogs: the same words in Brazilian Portuguese and Spanish
     QStringLiteral("&Abrir"), QStringLiteral("Tipo"), QStringLiteral("Mostrar Tipo"), QStringLiteral("Imprimir"),
     QStringLiteral("Página anterior"), QStringLiteral("Última página")};
@@ -71,8 +74,18 @@ bool semPalavras(const QString& text) {
     return true;
 }
 
+// The same text in both languages: no words, the whole text listed, or every word a code or a
+// listed word ("Código 99 (CST PIS/COFINS)").
 bool mesmaPalavra(int idioma, const QString& text) {
-    return semPalavras(text) || (idioma == 2 ? kMesmasEspanhol : kMesmasIngles).contains(text);
+    const QSet<QString>& mesmas = idioma == 2 ? kMesmasEspanhol : kMesmasIngles;
+    if (semPalavras(text) || mesmas.contains(text)) return true;
+    static const QRegularExpression word(QStringLiteral("[\\p{L}]+"));
+    auto it = word.globalMatch(QString(text).remove(u'&'));
+    while (it.hasNext()) {
+        const QString w = it.next().captured();
+        if (!kCodigos.contains(w) && !mesmas.contains(w)) return false;
+    }
+    return true;
 }
 
 void anota(Textos& out, const QString& onde, const QString& texto) {
@@ -173,6 +186,16 @@ protected:
         previa->Abre(1, QStringLiteral(NAVIR_NFE_FILES "/nfe400_proc_misto.xml"));
         mostra(previa, QStringLiteral("previa"), out);
         previa->Free();
+        // the summary of a folder (with the files it refuses) and one code's occurrences
+        auto* resumo = ModuleApplication::instance()->createForm<TF_ResumoNFe>();
+        resumo->Abre(1, {QStringLiteral(NAVIR_NFE_FILES)});
+        resumo->MostraOcorrencias(resumo->Grd_Codigos->rowCount() - 1);  // a numeric code
+        mostra(resumo, QStringLiteral("resumo"), out);
+        resumo->Free();
+        auto* sugestao = ModuleApplication::instance()->createForm<TF_SugestaoNFe>();
+        sugestao->Abre(QStringLiteral(NAVIR_NFE_FILES "/nfe400_proc_misto.xml"));
+        mostra(sugestao, QStringLiteral("sugestao"), out);
+        sugestao->Free();
         auto* inconsistencias = ModuleApplication::instance()->createForm<TF_ProcessarContabilizacaoInconsistencia>();
         mostra(inconsistencias, QStringLiteral("inconsistencias"), out);
         inconsistencias->Free();

@@ -27,8 +27,7 @@ QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int Defau
     lookup::FechaAoSair closing(Query);
     lookup::PalavraDaConsulta(Word_Search, ultimaConsulta_, SQL);
     if (lookup::AbreConsulta(this, SQL, {}, B_Pesquisa, Style)) {
-        ComboBox1->clear();
-        ComboBox1->addItems(Query->fieldNames());
+        lookup::ListaCampos(ComboBox1, Query->fieldNames());
         ComboBox1->setCurrentIndex(DefaultField - 1);
         ComboBox2->setCurrentIndex(DefaultOperator - 1);
     }

@@ -38,8 +38,7 @@ QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int Defau
         int rowid = -1;
         for (int i = 0; i < names.size(); ++i)
             if (names[i].toUpper() == QLatin1String("ROWID")) rowid = i;
-        ComboBox1->clear();
-        ComboBox1->addItems(names);
+        lookup::ListaCampos(ComboBox1, names);
         // DefaultField counts the ROWID column, which then leaves the list
         ComboBox1->setCurrentIndex(DefaultField - 1);
         if (rowid >= 0) {

@@ -299,8 +299,7 @@ void TF_PesquisaGlobal5Report::LigaColunas() {
     grdAtivo->FieldName = posAtivo >= 0 ? names[posAtivo] : p.nomeCampoAtivo;
     cxGrid1DBTableView1->columnsChanged();
 
-    ComboBox1->clear();
-    ComboBox1->addItems(dados);
+    lookup::ListaCampos(ComboBox1, dados);
 }
 
 // More than three columns: each as wide as its content, scrolling sideways; up to three: they
@@ -413,7 +412,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
         const lookup::CaseMode mode = RadioMaiuscula->isChecked()   ? lookup::CaseMode::Maiusculas
                                       : RadioMinuscula->isChecked() ? lookup::CaseMode::Minusculas
                                                                     : lookup::CaseMode::Identico;
-        lookup::TrocaCondicao(sql, lookup::CondicaoPesquisaVinculada(ComboBox1->currentText(), mode, ComboBox2->currentText(),
+        lookup::TrocaCondicao(sql, lookup::CondicaoPesquisaVinculada(lookup::CampoEscolhido(ComboBox1), mode, ComboBox2->currentText(),
                                                                      Word_Search->text(), valor));
         if (situacao) {
             const QString& ativo = parametrosPesquisa.nomeCampoAtivo;

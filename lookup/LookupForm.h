@@ -204,7 +204,7 @@ QString CondicaoDoPainel(Form* f) {
     const CaseMode mode = f->RadioMaiuscula->isChecked()   ? CaseMode::Maiusculas
                           : f->RadioMinuscula->isChecked() ? CaseMode::Minusculas
                                                            : CaseMode::Identico;
-    return CondicaoPesquisa(f->ComboBox1->currentText(), mode, f->ComboBox2->currentText(), f->Word_Search->text());
+    return CondicaoPesquisa(CampoEscolhido(f->ComboBox1), mode, f->ComboBox2->currentText(), f->Word_Search->text());
 }
 
 // The same, with the word bound as a parameter of `query`, never written into its text.
@@ -214,7 +214,7 @@ void TrocaCondicaoDoPainel(Form* f, data::DataSet* query) {
                           : f->RadioMinuscula->isChecked() ? CaseMode::Minusculas
                                                            : CaseMode::Identico;
     QString valor;
-    TrocaCondicao(query->SQL(), CondicaoPesquisaVinculada(f->ComboBox1->currentText(), mode, f->ComboBox2->currentText(),
+    TrocaCondicao(query->SQL(), CondicaoPesquisaVinculada(CampoEscolhido(f->ComboBox1), mode, f->ComboBox2->currentText(),
                                                           f->Word_Search->text(), valor));
     query->ParamByName(PalavraPesquisa).setAsString(valor);
 }

@@ -5,6 +5,7 @@
 #include "ui/FormBase.h"
 #include "ui/MenuItem.h"
 #include "ui/ScreenCursor.h"
+#include <QComboBox>
 #include <QHeaderView>
 #include <algorithm>
 #include <stdexcept>
@@ -25,6 +26,16 @@ QString NomeEntreAspas(const QString& name) {
     QString text = name;
     text.replace(u'"', QStringLiteral("\"\""));
     return u'"' + text + u'"';
+}
+
+void ListaCampos(QComboBox* combo, const QStringList& fieldNames) {
+    combo->clear();
+    for (const QString& name : fieldNames) combo->addItem(i18n::translate(name), name);
+}
+
+QString CampoEscolhido(const QComboBox* combo) {
+    const QVariant name = combo->currentData();
+    return name.isValid() ? name.toString() : combo->currentText();
 }
 
 QString Predicado(const QString& shown, const QString& valor) {

@@ -50,6 +50,12 @@ struct ComponentesColunas : Componentes {
     MenuItem* Localizar1 = nullptr;  // Enter on the panel
 };
 
+// The search column list: each result field shown in the user's language (as the grid's title),
+// its own name kept as the item's data for the statement.
+void ListaCampos(QComboBox* combo, const QStringList& fieldNames);
+// The field chosen in that list, by its own name.
+QString CampoEscolhido(const QComboBox* combo);
+
 // Marker lines that searching and sorting look for again by their text.
 inline const QString MarcaWhere = QStringLiteral("/* Clausula WHERE */");
 inline const QString MarcaOrderBy = QStringLiteral("/* Clausula ORDER BY */");

@@ -1,5 +1,5 @@
 #include "NfeReader.h"
-#include "Reforma.h"
+#include "NfeReaderPrivate.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #include "Translation.h"
-#include "TraducaoIbsCbs.h"
+#include "TranslationPrivate.h"
 #include "data/DataSet.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,6 @@
 #include "LookupFixture.h"
 #include "data/Errors.h"
+#include "i18n/Language.h"
 #include "ui/MenuItem.h"
 #include "ui/SpeedButton.h"
 #include <QComboBox>
@@ -96,6 +97,27 @@ TEST_F(PesquisaGlobal2, SearchesByColumnOperatorAndCaseMode) {
         EXPECT_EQ(f->Word_Search->text(), QStringLiteral("1"));
         EXPECT_TRUE(f->RadioIdentico->isChecked());
         EXPECT_EQ(f->Query->RecordCount(), 9);
+        key(Qt::Key_Escape);
+    }, [&] { return f->Open(kTipos, 1, 2, 1, pgWordSearch); });
+}
+
+// In Spanish the column list shows the fields as the grid's titles do, and a search by the
+// translated name still looks up the statement's own column.
+TEST_F(PesquisaGlobal2, InSpanishTheColumnListIsTranslatedAndStillSearches) {
+    TF_PesquisaGlobal2* f = F_PesquisaGlobal2;
+    struct Portugues {
+        ~Portugues() { i18n::applyLanguage(1); }
+    } volta;
+    i18n::applyLanguage(2);
+    modal(f, [&] {
+        EXPECT_EQ(comboItems(f->ComboBox1), (QStringList{"Código", "Descripción"}));
+        EXPECT_EQ(f->ComboBox1->currentText(), QStringLiteral("Descripción"));
+        EXPECT_EQ(f->DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Descripción"));
+        f->ComboBox2->setCurrentIndex(0);  // "Contendo", shown in Spanish
+        f->Word_Search->setText(QStringLiteral("devol"));
+        QTest::mouseClick(f->B_Pesquisa, Qt::LeftButton);
+        EXPECT_EQ(f->Query->SQL()[4].toStdString(), "WHERE Upper(\"Descrição\") LIKE :NAVIR_PALAVRA_PESQUISA ");
+        EXPECT_EQ(f->Query->RecordCount(), 2);
         key(Qt::Key_Escape);
     }, [&] { return f->Open(kTipos, 1, 2, 1, pgWordSearch); });
 }

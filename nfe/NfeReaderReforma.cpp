@@ -1,4 +1,4 @@
-#include "Reforma.h"
+#include "NfeReaderPrivate.h"
 #include <QCoreApplication>
 #include <QRegularExpression>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The NF-e groups of the 2026 consumption-tax reform (IBS, CBS, the selective tax) and the Simples
+// Inside the reader (NfeReader.cpp, NfeReaderReforma.cpp): the NF-e groups of the 2026 consumption-tax reform (IBS, CBS, the selective tax) and the Simples
 // Nacional ICMS credit: what the reader gathered, turned into an item's and the invoice's values.
 #include "NfeReader.h"
 #include <QHash>

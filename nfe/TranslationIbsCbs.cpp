@@ -1,4 +1,4 @@
-#include "TraducaoIbsCbs.h"
+#include "TranslationPrivate.h"
 #include "data/DataSet.h"
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -1,5 +1,5 @@
 #pragma once
-// The category's CST IBS/CBS list applied to an item (the 2026 reform): which entry CST and
+// Inside the translation (Translation.cpp, TranslationIbsCbs.cpp): the category's CST IBS/CBS list applied to an item (the 2026 reform): which entry CST and
 // classification it takes, and which IBS and CBS credit; the header checks the reform brings.
 #include "Translation.h"
 

@@ -1,7 +1,7 @@
 // The 2026 consumption-tax reform in an NF-e: the IBSCBS and IS groups, their totals and the Simples
 // Nacional credit through the reader; the CST IBS/CBS list, the credit and the header checks through
 // the translation and the JSON, on both backends.
-#include "backend.h"
+#include "NfeDbFixture.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
 #include "host/ClassificacaoCsv.h"
@@ -29,29 +29,8 @@ QByteArray fileBytes(const char* name) {
 using K = nfe::CodeKind;
 using S = nfe::CodeStatus;
 
-class ReformaDb : public ::testing::TestWithParam<std::string> {
+class ReformaDb : public NfeDbFixture {
 protected:
-    void SetUp() override {
-        backend_ = GetParam();
-        NAVIR_REQUIRE_BACKEND(backend_);
-        path_ = testdb::freshHostDatabase(backend_, true);
-        conn_ = testdb::connect(backend_, path_);
-        db_.setDatabaseName(QStringLiteral("Data_Base"));
-        db_.setHandle(conn_.get());
-    }
-    void TearDown() override {
-        db_.setHandle(nullptr);
-        conn_.reset();
-        if (!path_.isEmpty()) testdb::dropHostDatabase(backend_, path_);
-    }
-    void exec(const QString& sql) { conn_->execute(sql, {}); }
-    QString scalar(const QString& sql) {
-        data::Query q;
-        q.setDatabaseName(QStringLiteral("Data_Base"));
-        q.SQL().setText(sql);
-        q.Open();
-        return q.Eof() ? QString() : q.Fields(0).AsString();
-    }
     nfe::Preview preview(const QByteArray& xml, double categoria = 1) { return nfe::translate(nfe::read(xml), nfe::loadCategoryLists(categoria)); }
     nfe::Preview preview(const char* file, double categoria = 1) { return preview(fileBytes(file), categoria); }
     // The reform's rows and tables, to see that a preview writes nothing.
@@ -61,11 +40,6 @@ protected:
             out << scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t));
         return out.join(u'/');
     }
-
-    std::string backend_;
-    QString path_;
-    std::unique_ptr<data::Connection> conn_;
-    data::Database db_;
 };
 
 const nfe::HeaderCheck* check(const nfe::Preview& p, const char* name) {

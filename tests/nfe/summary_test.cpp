@@ -1,6 +1,6 @@
 // Many NF-e files at once: the summary of a category's untranslated codes, the files it refuses,
 // the ranking of the active categories, and the command line's --resumo and --sugere.
-#include "backend.h"
+#include "NfeDbFixture.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
 #include "host/HostDatabase.h"
@@ -32,28 +32,11 @@ void write(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-class NfeLote : public ::testing::TestWithParam<std::string> {
+class NfeLote : public NfeDbFixture {
 protected:
     void SetUp() override {
-        backend_ = GetParam();
-        NAVIR_REQUIRE_BACKEND(backend_);
-        path_ = testdb::freshHostDatabase(backend_, true);
-        conn_ = testdb::connect(backend_, path_);
-        db_.setDatabaseName(QStringLiteral("Data_Base"));
-        db_.setHandle(conn_.get());
+        NfeDbFixture::SetUp();
         ASSERT_TRUE(dir_.isValid());
-    }
-    void TearDown() override {
-        db_.setHandle(nullptr);
-        conn_.reset();
-        if (!path_.isEmpty()) testdb::dropHostDatabase(backend_, path_);
-    }
-    QString scalar(const QString& sql) {
-        data::Query q;
-        q.setDatabaseName(QStringLiteral("Data_Base"));
-        q.SQL().setText(sql);
-        q.Open();
-        return q.Eof() ? QString() : q.Fields(0).AsString();
     }
     // The category lists' rows, to see that nothing was written.
     QString lists() {
@@ -66,10 +49,7 @@ protected:
     }
     QString in(const QString& name) const { return dir_.filePath(name); }
 
-    std::string backend_;
-    QString path_;
-    std::unique_ptr<data::Connection> conn_;
-    data::Database db_;
+
     QTemporaryDir dir_;
 };
 

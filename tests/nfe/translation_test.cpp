@@ -1,4 +1,4 @@
-#include "backend.h"
+#include "NfeDbFixture.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
 #include "host/HostDatabase.h"
@@ -14,38 +14,12 @@ namespace {
 
 QString filePath(const char* name) { return QStringLiteral(NAVIR_NFE_FILES "/") + QLatin1String(name); }
 
-// The demo host database of one backend, adopted by the connection alias "Data_Base".
-class NfeDb : public ::testing::TestWithParam<std::string> {
+// The preview of a test file through a category of the demo database.
+class NfeDb : public NfeDbFixture {
 protected:
-    void SetUp() override {
-        backend_ = GetParam();
-        NAVIR_REQUIRE_BACKEND(backend_);
-        path_ = testdb::freshHostDatabase(backend_, true);
-        conn_ = testdb::connect(backend_, path_);
-        db_.setDatabaseName(QStringLiteral("Data_Base"));
-        db_.setHandle(conn_.get());
-    }
-    void TearDown() override {
-        db_.setHandle(nullptr);
-        conn_.reset();
-        if (!path_.isEmpty()) testdb::dropHostDatabase(backend_, path_);
-    }
-    void exec(const QString& sql) { conn_->execute(sql, {}); }
-    QString scalar(const QString& sql) {
-        data::Query q;
-        q.setDatabaseName(QStringLiteral("Data_Base"));
-        q.SQL().setText(sql);
-        q.Open();
-        return q.Eof() ? QString() : q.Fields(0).AsString();
-    }
     nfe::Preview preview(const char* file, double categoria = 1) {
         return nfe::translate(nfe::readFile(filePath(file)), nfe::loadCategoryLists(categoria));
     }
-
-    std::string backend_;
-    QString path_;
-    std::unique_ptr<data::Connection> conn_;
-    data::Database db_;
 };
 
 using K = nfe::CodeKind;

@@ -109,12 +109,14 @@ void fromEntry(CodeTranslation& c, const ListEntry* e) {
     }
 }
 
-void absent(CodeTranslation& c, const QString& why) {
+// `why` is a source text (marked where it is written): translated only for an absent code, so the
+// common case builds no text it does not show.
+void absent(CodeTranslation& c, const char* why) {
     c.status = CodeStatus::Absent;
-    c.reason = why;
+    c.reason = QCoreApplication::translate("Navir", why);
 }
 
-void translateNumber(CodeTranslation& c, const QHash<int, ListEntry>& list, const QString& absentWhy) {
+void translateNumber(CodeTranslation& c, const QHash<int, ListEntry>& list, const char* absentWhy) {
     if (c.from.isEmpty()) return absent(c, absentWhy);
     int key = 0;
     if (!wholeNumber(c.from, key)) {
@@ -127,7 +129,7 @@ void translateNumber(CodeTranslation& c, const QHash<int, ListEntry>& list, cons
     fromEntry(c, it == list.cend() ? nullptr : &*it);
 }
 
-void translateText(CodeTranslation& c, const QHash<QString, ListEntry>& list, const QString& key, const QString& absentWhy) {
+void translateText(CodeTranslation& c, const QHash<QString, ListEntry>& list, const QString& key, const char* absentWhy) {
     if (c.from.isEmpty()) return absent(c, absentWhy);
     const auto it = list.constFind(key);
     fromEntry(c, it == list.cend() ? nullptr : &*it);
@@ -302,23 +304,23 @@ Preview translate(const Invoice& invoice, const CategoryLists& lists) {
         for (int k = 0; k < kCodeKinds; ++k) t.codes[size_t(k)].kind = CodeKind(k);
         auto& cfop = t.codes[size_t(CodeKind::Cfop)];
         cfop.from = it.cfop;
-        translateNumber(cfop, lists.cfop, QCoreApplication::translate("Navir", "o item não traz CFOP"));
+        translateNumber(cfop, lists.cfop, QT_TRANSLATE_NOOP("Navir", "o item não traz CFOP"));
         if (cfop.status == CodeStatus::Untranslated && exitCfop(it.cfop)) {
             cfop.bookingError = true;
             cfop.reason += QCoreApplication::translate("Navir", "; CFOP de saída numa entrada é erro de lançamento");
         }
         auto& icms = t.codes[size_t(CodeKind::CstIcms)];
         icms.from = it.icmsCode();
-        translateText(icms, lists.cstIcms, icms.from, QCoreApplication::translate("Navir", "o item não traz CST nem CSOSN de ICMS"));
+        translateText(icms, lists.cstIcms, icms.from, QT_TRANSLATE_NOOP("Navir", "o item não traz CST nem CSOSN de ICMS"));
         auto& ipi = t.codes[size_t(CodeKind::CstIpi)];
         ipi.from = it.cstIpi;
-        translateText(ipi, lists.cstIpi, it.cstIpi.trimmed(), QCoreApplication::translate("Navir", "o item não traz IPI"));
+        translateText(ipi, lists.cstIpi, it.cstIpi.trimmed(), QT_TRANSLATE_NOOP("Navir", "o item não traz IPI"));
         auto& pis = t.codes[size_t(CodeKind::CstPis)];
         pis.from = it.cstPis;
-        translateNumber(pis, lists.cstPisCofins, QCoreApplication::translate("Navir", "o item não traz PIS"));
+        translateNumber(pis, lists.cstPisCofins, QT_TRANSLATE_NOOP("Navir", "o item não traz PIS"));
         auto& cofins = t.codes[size_t(CodeKind::CstCofins)];
         cofins.from = it.cstCofins;
-        translateNumber(cofins, lists.cstPisCofins, QCoreApplication::translate("Navir", "o item não traz COFINS"));
+        translateNumber(cofins, lists.cstPisCofins, QT_TRANSLATE_NOOP("Navir", "o item não traz COFINS"));
         ibscbs::traduz(it, lists, t.codes[size_t(CodeKind::IbsCbs)]);
         p.items.push_back(std::move(t));
     }

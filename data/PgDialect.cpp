@@ -113,49 +113,10 @@ private:
     }
 
     // ---- Oracle's '||' treats NULL as an empty text: each operand becomes COALESCE((x)::text, '')
-    int primaryStart(int e) const {
-        int s = e;
-        if (isOp(e, ")")) {
-            s = matching(e, -1);
-            if (s < 0) return -1;
-            const int p = prevSig(s);
-            if (isName(p)) s = p; else return s;
-        } else if (!(isName(e) || t_[e].kind == Tok::String || t_[e].kind == Tok::Number || t_[e].kind == Tok::Param)) {
-            return -1;
-        }
-        while (true) {
-            const int d = prevSig(s);
-            if (isOp(d, ".") && isName(prevSig(d))) s = prevSig(d);
-            else break;
-        }
-        return s;
-    }
-    int primaryEnd(int b) const {
-        if (isOp(b, "(")) return matching(b, 1);
-        if (!(isName(b) || t_[b].kind == Tok::String || t_[b].kind == Tok::Number || t_[b].kind == Tok::Param)) return -1;
-        int e = b;
-        while (isName(e)) {
-            const int d = nextSig(e);
-            if (isOp(d, ".") && isName(nextSig(d))) e = nextSig(d);
-            else break;
-        }
-        const int n = nextSig(e);
-        if (isName(e) && isOp(n, "(")) return matching(n, 1);
-        return e;
-    }
     void markConcatOperands() {
-        QSet<int> starts;
-        auto wrap = [&](int b, int e) {
-            if (b < 0 || e < 0 || starts.contains(b)) return;
-            starts.insert(b);
+        for (const auto& [b, e] : concatOperands(t_, from_, to_)) {
             opens_[b] += 1;
             closes_[e] += 1;
-        };
-        for (int i = from_; i < to_; ++i) {
-            if (t_[i].kind != Tok::Op || t_[i].text != QLatin1String("||")) continue;
-            const int l = prevSig(i), r = nextSig(i);
-            if (l >= 0) wrap(primaryStart(l), l);
-            if (r >= 0) wrap(r, primaryEnd(r));
         }
     }
 

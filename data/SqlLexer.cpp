@@ -183,6 +183,128 @@ bool isKeyword(const Token& t, const char* word) {
     return t.kind == Tok::Ident && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+// Words that may stand right before a bracket without making it a call: `SELECT (…)`, `AND (…)`.
+bool reservedBeforeBracket(const Token& t) {
+    if (t.kind != Tok::Ident) return false;
+    static const char* const words[] = {"SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "EXISTS", "WHEN", "THEN",
+                                        "ELSE", "CASE", "ON", "BY", "AS", "HAVING", "VALUES", "RETURN", "IS", "LIKE",
+                                        "BETWEEN", "DISTINCT", "ALL", "ANY", "SOME", "UNION", "MINUS", "INTERSECT",
+                                        "SET", "INTO", "JOIN", "PRIOR", "ESCAPE", "END"};
+    for (const char* w : words)
+        if (isKeyword(t, w)) return true;
+    return false;
+}
+
+class ConcatScan {
+public:
+    ConcatScan(const std::vector<Token>& t, int from, int to) : t_(t), from_(from), to_(to) {}
+
+    std::vector<std::pair<int, int>> run() const {
+        std::vector<std::pair<int, int>> out;
+        auto add = [&](int b, int e) {
+            if (b < 0 || e < 0) return;
+            for (const auto& o : out)
+                if (o.first == b) return;
+            out.emplace_back(b, e);
+        };
+        for (int i = from_; i < to_; ++i) {
+            if (t_[size_t(i)].kind != Tok::Op || t_[size_t(i)].text != QLatin1String("||")) continue;
+            const int l = prevSig(i), r = nextSig(i);
+            if (l >= 0) add(primaryStart(l), l);
+            if (r >= 0) add(r, primaryEnd(r));
+        }
+        return out;
+    }
+
+private:
+    const std::vector<Token>& t_;
+    int from_, to_;
+
+    const Token& at(int j) const { return t_[size_t(j)]; }
+    int nextSig(int i) const {
+        for (int j = i + 1; j < to_; ++j)
+            if (isSignificant(at(j))) return j;
+        return -1;
+    }
+    int prevSig(int i) const {
+        for (int j = i - 1; j >= from_; --j)
+            if (isSignificant(at(j))) return j;
+        return -1;
+    }
+    bool isOp(int j, const char* op) const { return j >= 0 && at(j).kind == Tok::Op && at(j).text == QLatin1String(op); }
+    bool isName(int j) const { return j >= 0 && (at(j).kind == Tok::Ident || at(j).kind == Tok::QuotedIdent); }
+    bool kw(int j, const char* w) const { return j >= 0 && isKeyword(at(j), w); }
+    bool simple(int j) const {
+        return isName(j) || at(j).kind == Tok::String || at(j).kind == Tok::Number || at(j).kind == Tok::Param;
+    }
+    // the bracket matching the one at i, walking forwards (dir 1) or backwards (dir -1)
+    int matching(int i, int dir) const {
+        int depth = 0;
+        for (int j = i; j >= from_ && j < to_; j += dir) {
+            if (isOp(j, "(")) depth += dir;
+            else if (isOp(j, ")")) depth -= dir;
+            if (depth == 0) return j;
+        }
+        return -1;
+    }
+    // CASE … END pairs nest; brackets inside them are skipped whole
+    int matchingCase(int i, int dir) const {
+        int depth = 0;
+        for (int j = i; j >= from_ && j < to_; j += dir) {
+            if (isOp(j, dir > 0 ? "(" : ")")) {
+                j = matching(j, dir);
+                if (j < 0) return -1;
+                continue;
+            }
+            if (kw(j, "CASE")) depth += dir;
+            else if (kw(j, "END")) depth -= dir;
+            if (depth == 0) return j;
+        }
+        return -1;
+    }
+    int primaryStart(int e) const {
+        int s = e;
+        if (kw(e, "END")) return matchingCase(e, -1);
+        if (isOp(e, ")")) {
+            s = matching(e, -1);
+            if (s < 0) return -1;
+            const int p = prevSig(s);
+            if (!isName(p) || reservedBeforeBracket(at(p))) return s;
+            s = p;
+        } else if (!simple(e)) {
+            return -1;
+        }
+        while (true) {  // name chains a.b.c
+            const int d = prevSig(s);
+            if (isOp(d, ".") && isName(prevSig(d))) s = prevSig(d);
+            else break;
+        }
+        return s;
+    }
+    int primaryEnd(int b) const {
+        if (isOp(b, "(")) return matching(b, 1);
+        if (kw(b, "CASE")) return matchingCase(b, 1);
+        if (!simple(b)) return -1;
+        int e = b;
+        while (isName(e)) {
+            const int d = nextSig(e);
+            if (isOp(d, ".") && isName(nextSig(d))) e = nextSig(d);
+            else break;
+        }
+        const int n = nextSig(e);
+        if (isName(e) && !reservedBeforeBracket(at(e)) && isOp(n, "(")) return matching(n, 1);
+        return e;
+    }
+};
+
+} // namespace
+
+std::vector<std::pair<int, int>> concatOperands(const std::vector<Token>& toks, int from, int to) {
+    return ConcatScan(toks, from, to).run();
+}
+
 std::vector<BlockPart> blockParts(const std::vector<Token>& toks) {
     int begin = -1, end = -1;
     for (int i = 0; i < int(toks.size()); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 namespace data::sql {
@@ -32,6 +33,12 @@ std::vector<Token> singleStatement(const QString& sql);
 inline bool isSignificant(const Token& t) { return t.kind != Tok::Space && t.kind != Tok::Comment; }
 
 bool isKeyword(const Token& t, const char* word);
+
+// The operands of every '||' in toks[from, to): token ranges [first, last], each once, in the
+// order met. An operand is a literal, a parameter, a name chain (a.b.c), a call (NVL(...)), a
+// bracketed expression or subquery, or CASE ... END. Oracle reads NULL as an empty text there,
+// so the dialects wrap each one.
+std::vector<std::pair<int, int>> concatOperands(const std::vector<Token>& toks, int from, int to);
 
 // The statements of a PL/SQL block of calls and DML (BEGIN s1; s2; ... END;): token ranges
 // [first, end) and whether each is a procedure call. Raises for what the host databases do not

@@ -53,60 +53,10 @@ public:
 private:
     // Oracle treats NULL as an empty text in '||'; SQLite would make the whole result NULL.
     // Each operand of '||' is wrapped in IFNULL(operand, '').
-    int matching(int i, int dir) const {
-        int depth = 0;
-        for (int j = i; j >= from_ && j < to_; j += dir) {
-            if (isOp(j, u'(')) depth += dir > 0 ? 1 : -1;
-            else if (isOp(j, u')')) depth += dir > 0 ? -1 : 1;
-            if (depth == 0) return j;
-        }
-        return -1;
-    }
-    // start of the primary expression that ends at token e
-    int primaryStart(int e) const {
-        int s = e;
-        if (isOp(e, u')')) {
-            s = matching(e, -1);
-            if (s < 0) return -1;
-            const int p = prevSig(s);
-            if (isName(p)) s = p; else return s;
-        } else if (!(isName(e) || t_[e].kind == Tok::String || t_[e].kind == Tok::Number || t_[e].kind == Tok::Param)) {
-            return -1;
-        }
-        while (true) {  // name chains a.b.c
-            const int d = prevSig(s);
-            if (isOp(d, u'.') && isName(prevSig(d))) s = prevSig(d);
-            else break;
-        }
-        return s;
-    }
-    // end of the primary expression that starts at token b
-    int primaryEnd(int b) const {
-        if (isOp(b, u'(')) return matching(b, 1);
-        if (!(isName(b) || t_[b].kind == Tok::String || t_[b].kind == Tok::Number || t_[b].kind == Tok::Param)) return -1;
-        int e = b;
-        while (isName(e)) {
-            const int d = nextSig(e);
-            if (isOp(d, u'.') && isName(nextSig(d))) e = nextSig(d);
-            else break;
-        }
-        const int n = nextSig(e);
-        if (isName(e) && isOp(n, u'(')) return matching(n, 1);
-        return e;
-    }
     void markConcatOperands() {
-        QSet<int> wrappedStarts;
-        auto wrap = [&](int b, int e) {
-            if (b < 0 || e < 0 || wrappedStarts.contains(b)) return;
-            wrappedStarts.insert(b);
+        for (const auto& [b, e] : concatOperands(t_, from_, to_)) {
             opens_[b] += 1;
             closes_[e] += 1;
-        };
-        for (int i = from_; i < to_; ++i) {
-            if (t_[i].kind != Tok::Op || t_[i].text != QLatin1String("||")) continue;
-            const int l = prevSig(i), r = nextSig(i);
-            if (l >= 0) wrap(primaryStart(l), l);
-            if (r >= 0) wrap(r, primaryEnd(r));
         }
     }
     QHash<int, int> opens_, closes_;

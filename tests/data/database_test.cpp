@@ -180,6 +180,30 @@ TEST_P(DbTest, OracleFunctions) {
     EXPECT_THROW(scalar(QStringLiteral("SELECT TO_NUMBER('x1') FROM DUAL")), DatabaseError);
 }
 
+// A bracketed operand on either side of '||' (a subquery, an expression, a call, CASE ... END),
+// NULL read as an empty text wherever it stands.
+TEST_P(DbTest, ConcatenationOfBracketedOperandsOnEitherSide) {
+    struct C { const char* expr; const char* want; } cases[] = {
+        {"(SELECT MAX(NOME) FROM NAVIR.TESTE) || ' fim'", "UM fim"},
+        {"'a' || (SELECT COUNT(*) FROM DUAL)", "a1"},
+        {"(SELECT MAX(NOME) FROM NAVIR.TESTE) || (SELECT MIN(NOME) FROM NAVIR.TESTE)", "UMDOIS"},
+        {"(SELECT VALOR FROM NAVIR.TESTE WHERE ID = 3) || 'x' || (SELECT VALOR FROM NAVIR.TESTE WHERE ID = 3)", "x"},
+        {"(1 + 2) || 'x'", "3x"},
+        {"'x' || (1 + 2)", "x3"},
+        {"NVL(NULL, 'n') || 'x'", "nx"},
+        {"'x' || NVL(NULL, 'n')", "xn"},
+        {"CASE WHEN 1 = 1 THEN 'c' END || 'x'", "cx"},
+        {"'x' || CASE WHEN 1 = 2 THEN 'c' END", "x"},
+        {"CASE WHEN 1 = 1 THEN (CASE WHEN (2) = 2 THEN 'n' END) END || '!' || CASE 1 WHEN 1 THEN 'u' END", "n!u"},
+    };
+    for (const C& c : cases) {
+        const QVariant v = scalar(QStringLiteral("SELECT %1 AS X FROM DUAL").arg(QString::fromUtf8(c.expr)));
+        EXPECT_EQ(v.toString().toStdString(), std::string(c.want)) << c.expr;
+    }
+    // the statement as a user wrote it, on the category table
+    EXPECT_NO_THROW(scalar(QStringLiteral("SELECT (SELECT MAX(DESCRICAO) FROM NAVIR_MAT.CATEGORIA_NOTA_ENTRADA) || ' fim' AS X FROM DUAL")));
+}
+
 // Edges the host's Oracle database refuses with an error: a sequence past its end, a sequence
 // whose values leave the integers it is kept in, an application error number out of range and a
 // padding to gigabytes. Each is an error with an ORA- text, never a wrapped or repeated value.

@@ -52,6 +52,16 @@ INSTANTIATE_TEST_SUITE_P(
         // NULL is an empty text in '||'
         Case{"SELECT a.codigo || ' - ' || NVL(a.descr, 'x') || (b + 1) FROM t a",
              "SELECT IFNULL(A.CODIGO, '') || IFNULL(' - ', '') || IFNULL(NVL(A.DESCR, 'x'), '') || IFNULL((B + 1), '') FROM T A", ""},
+        // a bracketed operand on either side: a subquery, an expression, a call, CASE ... END
+        Case{"SELECT (SELECT MAX(DESCRICAO) FROM NAVIR_MAT.CATEGORIA_NOTA_ENTRADA) || ' fim' AS X FROM DUAL",
+             "SELECT IFNULL((SELECT MAX(DESCRICAO) FROM \"NAVIR_MAT.CATEGORIA_NOTA_ENTRADA\"), '') || IFNULL(' fim', '') AS X FROM DUAL", ""},
+        Case{"SELECT 'a' || (SELECT COUNT(*) FROM DUAL) AS Y FROM DUAL",
+             "SELECT IFNULL('a', '') || IFNULL((SELECT COUNT(*) FROM DUAL), '') AS Y FROM DUAL", ""},
+        Case{"SELECT x FROM t WHERE (a + 1) || b = c AND NOT (b) || 'z' = c",
+             "SELECT X FROM T WHERE IFNULL((A + 1), '') || IFNULL(B, '') = C AND NOT IFNULL((B), '') || IFNULL('z', '') = C", ""},
+        Case{"SELECT CASE WHEN a = 1 THEN (CASE b WHEN 2 THEN 'x' END) END || NVL(c, 'd') || CASE WHEN (e) = 1 THEN 'f' END FROM t",
+             "SELECT IFNULL(CASE WHEN A = 1 THEN (CASE B WHEN 2 THEN 'x' END) END, '') || IFNULL(NVL(C, 'd'), '') || "
+             "IFNULL(CASE WHEN (E) = 1 THEN 'f' END, '') FROM T", ""},
         Case{"SELECT 1 /* :c; NAVIR.PKG_X */ FROM DUAL -- :d; SYSDATE\n",
              "SELECT 1 /* :c; NAVIR.PKG_X */ FROM DUAL -- :d; SYSDATE", ""},
         Case{"SELECT \"Código\", \"a\"\"b\" FROM DUAL", "SELECT \"Código\", \"a\"\"b\" FROM DUAL", ""},
@@ -160,6 +170,16 @@ INSTANTIATE_TEST_SUITE_P(
         // NULL is an empty text in '||'; literals and comments stay as they are
         Case{"SELECT 'NAVIR.X :p; DELETE SYSDATE' || nome FROM t WHERE a = 'it''s :x'",
              "SELECT COALESCE(('NAVIR.X :p; DELETE SYSDATE')::text, '') || COALESCE((nome)::text, '') FROM t WHERE a = 'it''s :x'", ""},
+        // a bracketed operand on either side: a subquery, an expression, a call, CASE ... END
+        Case{"SELECT (SELECT MAX(DESCRICAO) FROM NAVIR_MAT.CATEGORIA_NOTA_ENTRADA) || ' fim' AS X FROM DUAL",
+             "SELECT COALESCE(((SELECT MAX(DESCRICAO) FROM navir_mat.CATEGORIA_NOTA_ENTRADA))::text, '') || COALESCE((' fim')::text, '') AS X FROM DUAL", ""},
+        Case{"SELECT 'a' || (SELECT COUNT(*) FROM DUAL) AS Y FROM DUAL",
+             "SELECT COALESCE(('a')::text, '') || COALESCE(((SELECT COUNT(*) FROM DUAL))::text, '') AS Y FROM DUAL", ""},
+        Case{"SELECT x FROM t WHERE (a + 1) || b = c AND NOT (b) || 'z' = c",
+             "SELECT x FROM t WHERE COALESCE(((a + 1))::text, '') || COALESCE((b)::text, '') = c AND NOT COALESCE(((b))::text, '') || COALESCE(('z')::text, '') = c", ""},
+        Case{"SELECT CASE WHEN a = 1 THEN 'x' END || NVL(c, 'd') || CASE WHEN (e) = 1 THEN 'f' END FROM t",
+             "SELECT COALESCE((CASE WHEN a = 1 THEN 'x' END)::text, '') || COALESCE((COALESCE(c, 'd'))::text, '') || "
+             "COALESCE((CASE WHEN (e) = 1 THEN 'f' END)::text, '') FROM t", ""},
         Case{"SELECT 1 /* :c; NAVIR.PKG_X */ FROM DUAL -- :d; SYSDATE\n", "SELECT 1 /* :c; NAVIR.PKG_X */ FROM DUAL -- :d; SYSDATE", ""},
         // quoted upper-case names are the unquoted ones; others keep their case
         Case{"SELECT \"Código\", \"NAO_EXISTE\" FROM DUAL", "SELECT \"Código\", \"nao_existe\" FROM DUAL", ""},

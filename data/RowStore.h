@@ -1,6 +1,7 @@
 #pragma once
 #include "Connection.h"
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
@@ -14,8 +15,11 @@ namespace data {
 
 // Fetched rows as compact records, much as the database file keeps them: per row a 4-bit code per
 // column (null, 0, 1, integer of 1/2/4/8 bytes, double, text or blob with its length, or the same
-// text as the row before) followed by the values that need bytes. Records lie one after the other
-// in large chunks; a row is found by its offset. No QVariant until a field is read.
+// text as the row before), then the values that need bytes. Rows of a list mostly share their
+// codes (the same columns null, the same small numbers), so a row's codes are kept once in a table
+// of shapes and the record holds the shape's number; past 65,535 shapes a record holds its own
+// codes. Records lie one after the other in large chunks; a row is found by its offset. No
+// QVariant until a field is read.
 //
 // Cells of a row are written in column order, each at most once; a cell not written is null.
 class RowStore final : public RowSink {
@@ -30,6 +34,12 @@ public:
     void reset(int columns) {
         cols_ = columns;
         codeBytes_ = size_t(columns + 1) / 2;
+        scratch_.assign(codeBytes_, 0);
+        shapes_.clear();
+        shapes_.shrink_to_fit();
+        shapeIndex_.clear();
+        lastShape_ = -1;
+        pending_ = false;
         rows_.clear();
         rows_.shrink_to_fit();
         freeChunks();
@@ -45,16 +55,19 @@ public:
 
     // Starts a new row; cells are then written through the sink calls.
     int beginRow() {
+        finishRow();
         row_ = nullptr;
-        reserve(codeBytes_ + 64);
+        reserve(kHeader + 64);
         row_ = chunk_ + used_;
-        std::memset(row_, 0, codeBytes_);  // every cell null until written
-        used_ += codeBytes_;
+        std::memset(scratch_.data(), 0, codeBytes_);  // every cell null until written
+        used_ += kHeader;
         rows_.push_back(uint64_t(chunks_.size() - 1) << 32 | uint64_t(row_ - chunk_));
+        pending_ = true;
         return int(rows_.size()) - 1;
     }
     void dropLastRow() {
         if (rows_.empty()) return;
+        pending_ = false;
         const uint64_t at = rows_.back();
         rows_.pop_back();
         if (uint32_t(at >> 32) == chunks_.size() - 1) used_ = size_t(uint32_t(at));
@@ -64,6 +77,7 @@ public:
     }
     // The result has ended: gives back what was reserved beyond the rows.
     void trim() {
+        finishRow();
         rows_.shrink_to_fit();
         if (chunks_.empty() || used_ == chunkSize_) return;
         Chunk& c = chunks_.back();
@@ -128,13 +142,13 @@ public:
     }
     void blob(int col, const void* p, int len) override { putBytes(col, static_cast<const char*>(p), len, kBlob1, kBlob4); }
 
-    Kind kind(int row, int col) const { return kindOf(code(record(row), col)); }
-    bool isNull(int row, int col) const { return code(record(row), col) == kNull; }
+    Kind kind(int row, int col) const { return kindOf(code(codes(row, record(row)), col)); }
+    bool isNull(int row, int col) const { return code(codes(row, record(row)), col) == kNull; }
     // The cell as a number (0 for anything else).
     double number(int row, int col) const {
         const uint8_t* rec = record(row);
         const uint8_t* p = cell(row, rec, col);
-        switch (code(rec, col)) {
+        switch (code(codes(row, rec), col)) {
         case kZero: return 0;
         case kOne: return 1;
         case kInt8: return double(int8_t(p[0]));
@@ -160,7 +174,7 @@ public:
     // Bytes of a text or blob cell (none for other cells); valid while the store holds the row.
     void raw(int row, int col, const char*& p, int& len) const {
         const uint8_t* rec = record(row);
-        const uint8_t c = code(rec, col);
+        const uint8_t c = code(codes(row, rec), col);
         const uint8_t* b = cell(row, rec, col);
         if (c == kTextRef) {
             uint32_t ref;
@@ -181,7 +195,8 @@ public:
         }
     }
     size_t memoryBytes() const {
-        size_t n = rows_.capacity() * sizeof(uint64_t) + chunks_.capacity() * sizeof(Chunk) + last_.capacity() * sizeof(uint32_t);
+        size_t n = rows_.capacity() * sizeof(uint64_t) + chunks_.capacity() * sizeof(Chunk) + last_.capacity() * sizeof(uint32_t) +
+                   shapes_.capacity() + scratch_.capacity() + shapeIndex_.size() * (codeBytes_ + 32);
         for (const Chunk& c : chunks_) n += c.size;
         return n;
     }
@@ -198,6 +213,8 @@ private:
     static constexpr size_t kChunk = size_t(4) << 20;
     static constexpr size_t kFirstChunk = size_t(16) << 10;
     static constexpr int kChunkBits = 22;  // a reference: chunk index above, offset below
+    static constexpr size_t kHeader = 2;       // a record starts with its shape's number
+    static constexpr uint16_t kOwnCodes = 0xFFFF;  // ... or this, and its own codes after it
 
     struct Chunk {
         uint8_t* data;
@@ -210,8 +227,58 @@ private:
         if (c == kBlob1 || c == kBlob4) return Kind::Blob;
         return Kind::Text;
     }
-    static uint8_t code(const uint8_t* rec, int col) { return (rec[col >> 1] >> ((col & 1) * 4)) & 0x0F; }
-    void setCode(int col, uint8_t c) { row_[col >> 1] |= uint8_t(c << ((col & 1) * 4)); }
+    static uint8_t code(const uint8_t* codes, int col) { return (codes[col >> 1] >> ((col & 1) * 4)) & 0x0F; }
+    void setCode(int col, uint8_t c) { scratch_[size_t(col >> 1)] |= uint8_t(c << ((col & 1) * 4)); }
+    static uint16_t shapeOf(const uint8_t* rec) {
+        uint16_t id;
+        std::memcpy(&id, rec, 2);
+        return id;
+    }
+    // The codes of a row: the one being written keeps them aside until it ends.
+    const uint8_t* codes(int row, const uint8_t* rec) const {
+        if (pending_ && row == int(rows_.size()) - 1) return scratch_.data();
+        const uint16_t id = shapeOf(rec);
+        return id == kOwnCodes ? rec + kHeader : shapes_.data() + size_t(id) * codeBytes_;
+    }
+    const uint8_t* values(int row, const uint8_t* rec) const {
+        if (pending_ && row == int(rows_.size()) - 1) return rec + kHeader;
+        return rec + kHeader + (shapeOf(rec) == kOwnCodes ? codeBytes_ : 0);
+    }
+    // The row being written has all its cells: its codes go to the table of shapes (or, once that
+    // is full, into the record, before its values).
+    void finishRow() {
+        if (!pending_) return;
+        pending_ = false;
+        uint16_t id = kOwnCodes;
+        if (lastShape_ >= 0 && std::memcmp(shapes_.data() + size_t(lastShape_) * codeBytes_, scratch_.data(), codeBytes_) == 0) {
+            id = uint16_t(lastShape_);
+        } else {
+            const QByteArray key(reinterpret_cast<const char*>(scratch_.data()), qsizetype(codeBytes_));
+            const auto it = shapeIndex_.constFind(key);
+            if (it != shapeIndex_.constEnd()) {
+                id = it.value();
+            } else if (shapeIndex_.size() < kOwnCodes) {
+                id = uint16_t(shapeIndex_.size());
+                shapes_.insert(shapes_.end(), scratch_.begin(), scratch_.end());
+                shapeIndex_.insert(key, id);
+            }
+        }
+        if (id != kOwnCodes) {
+            lastShape_ = id;
+            std::memcpy(const_cast<uint8_t*>(record(int(rows_.size()) - 1)), &id, 2);
+            return;
+        }
+        // room for the codes in front of the values: the row may move to a new chunk
+        reserve(codeBytes_);
+        uint8_t* rec = const_cast<uint8_t*>(record(int(rows_.size()) - 1));
+        const size_t valueBytes = size_t(chunk_ + used_ - rec) - kHeader;
+        std::memmove(rec + kHeader + codeBytes_, rec + kHeader, valueBytes);
+        std::memcpy(rec + kHeader, scratch_.data(), codeBytes_);
+        std::memcpy(rec, &id, 2);
+        used_ += codeBytes_;
+        std::fill(last_.begin(), last_.end(), 0);  // texts of this row moved
+        lastRow_ = -1;
+    }
     static size_t bodySize(uint8_t c, const uint8_t* b) {
         static constexpr uint8_t fixed[16] = {0, 0, 0, 1, 2, 4, 8, 8, 0, 0, 0, 0, 4, 0, 0, 0};
         switch (c) {
@@ -236,12 +303,13 @@ private:
     // row's cells in order walks its codes once.
     const uint8_t* cell(int row, const uint8_t* rec, int col) const {
         int c = 0;
-        const uint8_t* p = rec + codeBytes_;
+        const uint8_t* cs = codes(row, rec);
+        const uint8_t* p = values(row, rec);
         if (row == lastRow_ && col >= lastCol_) {
             c = lastCol_;
             p = lastAt_;
         }
-        for (; c < col; ++c) p += bodySize(code(rec, c), p);
+        for (; c < col; ++c) p += bodySize(code(cs, c), p);
         lastRow_ = row;
         lastCol_ = col;
         lastAt_ = p;
@@ -325,6 +393,11 @@ private:
     std::vector<uint64_t> rows_;  // chunk index << 32 | offset of each row's record
     std::vector<Chunk> chunks_;
     std::vector<uint32_t> last_;  // per column: the last text kept whole (0: none)
+    std::vector<uint8_t> scratch_;  // codes of the row being written
+    std::vector<uint8_t> shapes_;   // the table of shapes, codeBytes_ each
+    QHash<QByteArray, uint16_t> shapeIndex_;
+    int lastShape_ = -1;
+    bool pending_ = false;        // the last row is being written
     uint8_t* chunk_ = nullptr;    // the chunk being filled
     size_t chunkSize_ = 0;
     size_t used_ = 0;

@@ -100,6 +100,30 @@ TEST(RowStore, TakesAboutWhatTheValuesNeed) {
         s.text(1, "CATEGORIA DE ENTRADA", 20);
     }
     s.trim();
-    // 50 code bytes, 25 small numbers of 1-2 bytes, the repeated text once then references, the index
-    EXPECT_LT(double(s.memoryBytes()) / 10000, 130.0);
+    // the rows share one shape: 2 bytes for it, 25 small numbers of 1-2 bytes, the repeated text
+    // once then references, the index
+    EXPECT_LT(double(s.memoryBytes()) / 10000, 80.0);
+}
+
+// Rows share their codes through a table of shapes; past what the table holds, a row keeps its own
+// codes in front of its values. Both read back whole, with texts repeated from the row before.
+TEST(RowStore, RowsOfManyShapesReadBackWhole) {
+    data::RowStore s;
+    const int cols = 18;
+    s.reset(cols);
+    auto rowOf = [&](int r) {
+        std::vector<Cell> row;
+        for (int c = 0; c < 17; ++c) {
+            if (r >> c & 1) row.emplace_back(std::monostate{});
+            else row.emplace_back(double(r % (c + 2)));
+        }
+        row.push_back(QByteArray("DESCRICAO REPETIDA ") + QByteArray::number(r / 3));
+        return row;
+    };
+    const int rows = 70000;  // more shapes than the table holds
+    for (int r = 0; r < rows; ++r) write(s, rowOf(r));
+    s.trim();
+    ASSERT_EQ(s.rows(), rows);
+    for (int r = 0; r < rows; r += 97) expectRow(s, r, rowOf(r));
+    for (int r = rows - 300; r < rows; ++r) expectRow(s, r, rowOf(r));
 }

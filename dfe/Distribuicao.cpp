@@ -31,16 +31,15 @@ template <class F> void emTransacao(data::Connection& c, F&& f) {
     }
 }
 
-// A call whose answer was never stored: when more documents were waiting, asking again from the
-// same ultNSU is what the rules expect; otherwise the answer may have been "nothing new" (137) and
-// a new call within the hour would block the CNPJ (656), so the next one waits the hour.
+// A call whose answer was never stored (the program died, the answer was cut or unreadable): that
+// answer may have been the last page or "nothing new", after which a call within the hour blocks the
+// CNPJ (656). The client cannot tell, so the next call waits the hour from the lost one.
 qint64 aposChamadaSemResposta(data::Connection& c, int empresa, const Estado& e, qint64 chamadaEm, qint64 agora) {
     Estado n = e;
     n.chamadaEm = 0;
-    const bool repetirEhSeguro = e.ultNSU < e.maxNSU;
-    if (!repetirEhSeguro) n.proximaConsulta = std::max(e.proximaConsulta, chamadaEm + kSegundosEspera);
+    n.proximaConsulta = std::max(e.proximaConsulta, chamadaEm + kSegundosEspera);
     emTransacao(c, [&] { Gravacao(c, empresa, agora).estado(n); });
-    return repetirEhSeguro ? 0 : n.proximaConsulta;
+    return n.proximaConsulta;
 }
 
 void marcaChamada(data::Connection& c, int empresa, const Estado& e, qint64 agora) {
@@ -73,9 +72,8 @@ QByteArray chama(data::Connection& c, int empresa, const Estado& e, qint64 agora
             throw;
         }
         const qint64 prox = aposChamadaSemResposta(c, empresa, e, agora, agora);
-        if (prox == 0) throw;
         throw DfeError(err.kind(),
-                       err.message() + QStringLiteral(" Como a resposta pode ter pedido espera, a próxima consulta fica para %1.").arg(horaLocal(prox)),
+                       err.message() + QStringLiteral(" Como a resposta perdida pode ter pedido espera, a próxima consulta fica para %1.").arg(horaLocal(prox)),
                        true);
     }
 }
@@ -93,7 +91,6 @@ Resposta le(data::Connection& c, int empresa, const Estado& e, qint64 agora, con
     } catch (const DfeError& err) {
         if (!distNsu) throw;
         const qint64 prox = aposChamadaSemResposta(c, empresa, e, agora, agora);
-        if (prox == 0) throw;
         throw DfeError(err.kind(), err.message() + QStringLiteral(" A próxima consulta fica para %1.").arg(horaLocal(prox)), true);
     }
     return r;

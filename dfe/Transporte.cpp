@@ -172,7 +172,7 @@ QByteArray TransporteHttps::envia(const QUrl& url, const QByteArray& corpo, cons
     limite.start(d_->limiteMs);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     limite.stop();
-    const QByteArray corpoResposta = reply->readAll();
+    const QByteArray corpoResposta = reply->isOpen() ? reply->readAll() : QByteArray();
     const auto erro = reply->error();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString texto = reply->errorString();

@@ -91,8 +91,8 @@ private:
 
 // Access keys of the test suppliers: number n, 44 digits.
 inline QString chave(int n) {
-    return QStringLiteral("3526%1%2550010%3").arg(QStringLiteral("10"), kEmitente).arg(n, 9, 10, QLatin1Char('0')) +
-           QStringLiteral("1%1").arg(n, 8, 10, QLatin1Char('0')) + QStringLiteral("5");
+    return QStringLiteral("352610") + kEmitente + QStringLiteral("55001") + QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0')) +
+           QStringLiteral("1") + QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')) + QStringLiteral("5");
 }
 
 inline QByteArray resNFe(const QString& ch, double valor, int cSit = 1) {

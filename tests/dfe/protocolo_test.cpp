@@ -191,7 +191,7 @@ TEST(DfeCertificado, BadCertificatesSayWhatToDo) {
     const QDateTime agora = QDateTime::currentDateTimeUtc();
     struct Caso { QString arquivo; QByteArray senha; const char* mensagem; };
     const Caso casos[] = {
-        {standin::cert("cliente-rc2.pfx"), "errada", "A senha do certificado está errada"},
+        {standin::cert("cliente-rc2.pfx"), "Zq7-ruim", "A senha do certificado está errada"},
         {standin::cert("cliente.pfx"), "", "A senha do certificado está errada"},
         {standin::cert("vencido.pfx"), standin::kSenha, "O certificado venceu em"},
         {standin::cert("ca.pem"), standin::kSenha, "não é um certificado A1"},

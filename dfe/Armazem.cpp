@@ -126,8 +126,8 @@ Estado leEstado(data::Connection& c, int empresa) {
 
 static void garanteControle(data::Connection& c, int empresa) {
     c.execute(QStringLiteral("INSERT INTO NAVIR_FIS.DFE_CONTROLE (CODIGO_EMPRESA, ULT_NSU, MAX_NSU) SELECT :E, 0, 0 FROM DUAL "
-                             "WHERE NOT EXISTS (SELECT 1 FROM NAVIR_FIS.DFE_CONTROLE WHERE CODIGO_EMPRESA = :E)"),
-              {num("E", empresa)});
+                             "WHERE NOT EXISTS (SELECT 1 FROM NAVIR_FIS.DFE_CONTROLE WHERE CODIGO_EMPRESA = :E2)"),
+              {num("E", empresa), num("E2", empresa)});
 }
 
 void Gravacao::estado(const Estado& e) {
@@ -152,8 +152,8 @@ bool Gravacao::documento(qint64 nsu, const QString& schema, const Conteudo& cont
     const int n = c_.execute(
         QStringLiteral("INSERT INTO NAVIR_FIS.DFE_DOCUMENTO (CODIGO_EMPRESA, NSU, SCHEMA_XML, TIPO, CHAVE, XML, ERRO, RECEBIDO_EM) "
                        "SELECT :E, :N, :S, :T, :C, :X, :ERRO, :AGORA FROM DUAL WHERE NOT EXISTS "
-                       "(SELECT 1 FROM NAVIR_FIS.DFE_DOCUMENTO WHERE CODIGO_EMPRESA = :E AND NSU = :N)"),
-        {num("E", empresa_), num("N", nsu), txt("S", schema.left(60)), txt("T", d.erro.isEmpty() ? nomeTipo(d.tipo) : (d.raiz.isEmpty() ? QStringLiteral("ilegivel") : d.raiz.left(20))),
+                       "(SELECT 1 FROM NAVIR_FIS.DFE_DOCUMENTO WHERE CODIGO_EMPRESA = :E2 AND NSU = :N2)"),
+        {num("E", empresa_), num("N", nsu), num("E2", empresa_), num("N2", nsu), txt("S", schema.left(60)), txt("T", d.erro.isEmpty() ? nomeTipo(d.tipo) : (d.raiz.isEmpty() ? QStringLiteral("ilegivel") : d.raiz.left(20))),
          txt("C", d.chave.size() == 44 ? d.chave : QString()),
          {QStringLiteral("X"), conteudo.erro.isEmpty() ? QVariant(conteudo.xml) : QVariant(QMetaType(QMetaType::QByteArray)), data::FieldType::Blob},
          txt("ERRO", d.erro.left(1000)), num("AGORA", agora_)});
@@ -176,15 +176,16 @@ void Gravacao::nfe(qint64 nsu, const Documento& d) {
     const data::ParamValues p{num("E", empresa_), txt("C", d.chave), txt("CNPJ", d.cnpjEmitente.left(14)), txt("NOME", d.nomeEmitente.left(200)),
                               num("NUM", d.numero), num("SERIE", d.serie), txt("DATA", d.dataEmissao.left(30)),
                               {QStringLiteral("VALOR"), d.valor, data::FieldType::Float}, txt("SIT", completa ? QStringLiteral("C") : QStringLiteral("R")),
-                              num("CANC", d.situacao == 3 ? 1 : 0), num("NSU", nsu)};
+                              num("CANC", d.situacao == 3 ? 1 : 0), num("E2", empresa_), txt("C2", d.chave),
+                              num("NSUR", completa ? 0 : nsu), num("NSUC", completa ? nsu : 0)};
     const int n = c_.execute(
         QStringLiteral("INSERT INTO NAVIR_FIS.DFE_NFE (CODIGO_EMPRESA, CHAVE, CNPJ_EMITENTE, NOME_EMITENTE, NUMERO, SERIE, DATA_EMISSAO, VALOR, "
                        "SITUACAO, CANCELADA, NSU_RESUMO, NSU_COMPLETA) "
                        "SELECT :E, :C, :CNPJ, :NOME, :NUM, :SERIE, :DATA, :VALOR, :SIT, "
-                       "CASE WHEN :CANC = 1 OR EXISTS (SELECT 1 FROM NAVIR_FIS.DFE_EVENTO V WHERE V.CODIGO_EMPRESA = :E AND V.CHAVE = :C "
+                       "CASE WHEN :CANC = 1 OR EXISTS (SELECT 1 FROM NAVIR_FIS.DFE_EVENTO V WHERE V.CODIGO_EMPRESA = :E2 AND V.CHAVE = :C2 "
                        "AND V.TIPO_EVENTO = '110111') THEN 1 ELSE 0 END, "
-                       "CASE WHEN :SIT = 'R' THEN :NSU END, CASE WHEN :SIT = 'C' THEN :NSU END FROM DUAL "
-                       "WHERE NOT EXISTS (SELECT 1 FROM NAVIR_FIS.DFE_NFE WHERE CODIGO_EMPRESA = :E AND CHAVE = :C)"),
+                       "NULLIF(:NSUR, 0), NULLIF(:NSUC, 0) FROM DUAL "
+                       "WHERE NOT EXISTS (SELECT 1 FROM NAVIR_FIS.DFE_NFE WHERE CODIGO_EMPRESA = :E2 AND CHAVE = :C2)"),
         p);
     if (n == 1) return;
     if (completa)  // the summary gives way to the full NF-e; a second full one changes nothing
@@ -204,8 +205,9 @@ void Gravacao::evento(qint64 nsu, const Documento& d) {
     const int n = c_.execute(
         QStringLiteral("INSERT INTO NAVIR_FIS.DFE_EVENTO (CODIGO_EMPRESA, CHAVE, TIPO_EVENTO, SEQUENCIA, NSU, DESCRICAO, DATA_EVENTO, PROTOCOLO) "
                        "SELECT :E, :C, :T, :SEQ, :NSU, :DESCR, :DATA, :PROT FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM NAVIR_FIS.DFE_EVENTO "
-                       "WHERE CODIGO_EMPRESA = :E AND CHAVE = :C AND TIPO_EVENTO = :T AND SEQUENCIA = :SEQ)"),
+                       "WHERE CODIGO_EMPRESA = :E2 AND CHAVE = :C2 AND TIPO_EVENTO = :T2 AND SEQUENCIA = :SEQ2)"),
         {num("E", empresa_), txt("C", d.chave), txt("T", d.tipoEvento), num("SEQ", d.sequenciaEvento), num("NSU", nsu),
+         num("E2", empresa_), txt("C2", d.chave), txt("T2", d.tipoEvento), num("SEQ2", d.sequenciaEvento),
          txt("DESCR", d.descricaoEvento.left(100)), txt("DATA", d.dataEvento.left(30)), txt("PROT", d.protocolo.left(20))});
     if (n == 1 && d.tipoEvento == QLatin1String("110111"))  // cancellation
         c_.execute(QStringLiteral("UPDATE NAVIR_FIS.DFE_NFE SET CANCELADA = 1 WHERE CODIGO_EMPRESA = :E AND CHAVE = :C"),
@@ -219,8 +221,8 @@ void Gravacao::lacunas(qint64 de, qint64 ate, const std::vector<qint64>& recebid
     auto grava = [&](qint64 a, qint64 b) {
         if (a > b) return;
         c_.execute(QStringLiteral("INSERT INTO NAVIR_FIS.DFE_LACUNA (CODIGO_EMPRESA, NSU_INICIAL, NSU_FINAL) SELECT :E, :A, :B FROM DUAL "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM NAVIR_FIS.DFE_LACUNA WHERE CODIGO_EMPRESA = :E AND NSU_INICIAL = :A)"),
-                   {num("E", empresa_), num("A", a), num("B", b)});
+                                  "WHERE NOT EXISTS (SELECT 1 FROM NAVIR_FIS.DFE_LACUNA WHERE CODIGO_EMPRESA = :E2 AND NSU_INICIAL = :A2)"),
+                   {num("E", empresa_), num("A", a), num("B", b), num("E2", empresa_), num("A2", a)});
     };
     for (qint64 n : r) {
         if (n <= de || n > ate) continue;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <sys/resource.h>
 #include <zlib.h>
 
 namespace {
@@ -96,7 +97,14 @@ Base& base() {
     return b;
 }
 
-std::map<std::string, std::vector<double>> tempos;
+std::map<std::string, std::vector<double>> tempos, cpus;
+
+// The process's CPU time: on a shared machine the work done, where wall time also counts the waiting.
+double cpu() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
 
 template <typename F> void mede(benchmark::State& state, const char* nome, F pagina) {
     Base& b = base();
@@ -105,11 +113,13 @@ template <typename F> void mede(benchmark::State& state, const char* nome, F pag
         b.limpa();
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpu();
         for (size_t i = 0; i < b.docs.size(); i += 50) {
             b.c->startTransaction();
             pagina(b, i, std::min(b.docs.size(), i + 50));
             b.c->commit();
         }
+        cpus[nome].push_back(cpu() - c0);
         tempos[nome].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(b.docs.size()));
@@ -162,9 +172,10 @@ int main(int argc, char** argv) {
         return v.empty() ? 0.0 : v[v.size() / 2];
     };
     const double bare = mediana(tempos["bare"]), store = mediana(tempos["store"]);
+    const double bareCpu = mediana(cpus["bare"]), storeCpu = mediana(cpus["store"]);
     if (bare > 0 && store > 0)
-        std::printf("10,000 documents: bare decompress-and-insert %.0f ms, stored as a fetch run does %.0f ms (medians); "
-                    "store / bare %.2fx (goal <= 1.3x)\n",
-                    bare * 1000, store * 1000, store / bare);
+        std::printf("10,000 documents (medians): bare decompress-and-insert wall %.0f ms, CPU %.0f ms; stored as a fetch run does "
+                    "wall %.0f ms, CPU %.0f ms; store / bare: wall %.2fx, CPU %.2fx (goal <= 1.3x)\n",
+                    bare * 1000, bareCpu * 1000, store * 1000, storeCpu * 1000, store / bare, storeCpu / bareCpu);
     return 0;
 }

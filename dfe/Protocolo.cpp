@@ -216,8 +216,6 @@ Documento interpreta(const QByteArray& xml) {
             const QString id = r.attributes().value(QStringLiteral("Id")).toString();
             if (id.startsWith(QLatin1String("NFe"))) d.chave = id.mid(3);
         }
-        caminho = pilha.join(u'/');
-        auto fim = [&](const char* s) { return caminho.endsWith(QLatin1String(s)); };
         // only leaves are read as text
         static const QStringList folhas{
             QStringLiteral("chNFe"), QStringLiteral("CNPJ"), QStringLiteral("CPF"), QStringLiteral("xNome"),
@@ -225,6 +223,8 @@ Documento interpreta(const QByteArray& xml) {
             QStringLiteral("nProt"), QStringLiteral("nNF"), QStringLiteral("serie"), QStringLiteral("tpEvento"),
             QStringLiteral("nSeqEvento"), QStringLiteral("xEvento"), QStringLiteral("descEvento"), QStringLiteral("dhEvento")};
         if (!folhas.contains(nome)) continue;
+        caminho = pilha.join(u'/');
+        auto fim = [&](const char* s) { return caminho.endsWith(QLatin1String(s)); };
         const QString v = r.readElementText().trimmed();
         pilha.removeLast();
         if (r.hasError()) break;

@@ -220,13 +220,11 @@ TEST_P(DfeBusca, KilledAtRandomPointsAndRunAgain) {
         for (int vez = 0; vez < 200 && !pronto; ++vez) {
             try {
                 const dfe::Resultado r = dfe::busca(*conn_, 1, fabrica(), o);
-                if (getenv("DFE_DEBUG")) fprintf(stderr, "%d %s\n", int(r.situacao), qPrintable(r.mensagem));
                 if (r.situacao == dfe::Resultado::Aguardando || r.situacao == dfe::Resultado::Bloqueado) avanca(3600);
                 pronto = r.situacao == dfe::Resultado::Concluido;
             } catch (const dfe::DfeError& e) {
                 ADD_FAILURE() << e.message().toStdString();
-            } catch (const std::runtime_error& e) {
-                if (getenv("DFE_DEBUG")) fprintf(stderr, "morto %s\n", e.what());
+            } catch (const std::runtime_error&) {  // died at that point
             }
             const dfe::Estado e = dfe::leEstado(*conn_, 1);
             EXPECT_GE(e.ultNSU, ultimo);  // never back

@@ -1,5 +1,6 @@
 // Builds host databases and runs statement files against them.
 #include "ClassificacaoCsv.h"
+#include "DfeCommands.h"
 #include "HostDatabase.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
@@ -109,8 +110,9 @@ int main(int argc, char** argv) {
                              "   recursively; --sugere: every active category ranked for each NF-e)\n"
                              "       navir-dbtool plano-contas-unificado <file.db | server> <0 | 1>\n"
                              "  (1: the freight commitment is an account of the unified chart of accounts)\n"
+                             "%s"
                              "A server is a PostgreSQL connection string (\"host=... dbname=...\" or postgresql://...);\n"
-                             "its password comes from PGPASSWORD or the password file.\n");
+                             "its password comes from PGPASSWORD or the password file.\n", host::dfeUsage());
         return 2;
     };
     if (args.size() < 3) return usage();
@@ -138,6 +140,9 @@ int main(int argc, char** argv) {
             const int added = host::refreshReferenceData(args[2]);
             std::printf("%d reference rows added to %s\n", added, qPrintable(args[2]));
             return 0;
+        }
+        if (args[1] == QLatin1String("dfe") && args.size() >= 4) {
+            return host::dfeCommand(args.mid(2));
         }
         if (args[1] == QLatin1String("nfe")) {
             QStringList rest = args.mid(2);

@@ -1,0 +1,282 @@
+#include "Protocolo.h"
+#include <QHash>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <zlib.h>
+
+namespace dfe {
+
+QString nsu15(qint64 nsu) { return QStringLiteral("%1").arg(nsu, 15, 10, QLatin1Char('0')); }
+
+int codigoUf(const QString& sigla) {
+    static const QHash<QString, int> ufs{
+        {QStringLiteral("RO"), 11}, {QStringLiteral("AC"), 12}, {QStringLiteral("AM"), 13}, {QStringLiteral("RR"), 14},
+        {QStringLiteral("PA"), 15}, {QStringLiteral("AP"), 16}, {QStringLiteral("TO"), 17}, {QStringLiteral("MA"), 21},
+        {QStringLiteral("PI"), 22}, {QStringLiteral("CE"), 23}, {QStringLiteral("RN"), 24}, {QStringLiteral("PB"), 25},
+        {QStringLiteral("PE"), 26}, {QStringLiteral("AL"), 27}, {QStringLiteral("SE"), 28}, {QStringLiteral("BA"), 29},
+        {QStringLiteral("MG"), 31}, {QStringLiteral("ES"), 32}, {QStringLiteral("RJ"), 33}, {QStringLiteral("SP"), 35},
+        {QStringLiteral("PR"), 41}, {QStringLiteral("SC"), 42}, {QStringLiteral("RS"), 43}, {QStringLiteral("MS"), 50},
+        {QStringLiteral("MT"), 51}, {QStringLiteral("GO"), 52}, {QStringLiteral("DF"), 53}};
+    return ufs.value(sigla.trimmed().toUpper(), 0);
+}
+
+bool cnpjValido(const QString& cnpj) {
+    if (cnpj.size() != 14) return false;
+    for (QChar c : cnpj)
+        if (!c.isDigit() || c.unicode() > '9') return false;
+    auto digito = [&](int n) {
+        static const int pesos[] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+        int soma = 0;
+        for (int i = 0; i < n; ++i) soma += (cnpj[i].unicode() - '0') * pesos[13 - n + i];
+        const int r = soma % 11;
+        return r < 2 ? 0 : 11 - r;
+    };
+    return digito(12) == cnpj[12].unicode() - '0' && digito(13) == cnpj[13].unicode() - '0';
+}
+
+QByteArray soapAction() { return QByteArray(kNamespaceWsdl) + "/nfeDistDFeInteresse"; }
+
+QByteArray envelope(const Pedido& p) {
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument();
+    w.writeNamespace(QStringLiteral("http://www.w3.org/2003/05/soap-envelope"), QStringLiteral("soap12"));
+    w.writeStartElement(QStringLiteral("http://www.w3.org/2003/05/soap-envelope"), QStringLiteral("Envelope"));
+    w.writeStartElement(QStringLiteral("http://www.w3.org/2003/05/soap-envelope"), QStringLiteral("Body"));
+    w.writeStartElement(QStringLiteral("nfeDistDFeInteresse"));
+    w.writeDefaultNamespace(QLatin1String(kNamespaceWsdl));
+    w.writeStartElement(QStringLiteral("nfeDadosMsg"));
+    w.writeStartElement(QStringLiteral("distDFeInt"));
+    w.writeDefaultNamespace(QLatin1String(kNamespaceNfe));
+    w.writeAttribute(QStringLiteral("versao"), QStringLiteral("1.01"));
+    w.writeTextElement(QStringLiteral("tpAmb"), QString::number(p.tpAmb));
+    w.writeTextElement(QStringLiteral("cUFAutor"), QString::number(p.cUFAutor));
+    w.writeTextElement(QStringLiteral("CNPJ"), p.cnpj);
+    switch (p.tipo) {
+    case Pedido::DistNsu:
+        w.writeStartElement(QStringLiteral("distNSU"));
+        w.writeTextElement(QStringLiteral("ultNSU"), nsu15(p.nsu));
+        break;
+    case Pedido::ConsNsu:
+        w.writeStartElement(QStringLiteral("consNSU"));
+        w.writeTextElement(QStringLiteral("NSU"), nsu15(p.nsu));
+        break;
+    case Pedido::ConsChave:
+        w.writeStartElement(QStringLiteral("consChNFe"));
+        w.writeTextElement(QStringLiteral("chNFe"), p.chave);
+        break;
+    }
+    w.writeEndElement();
+    w.writeEndDocument();  // closes the rest
+    return out;
+}
+
+static qint64 numeroNsu(const QString& s, bool* ok) {
+    const QString t = s.trimmed();
+    *ok = !t.isEmpty() && t.size() <= 15;
+    for (QChar c : t) *ok = *ok && c.isDigit() && c.unicode() <= '9';
+    return *ok ? t.toLongLong() : 0;
+}
+
+Resposta leResposta(const QByteArray& body) {
+    auto recusa = [](const QString& why) {
+        return DfeError(DfeError::Resposta,
+                        QStringLiteral("A resposta do serviço de distribuição não pôde ser lida (%1). Nada foi gravado; "
+                                       "tente de novo mais tarde e, se persistir, confira o endereço do serviço na configuração.")
+                            .arg(why),
+                        true);
+    };
+    QXmlStreamReader r(body);
+    Resposta out;
+    bool achou = false, temCStat = false;
+    QStringList pilha;
+    while (!r.atEnd()) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::DTD) throw recusa(QStringLiteral("declaração DTD"));
+        if (t == QXmlStreamReader::StartElement) {
+            const QString nome = r.name().toString();
+            pilha << nome;
+            if (nome == QLatin1String("retDistDFeInt")) {
+                if (achou) throw recusa(QStringLiteral("duas respostas"));
+                achou = true;
+                continue;
+            }
+            if (!achou || !pilha.contains(QStringLiteral("retDistDFeInt"))) continue;
+            const QString pai = pilha.size() >= 2 ? pilha[pilha.size() - 2] : QString();
+            if (nome == QLatin1String("docZip")) {
+                DocZip d;
+                bool ok = false;
+                d.nsu = numeroNsu(r.attributes().value(QStringLiteral("NSU")).toString(), &ok);
+                if (!ok) throw recusa(QStringLiteral("docZip sem NSU numérico"));
+                d.schema = r.attributes().value(QStringLiteral("schema")).toString();
+                d.base64 = r.readElementText().toLatin1();
+                pilha.removeLast();
+                if (r.hasError()) break;
+                out.docs.push_back(std::move(d));
+                continue;
+            }
+            if (pai != QLatin1String("retDistDFeInt")) continue;
+            if (nome == QLatin1String("cStat") || nome == QLatin1String("xMotivo") || nome == QLatin1String("dhResp") ||
+                nome == QLatin1String("ultNSU") || nome == QLatin1String("maxNSU")) {
+                const QString v = r.readElementText();
+                pilha.removeLast();
+                if (r.hasError()) break;
+                bool ok = true;
+                if (nome == QLatin1String("cStat")) { out.cStat = v.trimmed().toInt(&ok); temCStat = ok; }
+                else if (nome == QLatin1String("xMotivo")) out.xMotivo = v.trimmed();
+                else if (nome == QLatin1String("dhResp")) out.dhResp = v.trimmed();
+                else if (nome == QLatin1String("ultNSU")) out.ultNSU = numeroNsu(v, &ok);
+                else out.maxNSU = numeroNsu(v, &ok);
+                if (!ok) throw recusa(QStringLiteral("%1 inválido").arg(nome));
+            }
+        } else if (t == QXmlStreamReader::EndElement) {
+            if (!pilha.isEmpty()) pilha.removeLast();
+        }
+    }
+    if (r.hasError()) throw recusa(QStringLiteral("não é XML: %1").arg(r.errorString()));
+    if (!achou) throw recusa(QStringLiteral("sem retDistDFeInt"));
+    if (!temCStat) throw recusa(QStringLiteral("sem cStat"));
+    if ((out.cStat == 137 || out.cStat == 138) && (out.ultNSU < 0 || out.maxNSU < 0))
+        throw recusa(QStringLiteral("sem ultNSU ou maxNSU"));
+    if (out.docs.size() > size_t(kDocumentosPorLote)) throw recusa(QStringLiteral("mais de 50 documentos"));
+    return out;
+}
+
+Conteudo descompacta(const QByteArray& base64, qsizetype limite) {
+    const auto dec = QByteArray::fromBase64Encoding(base64.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!dec) return {{}, QStringLiteral("docZip não é base64")};
+    const QByteArray& gz = dec.decoded;
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return {{}, QStringLiteral("zlib não iniciou")};
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.constData()));
+    z.avail_in = uInt(gz.size());
+    QByteArray out;
+    char buf[64 * 1024];
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        z.next_out = reinterpret_cast<Bytef*>(buf);
+        z.avail_out = sizeof buf;
+        rc = inflate(&z, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) {
+            inflateEnd(&z);
+            return {{}, rc == Z_BUF_ERROR ? QStringLiteral("docZip gzip incompleto") : QStringLiteral("docZip não é gzip")};
+        }
+        out.append(buf, qsizetype(sizeof buf - z.avail_out));
+        if (out.size() > limite) {
+            inflateEnd(&z);
+            return {{}, QStringLiteral("documento descompactado passa de %1 MB").arg(limite / (1024 * 1024))};
+        }
+    }
+    inflateEnd(&z);
+    return {out, {}};
+}
+
+QString nomeTipo(Tipo t) {
+    switch (t) {
+    case Tipo::ResumoNFe: return QStringLiteral("resNFe");
+    case Tipo::NFe: return QStringLiteral("nfeProc");
+    case Tipo::ResumoEvento: return QStringLiteral("resEvento");
+    case Tipo::Evento: return QStringLiteral("procEventoNFe");
+    case Tipo::Desconhecido: break;
+    }
+    return QStringLiteral("desconhecido");
+}
+
+static bool chaveValida(const QString& c) {
+    if (c.size() != 44) return false;
+    for (QChar ch : c)
+        if (!ch.isDigit() || ch.unicode() > '9') return false;
+    return true;
+}
+
+Documento interpreta(const QByteArray& xml) {
+    Documento d;
+    QXmlStreamReader r(xml);
+    QStringList pilha;
+    QString caminho;
+    while (!r.atEnd()) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::DTD) { d.erro = QStringLiteral("documento com declaração DTD"); return d; }
+        if (t == QXmlStreamReader::EndElement) {
+            pilha.removeLast();
+            continue;
+        }
+        if (t != QXmlStreamReader::StartElement) continue;
+        const QString nome = r.name().toString();
+        if (pilha.isEmpty()) {
+            d.raiz = nome;
+            if (nome == QLatin1String("resNFe")) d.tipo = Tipo::ResumoNFe;
+            else if (nome == QLatin1String("nfeProc")) d.tipo = Tipo::NFe;
+            else if (nome == QLatin1String("resEvento")) d.tipo = Tipo::ResumoEvento;
+            else if (nome == QLatin1String("procEventoNFe")) d.tipo = Tipo::Evento;
+            else { d.erro = QStringLiteral("documento de tipo desconhecido: <%1>").arg(nome); return d; }
+        }
+        pilha << nome;
+        if (nome == QLatin1String("infNFe") && d.tipo == Tipo::NFe && d.chave.isEmpty()) {
+            const QString id = r.attributes().value(QStringLiteral("Id")).toString();
+            if (id.startsWith(QLatin1String("NFe"))) d.chave = id.mid(3);
+        }
+        // only leaves are read as text
+        static const QStringList folhas{
+            QStringLiteral("chNFe"), QStringLiteral("CNPJ"), QStringLiteral("CPF"), QStringLiteral("xNome"),
+            QStringLiteral("dhEmi"), QStringLiteral("dEmi"), QStringLiteral("vNF"), QStringLiteral("cSitNFe"),
+            QStringLiteral("nProt"), QStringLiteral("nNF"), QStringLiteral("serie"), QStringLiteral("tpEvento"),
+            QStringLiteral("nSeqEvento"), QStringLiteral("xEvento"), QStringLiteral("descEvento"), QStringLiteral("dhEvento")};
+        if (!folhas.contains(nome)) continue;
+        caminho = pilha.join(u'/');
+        auto fim = [&](const char* s) { return caminho.endsWith(QLatin1String(s)); };
+        const QString v = r.readElementText().trimmed();
+        pilha.removeLast();
+        if (r.hasError()) break;
+        switch (d.tipo) {
+        case Tipo::ResumoNFe:
+            if (fim("resNFe/chNFe")) d.chave = v;
+            else if (fim("resNFe/CNPJ") || fim("resNFe/CPF")) d.cnpjEmitente = v;
+            else if (fim("resNFe/xNome")) d.nomeEmitente = v;
+            else if (fim("resNFe/dhEmi")) d.dataEmissao = v;
+            else if (fim("resNFe/vNF")) d.valor = v.toDouble();
+            else if (fim("resNFe/cSitNFe")) d.situacao = v.toInt();
+            else if (fim("resNFe/nProt")) d.protocolo = v;
+            break;
+        case Tipo::NFe:
+            if (fim("infNFe/ide/nNF")) d.numero = v.toLongLong();
+            else if (fim("infNFe/ide/serie")) d.serie = v.toInt();
+            else if (fim("infNFe/ide/dhEmi") || (fim("infNFe/ide/dEmi") && d.dataEmissao.isEmpty())) d.dataEmissao = v;
+            else if (fim("infNFe/emit/CNPJ") || fim("infNFe/emit/CPF")) d.cnpjEmitente = v;
+            else if (fim("infNFe/emit/xNome")) d.nomeEmitente = v;
+            else if (fim("infNFe/total/ICMSTot/vNF")) d.valor = v.toDouble();
+            else if (fim("protNFe/infProt/chNFe") && d.chave.isEmpty()) d.chave = v;
+            else if (fim("protNFe/infProt/nProt")) d.protocolo = v;
+            break;
+        case Tipo::ResumoEvento:
+            if (fim("resEvento/chNFe")) d.chave = v;
+            else if (fim("resEvento/tpEvento")) d.tipoEvento = v;
+            else if (fim("resEvento/nSeqEvento")) d.sequenciaEvento = v.toInt();
+            else if (fim("resEvento/xEvento")) d.descricaoEvento = v;
+            else if (fim("resEvento/dhEvento")) d.dataEvento = v;
+            else if (fim("resEvento/nProt")) d.protocolo = v;
+            break;
+        case Tipo::Evento:
+            if (fim("evento/infEvento/chNFe")) d.chave = v;
+            else if (fim("evento/infEvento/tpEvento")) d.tipoEvento = v;
+            else if (fim("evento/infEvento/nSeqEvento")) d.sequenciaEvento = v.toInt();
+            else if (fim("evento/infEvento/dhEvento")) d.dataEvento = v;
+            else if (fim("detEvento/descEvento")) d.descricaoEvento = v;
+            else if (fim("retEvento/infEvento/nProt")) d.protocolo = v;
+            break;
+        case Tipo::Desconhecido: break;
+        }
+    }
+    if (r.hasError()) {
+        d.erro = d.raiz.isEmpty() ? QStringLiteral("documento não é XML: %1").arg(r.errorString())
+                                  : QStringLiteral("XML inválido: %1").arg(r.errorString());
+        return d;
+    }
+    if (d.raiz.isEmpty()) { d.erro = QStringLiteral("documento vazio"); return d; }
+    if (!chaveValida(d.chave)) { d.erro = QStringLiteral("chave de acesso ausente ou inválida"); return d; }
+    if ((d.tipo == Tipo::ResumoEvento || d.tipo == Tipo::Evento) && (d.tipoEvento.size() != 6 || d.sequenciaEvento < 1))
+        d.erro = QStringLiteral("evento sem tipo ou sequência");
+    return d;
+}
+
+} // namespace dfe

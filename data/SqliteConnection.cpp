@@ -189,6 +189,7 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& user, boo
 
 SqliteConnection::~SqliteConnection() {
     for (SqliteCursor* c : std::set<SqliteCursor*>(cursors_)) c->close();
+    for (sqlite3_stmt* st : std::as_const(statements_)) sqlite3_finalize(st);
     if (db_) sqlite3_close_v2(db_);
 }
 
@@ -366,10 +367,20 @@ bool SqliteConnection::createSequence(const QString& text) {
 int SqliteConnection::execute(const QString& oracleSql, const ParamValues& params) {
     // an open result on this connection would otherwise see the rows written now
     drainCursors();
-    if (createSequence(oracleSql)) return 0;
+    if (oracleSql.contains(QLatin1String("SEQUENCE"), Qt::CaseInsensitive) && createSequence(oracleSql)) return 0;
     const Translation& tr = translated(oracleSql);
     auto runOne = [&](const BackendStatement& st) {
-        sqlite3_stmt* stmt = prepare(st, params);
+        sqlite3_stmt* stmt = statements_.take(st.sql);
+        if (stmt) {
+            try {
+                bind(stmt, st, params);
+            } catch (...) {
+                sqlite3_finalize(stmt);
+                throw;
+            }
+        } else {
+            stmt = prepare(st, params);
+        }
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
         if (rc != SQLITE_DONE) {
@@ -380,8 +391,12 @@ int SqliteConnection::execute(const QString& oracleSql, const ParamValues& param
                 throw DatabaseError(QStringLiteral("ORA-02292: ") + msg + QStringLiteral(" (child record found)"), rc);
             fail(rc, msg);
         }
-        sqlite3_finalize(stmt);
-        return sqlite3_changes(db_);
+        const int changed = sqlite3_changes(db_);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (statements_.size() >= 64 || statements_.contains(st.sql)) sqlite3_finalize(stmt);
+        else statements_.insert(st.sql, stmt);
+        return changed;
     };
     if (!tr.block) return runOne(tr.statements.front());
     // A block runs as one unit: all of it or nothing.

@@ -73,6 +73,9 @@ private:
     HostSession session_;
     SqliteDialect dialect_;
     QHash<QString, Translation> cache_;
+    // Statements that execute() ran, reset and kept for the next run of the same text: preparing
+    // costs more than running most of them. One in use is taken out, so a nested run prepares its own.
+    QHash<QString, sqlite3_stmt*> statements_;
     std::set<SqliteCursor*> cursors_;
 };
 

@@ -180,6 +180,25 @@ TEST_P(DbTest, OracleFunctions) {
     EXPECT_THROW(scalar(QStringLiteral("SELECT TO_NUMBER('x1') FROM DUAL")), DatabaseError);
 }
 
+// A statement run again is the statement as the database now is: after its table was dropped and
+// made again with other columns, after it failed, and with other values bound each time.
+TEST_P(DbTest, AStatementRunAgainSeesTheTableAsItNowIs) {
+    const char* ins = "INSERT INTO NAVIR.TESTE2 (ID, NOME) VALUES (:ID, :NOME)";
+    exec("CREATE TABLE NAVIR.TESTE2 (ID NUMBER PRIMARY KEY, NOME VARCHAR2(20))");
+    for (int i = 1; i <= 3; ++i)
+        conn_->execute(QString::fromUtf8(ins), {{QStringLiteral("ID"), double(i)}, {QStringLiteral("NOME"), QStringLiteral("N%1").arg(i)}});
+    EXPECT_THROW(conn_->execute(QString::fromUtf8(ins), {{QStringLiteral("ID"), 1.0}, {QStringLiteral("NOME"), QStringLiteral("dup")}}),
+                 data::DatabaseError);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) || '/' || MAX(NOME) FROM NAVIR.TESTE2")).toString(), QStringLiteral("3/N3"));
+    exec("DROP TABLE NAVIR.TESTE2");
+    exec("CREATE TABLE NAVIR.TESTE2 (NOME VARCHAR2(20), ID NUMBER PRIMARY KEY, EXTRA NUMBER DEFAULT 7)");
+    conn_->execute(QString::fromUtf8(ins), {{QStringLiteral("ID"), 9.0}, {QStringLiteral("NOME"), QStringLiteral("NOVA")}});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NOME || ID || EXTRA FROM NAVIR.TESTE2")).toString(), QStringLiteral("NOVA97"));
+    exec("DROP TABLE NAVIR.TESTE2");
+    EXPECT_THROW(conn_->execute(QString::fromUtf8(ins), {{QStringLiteral("ID"), 1.0}, {QStringLiteral("NOME"), QStringLiteral("x")}}),
+                 data::DatabaseError);
+}
+
 // A bracketed operand on either side of '||' (a subquery, an expression, a call, CASE ... END),
 // NULL read as an empty text wherever it stands.
 TEST_P(DbTest, ConcatenationOfBracketedOperandsOnEitherSide) {

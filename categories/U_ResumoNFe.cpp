@@ -122,8 +122,11 @@ TF_ResumoNFe::TF_ResumoNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Lbl_Categoria->setProperty("navirData", true);  // the category's key and name: never translated
     Lbl_Arquivos = valor(corpo, "Lbl_Arquivos");
     Lbl_Traduzidos = valor(corpo, "Lbl_Traduzidos");
-    const std::pair<QString, QLabel*> linhas[] = {
-        {tr("Categoria:"), Lbl_Categoria}, {tr("Arquivos:"), Lbl_Arquivos}, {tr("Tradução:"), Lbl_Traduzidos}};
+    Lbl_Ignorados = valor(corpo, "Lbl_Ignorados");
+    const std::pair<QString, QLabel*> linhas[] = {{tr("Categoria:"), Lbl_Categoria},
+                                                  {tr("Arquivos:"), Lbl_Arquivos},
+                                                  {tr("Ignorados:"), Lbl_Ignorados},
+                                                  {tr("Tradução:"), Lbl_Traduzidos}};
     int r = 0;
     for (const auto& [rotulo, l] : linhas) {
         cab->addWidget(new QLabel(rotulo, corpo), r, 0, Qt::AlignRight);
@@ -272,6 +275,11 @@ void TF_ResumoNFe::mostra() {
     Lbl_Categoria->setText(erro ? QString::number(categoria_, 'f', 0)
                                 : QString::number(s.categoria, 'f', 0) + QStringLiteral(" - ") + s.descricaoCategoria);
     Lbl_Arquivos->setText(erro ? QString() : tr("%1 lido(s), %2 recusado(s), de %3").arg(s.filesRead).arg(s.refused.size()).arg(s.files));
+    // a folder's PDFs and other files are no fault: counted, named on hover
+    Lbl_Ignorados->setText(erro ? QString() : tr("%1 arquivo(s) da pasta sem a extensão .xml (como o PDF da DANFE), não lidos").arg(s.skipped));
+    QStringList ignorados = s.skippedFiles.mid(0, 30);
+    if (s.skippedFiles.size() > ignorados.size()) ignorados << QStringLiteral("…");
+    Lbl_Ignorados->setToolTip(ignorados.join(u'\n'));
     Lbl_Traduzidos->setText(erro ? QString()
                                  : tr("Itens totalmente traduzidos: %1 de %2 (%3)").arg(s.itemsTranslated).arg(s.items).arg(percentual(s.translatedShare())));
     Lbl_Cancelado->setText(tr("Leitura cancelada: o resumo mostra os %1 arquivo(s) lidos antes do cancelamento, de %2.").arg(s.filesDone).arg(s.files));

@@ -73,7 +73,7 @@ public:
     SpeedButton* B_Imprime = nullptr;
     SpeedButton* B_AdicionaTraducao = nullptr;
     SpeedButton* B_Reler = nullptr;
-    QLabel *Lbl_Categoria = nullptr, *Lbl_Arquivos = nullptr, *Lbl_Traduzidos = nullptr, *Lbl_Cancelado = nullptr, *Lbl_Erro = nullptr;
+    QLabel *Lbl_Categoria = nullptr, *Lbl_Arquivos = nullptr, *Lbl_Ignorados = nullptr, *Lbl_Traduzidos = nullptr, *Lbl_Cancelado = nullptr, *Lbl_Erro = nullptr;
     QTableWidget* Grd_Codigos = nullptr;
     QTableWidget* Grd_Recusados = nullptr;
     QProgressDialog* Dlg_Progresso = nullptr;  // while reading

@@ -1,4 +1,5 @@
 #include "ClassificacaoCsv.h"
+#include "CsvEstrito.h"
 #include "HostDatabase.h"
 #include "data/Connection.h"
 #include "data/Errors.h"
@@ -12,53 +13,13 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <memory>
 #include <tuple>
 
 namespace host {
 
 namespace {
-
-struct Registro {
-    int line = 0;
-    QStringList cells;
-};
-
-// RFC 4180 records with the line each starts on (a quoted cell may hold line breaks).
-std::vector<Registro> registros(const QString& text, QChar sep) {
-    std::vector<Registro> out;
-    Registro r;
-    QString cell;
-    bool quoted = false, any = false;
-    int line = 1;
-    r.line = 1;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < text.size() && text[i + 1] == u'"') { cell += u'"'; ++i; }
-                else quoted = false;
-            } else {
-                if (c == u'\n') ++line;
-                cell += c;
-            }
-            continue;
-        }
-        if (c == u'"') { quoted = true; any = true; }
-        else if (c == sep) { r.cells << cell; cell.clear(); any = true; }
-        else if (c == u'\r') {}
-        else if (c == u'\n') {
-            if (any || !cell.isEmpty()) { r.cells << cell; out.push_back(r); }
-            ++line;
-            r = Registro{};
-            r.line = line;
-            cell.clear();
-            any = false;
-        } else { cell += c; any = true; }
-    }
-    if (any || !cell.isEmpty()) { r.cells << cell; out.push_back(r); }
-    return out;
-}
 
 QString chave(QString h) {
     h = h.trimmed().toLower();
@@ -108,14 +69,17 @@ bool existe(data::Connection& c, const QString& sql, const QString& codigo) {
 
 } // namespace
 
-std::vector<ClassificacaoLinha> parseClassificacaoCsv(const QByteArray& bytes) {
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    const QString first = text.section(u'\n', 0, 0);
-    const QChar sep = first.count(u';') > first.count(u',') ? u';' : u',';
-    const auto recs = registros(text, sep);
-    if (recs.empty()) throw ClassificacaoError({QCoreApplication::translate("ClassificacaoCsv", "O arquivo está vazio: falta a linha de cabeçalho.")});
-    const QStringList& header = recs.front().cells;
+std::vector<ClassificacaoLinha> parseClassificacaoCsv(const QByteArray& bytes, bool* windows1252) {
+    const CsvTabela tabela = lerCsvEstrito(bytes);
+    if (windows1252) *windows1252 = tabela.windows1252;
+    auto mensagens = [](const std::vector<CsvErro>& e) {
+        QStringList out;
+        for (const CsvErro& x : e) out << x.message;
+        return out;
+    };
+    if (tabela.refusedWhole()) throw ClassificacaoError(mensagens(tabela.errors));
+    if (tabela.header.isEmpty()) throw ClassificacaoError({QCoreApplication::translate("ClassificacaoCsv", "O arquivo está vazio: falta a linha de cabeçalho.")});
+    const QStringList& header = tabela.header;
     const int cCodigo = coluna(header, {"codigo", "cclasstrib", "c_class_trib", "codigo_classificacao"});
     const int cCst = coluna(header, {"cst", "cst_ibs_cbs", "cst_ibscbs"});
     const int cNome = coluna(header, {"nome", "descricao", "nome_cclasstrib", "descricao_cclasstrib"});
@@ -129,10 +93,10 @@ std::vector<ClassificacaoLinha> parseClassificacaoCsv(const QByteArray& bytes) {
         throw ClassificacaoError({QCoreApplication::translate("ClassificacaoCsv", "Linha 1: o cabeçalho não tem a(s) coluna(s) %1.").arg(faltam.join(QStringLiteral(", ")))});
 
     std::vector<ClassificacaoLinha> out;
-    QStringList erros;
+    // the dialect's faults and the rows' own, in line order
+    std::vector<CsvErro> erros = tabela.errors;
     QHash<QString, int> vistos;
-    for (size_t i = 1; i < recs.size(); ++i) {
-        const Registro& r = recs[i];
+    for (const CsvLinha& r : tabela.rows) {
         ClassificacaoLinha l;
         l.line = r.line;
         l.codigo = r.cells.value(cCodigo).trimmed();
@@ -156,22 +120,26 @@ std::vector<ClassificacaoLinha> parseClassificacaoCsv(const QByteArray& bytes) {
         if (p.isEmpty() && vistos.contains(l.codigo))
             p << QCoreApplication::translate("ClassificacaoCsv", "código %1 repetido (já na linha %2)").arg(l.codigo).arg(vistos.value(l.codigo));
         if (!p.isEmpty()) {
-            erros << QCoreApplication::translate("ClassificacaoCsv", "Linha %1: %2.").arg(r.line).arg(p.join(QStringLiteral("; ")));
+            erros.push_back({r.line, QCoreApplication::translate("ClassificacaoCsv", "Linha %1: %2.").arg(r.line).arg(p.join(QStringLiteral("; ")))});
             continue;
         }
         vistos.insert(l.codigo, l.line);
         out.push_back(l);
     }
-    if (!erros.isEmpty()) throw ClassificacaoError(erros);
+    if (!erros.empty()) {
+        std::stable_sort(erros.begin(), erros.end(), [](const CsvErro& x, const CsvErro& y) { return x.line < y.line; });
+        throw ClassificacaoError(mensagens(erros));
+    }
     if (out.empty()) throw ClassificacaoError({QCoreApplication::translate("ClassificacaoCsv", "O arquivo não tem nenhuma classificação abaixo do cabeçalho.")});
     return out;
 }
 
-int loadClassificacaoCsv(const QString& serverName, const QString& path) {
+ClassificacaoCarga loadClassificacaoCsv(const QString& serverName, const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw ClassificacaoError({QCoreApplication::translate("ClassificacaoCsv", "Não foi possível ler o arquivo %1: %2").arg(path, f.errorString())});
-    const auto linhas = parseClassificacaoCsv(f.readAll());
+    ClassificacaoCarga carga;
+    const auto linhas = parseClassificacaoCsv(f.readAll(), &carga.windows1252);
     // the tables themselves come with the ordinary reference data
     refreshReferenceData(serverName);
 
@@ -218,7 +186,8 @@ int loadClassificacaoCsv(const QString& serverName, const QString& path) {
                                 pv);
         }
         c->commit();
-        return n;
+        carga.gravadas = n;
+        return carga;
     } catch (...) {
         if (c->inTransaction()) c->rollback();
         throw;

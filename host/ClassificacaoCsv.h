@@ -27,13 +27,18 @@ private:
     QStringList errors_;
 };
 
-// Reads the rows (comma- or semicolon-separated, UTF-8, header row first; columns codigo/cClassTrib,
-// cst, nome/descricao, reducao_ibs, reducao_cbs in any order, others ignored). Throws
-// ClassificacaoError listing every bad row.
-std::vector<ClassificacaoLinha> parseClassificacaoCsv(const QByteArray& bytes);
+// Reads the rows (the strict dialect of CsvEstrito.h: comma or semicolon, UTF-8 or else Windows-1252,
+// header row first; columns codigo/cClassTrib, cst, nome/descricao, reducao_ibs, reducao_cbs in any
+// order, others ignored). Throws ClassificacaoError listing every bad row in line order.
+std::vector<ClassificacaoLinha> parseClassificacaoCsv(const QByteArray& bytes, bool* windows1252 = nullptr);
+
+struct ClassificacaoCarga {
+    int gravadas = 0;          // rows written
+    bool windows1252 = false;  // the file was not UTF-8 and was read as Windows-1252
+};
 
 // Loads the file into the host database: new codes added, known ones updated, none removed. Rows
-// whose CST the database does not know are errors too. Returns the rows written.
-int loadClassificacaoCsv(const QString& serverName, const QString& path);
+// whose CST the database does not know are errors too.
+ClassificacaoCarga loadClassificacaoCsv(const QString& serverName, const QString& path);
 
 } // namespace host

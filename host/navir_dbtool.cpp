@@ -11,25 +11,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 
-// The XML files named on the command line, a folder standing for its *.xml files in name order.
-static QStringList nfeFiles(const QStringList& args) {
-    QStringList out;
-    for (const QString& a : args) {
-        const QFileInfo fi(a);
-        if (!fi.isDir()) { out << a; continue; }
-        const QDir dir(a);
-        for (const QString& f : dir.entryList({QStringLiteral("*.xml"), QStringLiteral("*.XML")}, QDir::Files, QDir::Name))
-            out << dir.filePath(f);
-    }
-    out.removeDuplicates();
-    return out;
-}
+// The results could not be written (a full disk, a closed pipe): the run is an error, not a result.
+struct OutputError {
+    int err;
+};
 
 static void printLine(const QByteArray& l) {
-    std::fwrite(l.constData(), 1, size_t(l.size()), stdout);
-    std::fputc('\n', stdout);
+    if (std::fwrite(l.constData(), 1, size_t(l.size()), stdout) != size_t(l.size()) || std::fputc('\n', stdout) == EOF ||
+        std::ferror(stdout))
+        throw OutputError{errno};
+}
+
+static void flushOutput() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw OutputError{errno};
 }
 
 static void openDatabase(data::Database& db, const QString& server) {
@@ -40,8 +39,9 @@ static void openDatabase(data::Database& db, const QString& server) {
 
 // Prints what a category's FROM-TO lists do to each item of each NF-e, as JSON lines; with
 // --resumo, the summary of the codes left untranslated instead. Exit status 1 when an item keeps a
-// code without translation or a file is refused.
-static int translateNfe(const QString& server, const QString& categoria, const QStringList& args, bool resumo) {
+// code without translation or a file is refused; a folder's files that are not .xml are skipped,
+// listed with --lista-ignorados.
+static int translateNfe(const QString& server, const QString& categoria, const QList<QByteArray>& paths, bool resumo, bool listSkipped) {
     bool ok = false;
     const double key = categoria.toDouble(&ok);
     if (!ok) { std::fprintf(stderr, "erro: categoria \"%s\" não é um número\n", qPrintable(categoria)); return 2; }
@@ -54,45 +54,82 @@ static int translateNfe(const QString& server, const QString& categoria, const Q
         std::fprintf(stderr, "erro: %s\n", e.message().toUtf8().constData());
         return 2;
     }
+    const std::vector<nfe::FileEntry> files = nfe::listNativeFiles(paths);
+    if (files.empty()) { std::fprintf(stderr, "erro: nenhum arquivo XML informado\n"); return 2; }
     if (resumo) {
-        const std::vector<nfe::FileEntry> files = nfe::listFiles(args);
-        if (files.empty()) { std::fprintf(stderr, "erro: nenhum arquivo XML informado\n"); return 2; }
         const nfe::Summary s = nfe::summarise(files, lists);
-        for (const QByteArray& l : nfe::summaryJsonLines(s)) printLine(l);
+        for (const QByteArray& l : nfe::summaryJsonLines(s, listSkipped)) printLine(l);
+        flushOutput();
         return s.complete() ? 0 : 1;
     }
-    const QStringList files = nfeFiles(args);
-    if (files.isEmpty()) { std::fprintf(stderr, "erro: nenhum arquivo XML informado\n"); return 2; }
     bool failed = false;
-    for (const QString& f : files) {
+    for (const nfe::FileEntry& f : files) {
         QByteArrayList lines;
-        try {
-            const nfe::Preview p = nfe::translate(nfe::readFile(f), lists);
-            failed = failed || p.anyUntranslated();
-            lines = nfe::jsonLines(p, f);
-        } catch (const nfe::ReadError& e) {
+        if (f.skipped) {
+            if (listSkipped) lines << nfe::jsonSkippedLine(f.path);
+        } else if (!f.refused.isEmpty()) {
             failed = true;
-            lines << nfe::jsonErrorLine(f, e.message());
+            lines << nfe::jsonErrorLine(f.path, f.refused);
+        } else {
+            try {
+                const nfe::Preview p = nfe::translate(nfe::readNfeFile(f), lists);
+                failed = failed || p.anyUntranslated();
+                lines = nfe::jsonLines(p, f.path);
+            } catch (const nfe::ReadError& e) {
+                failed = true;
+                lines << nfe::jsonErrorLine(f.path, e.message());
+            }
         }
         for (const QByteArray& l : lines) printLine(l);
     }
+    flushOutput();
     return failed ? 1 : 0;
 }
 
 // Ranks every active category for each NF-e. Exit status 1 when a file is refused or no category
 // translates every code of some NF-e.
-static int suggestNfe(const QString& server, const QStringList& args) {
+static int suggestNfe(const QString& server, const QList<QByteArray>& paths, bool listSkipped) {
     data::Database db;
     openDatabase(db, server);
     const std::vector<nfe::Candidate> candidates = nfe::loadActiveCategories();
-    const std::vector<nfe::FileEntry> files = nfe::listFiles(args);
+    const std::vector<nfe::FileEntry> files = nfe::listNativeFiles(paths);
     if (files.empty()) { std::fprintf(stderr, "erro: nenhum arquivo XML informado\n"); return 2; }
     bool failed = false;
     nfe::suggest(files, candidates, [&](nfe::FileSuggestion&& s) {
         failed = failed || !s.refused.isEmpty() || s.ranking.empty() || s.ranking.front().share() < 1.0;
         printLine(nfe::suggestionJsonLine(s));
     });
+    if (listSkipped)
+        for (const nfe::FileEntry& f : files)
+            if (f.skipped) printLine(nfe::jsonSkippedLine(f.path));
+    flushOutput();
     return failed ? 1 : 0;
+}
+
+// The nfe command, its paths taken as the bytes given: a file name need not be text.
+static int nfeCommand(int argc, char** argv, const std::function<int()>& usage) {
+    QList<QByteArray> rest;
+    bool resumo = false, sugere = false, listSkipped = false;
+    for (int i = 2; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--resumo") resumo = true;
+        else if (a == "--sugere") sugere = true;
+        else if (a == "--lista-ignorados") listSkipped = true;
+        else rest << a;
+    }
+    try {
+        if (sugere && !resumo && rest.size() >= 2) return suggestNfe(QString::fromLocal8Bit(rest[0]), rest.mid(1), listSkipped);
+        if (!sugere && rest.size() >= 3)
+            return translateNfe(QString::fromLocal8Bit(rest[0]), QString::fromLocal8Bit(rest[1]), rest.mid(2), resumo, listSkipped);
+    } catch (const OutputError& e) {
+        std::fprintf(stderr, "%s\n",
+                     QCoreApplication::translate("navir-dbtool", "erro: não foi possível gravar o resultado na saída padrão (%1); o resultado está incompleto.")
+                         .arg(QString::fromLocal8Bit(std::strerror(e.err)))
+                         .toUtf8()
+                         .constData());
+        return 2;
+    }
+    return usage();
 }
 
 int main(int argc, char** argv) {
@@ -104,10 +141,11 @@ int main(int argc, char** argv) {
                              "       navir-dbtool refdata <file.db | server>   (adds missing reference codes)\n"
                              "       navir-dbtool refdata <file.db | server> --cclasstrib <file.csv>\n"
                              "  (loads the published IBS/CBS classification table: columns by header name, all rows or none)\n"
-                             "       navir-dbtool nfe <file.db | server> <category> <nfe.xml | folder>... [--resumo]\n"
-                             "       navir-dbtool nfe <file.db | server> --sugere <nfe.xml | folder>...\n"
-                             "  (--resumo: the codes the category leaves untranslated, over every file, folders read\n"
-                             "   recursively; --sugere: every active category ranked for each NF-e)\n"
+                             "       navir-dbtool nfe <file.db | server> <category> <nfe.xml | folder>... [--resumo] [--lista-ignorados]\n"
+                             "       navir-dbtool nfe <file.db | server> --sugere <nfe.xml | folder>... [--lista-ignorados]\n"
+                             "  (--resumo: the codes the category leaves untranslated, over every file; --sugere: every\n"
+                             "   active category ranked for each NF-e; folders are read recursively, their files that are\n"
+                             "   not .xml skipped and listed with --lista-ignorados)\n"
                              "       navir-dbtool plano-contas-unificado <file.db | server> <0 | 1>\n"
                              "  (1: the freight commitment is an account of the unified chart of accounts)\n"
                              "%s"
@@ -127,8 +165,11 @@ int main(int argc, char** argv) {
         }
         if (args[1] == QLatin1String("refdata") && args.size() >= 5 && args[3] == QLatin1String("--cclasstrib")) {
             try {
-                const int n = host::loadClassificacaoCsv(args[2], args[4]);
-                std::printf("%d classificações de IBS/CBS gravadas em %s\n", n, qPrintable(args[2]));
+                const host::ClassificacaoCarga c = host::loadClassificacaoCsv(args[2], args[4]);
+                if (c.windows1252)
+                    std::printf("%s\n", QCoreApplication::translate("navir-dbtool", "O arquivo não está em UTF-8: foi lido como Windows-1252 (o que uma planilha grava como CSV).")
+                                             .toUtf8().constData());
+                std::printf("%d classificações de IBS/CBS gravadas em %s\n", c.gravadas, qPrintable(args[2]));
                 return 0;
             } catch (const host::ClassificacaoError& e) {
                 std::fprintf(stderr, "%s\n", qPrintable(QCoreApplication::translate("navir-dbtool", "arquivo recusado, nada foi gravado:")));
@@ -144,14 +185,7 @@ int main(int argc, char** argv) {
         if (args[1] == QLatin1String("dfe") && args.size() >= 4) {
             return host::dfeCommand(args.mid(2));
         }
-        if (args[1] == QLatin1String("nfe")) {
-            QStringList rest = args.mid(2);
-            const bool resumo = rest.removeAll(QStringLiteral("--resumo")) > 0;
-            const bool sugere = rest.removeAll(QStringLiteral("--sugere")) > 0;
-            if (sugere && !resumo && rest.size() >= 2) return suggestNfe(rest[0], rest.mid(1));
-            if (!sugere && rest.size() >= 3) return translateNfe(rest[0], rest[1], rest.mid(2), resumo);
-            return usage();
-        }
+        if (args[1] == QLatin1String("nfe")) return nfeCommand(argc, argv, usage);
         if (args[1] == QLatin1String("plano-contas-unificado") && args.size() >= 4) {
             if (args[3] != QLatin1String("0") && args[3] != QLatin1String("1")) return usage();
             data::Database db;

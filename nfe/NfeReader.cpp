@@ -106,6 +106,7 @@ public:
                     throw ReadError(QCoreApplication::translate("Navir", "O elemento <%1> (namespace \"%2\") dentro de infNFe não pertence à NF-e; o arquivo foi recusado.")
                                         .arg(r_.qualifiedName().toString(), r_.namespaceUri().toString()));
                 }
+                if (!children && !path.isEmpty()) into.compound.insert(path, r_.qualifiedName().toString());
                 children = true;
                 const QString cp = path.isEmpty() ? r_.name().toString() : path + u'/' + r_.name().toString();
                 if (into.seen.contains(cp)) into.twice << cp;

@@ -13,6 +13,7 @@ struct Arvore {
     QHash<QString, QString> values;
     QSet<QString> seen;
     QStringList twice;  // paths (or the group itself) met more than once
+    QHash<QString, QString> compound;  // paths holding elements, each with its first child's name
 };
 
 namespace reforma {

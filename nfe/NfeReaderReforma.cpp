@@ -23,9 +23,16 @@ bool decimal(const QString& s, double& out) {
 class Valores {
 public:
     Valores(const Arvore& a, const QString& grupo, QStringList& erros) : a_(a), grupo_(grupo), erros_(erros) {}
-    bool tem(const QString& path) const { return a_.values.contains(path); }
-    QString texto(const QString& path) const { return a_.values.value(path); }
+    bool tem(const QString& path) const {
+        simples(path);
+        return a_.values.contains(path);
+    }
+    QString texto(const QString& path) const {
+        simples(path);
+        return a_.values.value(path);
+    }
     double operator()(const QString& path) const {
+        simples(path);
         const auto it = a_.values.constFind(path);
         if (it == a_.values.cend()) return 0;
         double v = 0;
@@ -39,6 +46,15 @@ public:
     }
 
 private:
+    // A simple value holds text only: an element inside it refuses the file, as anywhere in the
+    // NF-e, rather than reading the value as absent.
+    void simples(const QString& path) const {
+        const auto it = a_.compound.constFind(path);
+        if (it == a_.compound.cend()) return;
+        throw ReadError(QCoreApplication::translate("Navir", "O valor de <%1> traz o elemento <%2> dentro dele; um valor simples da NF-e só tem texto e o arquivo foi recusado.")
+                            .arg(path.section(u'/', -1), *it));
+    }
+
     const Arvore& a_;
     QString grupo_;
     QStringList& erros_;

@@ -82,8 +82,11 @@ std::vector<CategoryScore> rank(const Invoice& invoice, const std::vector<Candid
                 ++s.codes;
                 if (code.status == CodeStatus::Translated) ++s.codesTranslated;
             }
-        // freight, payment, exit CFOP as the preview has them; the return before the exit CFOP
-        s.checks = p.checks;
+        // freight, payment, exit CFOP as the preview has them; the return before the exit CFOP. The
+        // preview's purpose check of a return (finNFe 4) is the return check again: counted once
+        const QString finalidade = QCoreApplication::translate("nfe::IbsCbs", "Finalidade da NF-e");
+        for (const HeaderCheck& h : p.checks)
+            if (!(invoice.finNFe == u"4" && h.name == finalidade)) s.checks.push_back(h);
         s.checks.insert(s.checks.begin() + std::min<ptrdiff_t>(2, ptrdiff_t(s.checks.size())), returnCheck(invoice, c.devolucao));
         for (const HeaderCheck& h : s.checks) s.checksPassed += h.status == CheckStatus::Ok ? 1 : 0;
         out.push_back(std::move(s));
@@ -98,18 +101,23 @@ std::vector<CategoryScore> rank(const Invoice& invoice, const std::vector<Candid
     return out;
 }
 
-int suggest(const std::vector<FileEntry>& files, const std::vector<Candidate>& candidates,
+int suggest(const std::vector<FileEntry>& all, const std::vector<Candidate>& candidates,
             const std::function<void(FileSuggestion&&)>& each, const BatchControl& control, const Limits& limits) {
+    // a folder's files that are not .xml are not NF-e candidates
+    std::vector<const FileEntry*> files;
+    files.reserve(all.size());
+    for (const FileEntry& e : all)
+        if (!e.skipped) files.push_back(&e);
     return runInOrder<FileSuggestion>(
         int(files.size()),
         [&](int i) {
             FileSuggestion s;
-            const FileEntry& e = files[size_t(i)];
+            const FileEntry& e = *files[size_t(i)];
             s.file = e.path;
             s.refused = e.refused;
             if (!s.refused.isEmpty()) return s;
             try {
-                const Invoice inv = readNfeFile(e.path, limits);
+                const Invoice inv = readNfeFile(e, limits);
                 s.chave = inv.chave;
                 s.nNF = inv.nNF;
                 s.serie = inv.serie;

@@ -43,7 +43,8 @@ struct FileSuggestion {
 };
 
 // Ranks the categories for each file, files read in parallel and handed to `each` in file order
-// (each one dropped after). Returns how many files were handled: fewer when cancelled.
+// (each one dropped after); skipped files are left out. Returns how many files were handled: fewer
+// when cancelled.
 int suggest(const std::vector<FileEntry>& files, const std::vector<Candidate>& candidates,
             const std::function<void(FileSuggestion&&)>& each, const BatchControl& control = {}, const Limits& limits = {});
 

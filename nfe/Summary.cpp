@@ -1,7 +1,6 @@
 #include "Summary.h"
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -13,7 +12,11 @@
 #include <cmath>
 #include <cerrno>
 #include <cstring>
+#include <QStringDecoder>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace nfe {
 
@@ -28,58 +31,106 @@ size_t qHash(const DirId& d, size_t seed = 0) { return ::qHash(quint64(d.ino), s
 
 QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
+// Windows-1252 from 0x80 to 0x9F (U+FFFD where the code page has no character).
+const char16_t kCp1252[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                              0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                              0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+QString displayPart(const QByteArray& part) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = utf8.decode(part);
+    if (!utf8.hasError()) return s;
+    s.clear();
+    for (const char ch : part) {
+        const auto b = static_cast<unsigned char>(ch);
+        s += QChar(b >= 0x80 && b < 0xA0 ? kCp1252[b - 0x80] : char16_t(b));
+    }
+    return s;
+}
+
+bool xmlName(const QByteArray& name) { return name.size() >= 4 && name.right(4).toLower() == ".xml"; }
+
 class Lister {
 public:
     std::vector<FileEntry> out;
 
-    void add(const QString& path, bool insideFolder) {
+    void add(const QByteArray& path, bool insideFolder) {
+        const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
         struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-            const int err = errno;
+        const bool found = ::stat(path.constData(), &st) == 0;
+        const int err = errno;
+        // in a folder only the .xml files are NF-e candidates: the rest (DANFE PDFs, notes) is skipped
+        if (insideFolder && !xmlName(name) && !(found && S_ISDIR(st.st_mode))) {
+            if (!seenPaths_.contains(path)) out.push_back(entry(path, {}, true));
+            seenPaths_.insert(path);
+            return;
+        }
+        if (!found) {
             QString why;
             if (err == ELOOP) why = QCoreApplication::translate("nfe::Summary", "O caminho é um laço de links simbólicos; o arquivo não foi lido.");
             else if (err == ENOENT) why = QCoreApplication::translate("nfe::Summary", "O arquivo não existe (ou é um link simbólico sem destino); não foi lido.");
             else why = QCoreApplication::translate("nfe::Summary", "Não foi possível ler o arquivo: %1").arg(systemError(err));
-            out.push_back({path, why});
+            refuse(path, why);
             return;
         }
         if (S_ISDIR(st.st_mode)) return folder(path, DirId{st.st_dev, st.st_ino});
         if (!S_ISREG(st.st_mode)) {
-            out.push_back({path, QCoreApplication::translate("nfe::Summary", "Não é um arquivo comum (dispositivo, fila ou soquete); não foi lido.")});
+            refuse(path, QCoreApplication::translate("nfe::Summary", "Não é um arquivo comum (dispositivo, fila ou soquete); não foi lido."));
             return;
         }
-        if (insideFolder && !path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)) {
-            out.push_back({path, QCoreApplication::translate("nfe::Summary", "O arquivo não tem a extensão .xml; não foi lido.")});
-            return;
-        }
-        out.push_back({path, {}});
+        // the same file however reached (named twice, a link beside it): read once
+        const DirId id{st.st_dev, st.st_ino};
+        if (seenFiles_.contains(id)) return;
+        seenFiles_.insert(id);
+        out.push_back(entry(path, {}, false));
     }
 
 private:
-    void folder(const QString& path, DirId id) {
-        if (seen_.contains(id)) {
-            out.push_back({path, QCoreApplication::translate("nfe::Summary", "A pasta já foi lida por outro caminho (laço de links simbólicos); não foi lida de novo.")});
-            return;
-        }
-        seen_.insert(id);
-        const QDir dir(path);
-        if (!dir.isReadable()) {
-            out.push_back({path, QCoreApplication::translate("nfe::Summary", "Não foi possível ler a pasta.")});
-            return;
-        }
-        // names only, sorted here: QDir's own sorting holds a file information object per entry,
-        // megabytes for a folder of ten thousand files
-        QStringList names;
-        QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-        while (it.hasNext()) {
-            it.next();
-            names << it.fileName();
-        }
-        std::sort(names.begin(), names.end());
-        for (const QString& n : names) add(dir.filePath(n), true);
+    static FileEntry entry(const QByteArray& path, const QString& refused, bool skipped) {
+        FileEntry e;
+        e.path = displayPath(path);
+        e.refused = refused;
+        e.native = path;
+        e.skipped = skipped;
+        return e;
+    }
+    void refuse(const QByteArray& path, const QString& why) {
+        if (seenPaths_.contains(path)) return;
+        seenPaths_.insert(path);
+        out.push_back(entry(path, why, false));
     }
 
-    QSet<DirId> seen_;
+    void folder(const QByteArray& path, DirId id) {
+        // a folder inside itself is a loop; one reached again otherwise (given with its parent, or
+        // through a link to a sibling) has its files listed already
+        if (std::find(ancestors_.begin(), ancestors_.end(), id) != ancestors_.end()) {
+            refuse(path, QCoreApplication::translate("nfe::Summary", "A pasta já foi lida por outro caminho (laço de links simbólicos); não foi lida de novo."));
+            return;
+        }
+        if (seenDirs_.contains(id)) return;
+        seenDirs_.insert(id);
+        // names as the system has them: a name that is not UTF-8 is read too
+        QByteArrayList names;
+        DIR* d = ::opendir(path.constData());
+        if (!d) {
+            refuse(path, QCoreApplication::translate("nfe::Summary", "Não foi possível ler a pasta.") + u' ' + systemError(errno));
+            return;
+        }
+        while (const dirent* e = ::readdir(d)) {
+            const QByteArray n(e->d_name);
+            if (n != "." && n != "..") names << n;
+        }
+        ::closedir(d);
+        std::sort(names.begin(), names.end());
+        const QByteArray base = path.endsWith('/') ? path : path + '/';
+        ancestors_.push_back(id);
+        for (const QByteArray& n : names) add(base + n, true);
+        ancestors_.pop_back();
+    }
+
+    QSet<DirId> seenDirs_, seenFiles_;
+    QSet<QByteArray> seenPaths_;
+    std::vector<DirId> ancestors_;
 };
 
 // The root element of a document the reader refused, to name what it is instead of an NF-e.
@@ -112,6 +163,7 @@ struct FileResult {
     QString refused;
     int items = 0, translated = 0;
     std::vector<Hit> hits;  // per item, each untranslated code once per list
+    std::vector<std::pair<int, QStringList>> problems;  // nItem and the item's own problems
 };
 
 FileResult summariseFile(const FileEntry& e, const CategoryLists& lists, const Limits& limits) {
@@ -121,7 +173,7 @@ FileResult summariseFile(const FileEntry& e, const CategoryLists& lists, const L
         return r;
     }
     try {
-        const Preview p = translate(readNfeFile(e.path, limits), lists);
+        const Preview p = translate(readNfeFile(e, limits), lists);
         const auto& table = summaryLists();
         r.items = int(p.items.size());
         for (const ItemTranslation& t : p.items) {
@@ -129,6 +181,8 @@ FileResult summariseFile(const FileEntry& e, const CategoryLists& lists, const L
                 ++r.translated;
                 continue;
             }
+            // its own fault explains it even when every code has a row
+            if (!t.item.ok()) r.problems.emplace_back(t.item.nItem, t.item.problems);
             for (int l = 0; l < int(table.size()); ++l) {
                 const size_t first = r.hits.size();
                 for (CodeKind k : table[size_t(l)].kinds) {
@@ -184,33 +238,49 @@ int summaryListOf(CodeKind kind) {
     return -1;
 }
 
-std::vector<FileEntry> listFiles(const QStringList& paths) {
+QByteArray FileEntry::systemPath() const { return native.isEmpty() ? QFile::encodeName(path) : native; }
+
+QString displayPath(const QByteArray& native) {
+    QStringList parts;
+    for (const QByteArray& p : native.split('/')) parts << displayPart(p);
+    return parts.join(u'/');
+}
+
+std::vector<FileEntry> listNativeFiles(const QList<QByteArray>& paths) {
     Lister l;
-    for (const QString& p : paths) l.add(p, false);
-    // a file named twice is read once; one path lists each file once already (a folder reached
-    // again is not listed again)
-    if (paths.size() < 2) return std::move(l.out);
-    QSet<QString> seen;
-    std::vector<FileEntry> out;
-    out.reserve(l.out.size());
-    for (FileEntry& e : l.out)
-        if (!seen.contains(e.path)) {
-            seen.insert(e.path);
-            out.push_back(std::move(e));
-        }
-    return out;
+    for (const QByteArray& p : paths) l.add(p, false);
+    return std::move(l.out);
+}
+
+std::vector<FileEntry> listFiles(const QStringList& paths) {
+    QList<QByteArray> native;
+    native.reserve(paths.size());
+    for (const QString& p : paths) native << QFile::encodeName(p);
+    return listNativeFiles(native);
 }
 
 Invoice readNfeFile(const QString& path, const Limits& limits) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ReadError(QCoreApplication::translate("nfe::Summary", "Não foi possível abrir o arquivo \"%1\": %2").arg(path, f.errorString()));
+    FileEntry e;
+    e.path = path;
+    return readNfeFile(e, limits);
+}
+
+Invoice readNfeFile(const FileEntry& e, const Limits& limits) {
+    // opened by its bytes: the name need not be text
+    const int fd = ::open(e.systemPath().constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw ReadError(QCoreApplication::translate("nfe::Summary", "Não foi possível abrir o arquivo \"%1\": %2").arg(e.path, systemError(errno)));
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw ReadError(QCoreApplication::translate("nfe::Summary", "Não foi possível abrir o arquivo \"%1\": %2").arg(e.path, f.errorString()));
+    }
     if (f.size() > limits.maxBytes)
         throw ReadError(QCoreApplication::translate("nfe::Summary", "O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.").arg(f.size()).arg(limits.maxBytes));
     // sized to the file: a read of the limit would allocate the whole limit for every file
     const QByteArray xml = f.read(std::min(f.size(), limits.maxBytes) + 1);
     if (f.error() != QFileDevice::NoError)
-        throw ReadError(QCoreApplication::translate("nfe::Summary", "Não foi possível ler o arquivo \"%1\": %2").arg(path, f.errorString()));
+        throw ReadError(QCoreApplication::translate("nfe::Summary", "Não foi possível ler o arquivo \"%1\": %2").arg(e.path, f.errorString()));
     try {
         return read(xml, limits);
     } catch (const ReadError&) {
@@ -220,23 +290,37 @@ Invoice readNfeFile(const QString& path, const Limits& limits) {
     }
 }
 
-Summary summarise(const std::vector<FileEntry>& files, const CategoryLists& lists, const SummaryOptions& options) {
+Summary summarise(const std::vector<FileEntry>& all, const CategoryLists& lists, const SummaryOptions& options) {
     Summary s;
     s.categoria = lists.categoria;
     s.descricaoCategoria = lists.descricao;
+    std::vector<const FileEntry*> files;
+    files.reserve(all.size());
+    for (const FileEntry& e : all) {
+        if (!e.skipped) {
+            files.push_back(&e);
+            continue;
+        }
+        ++s.skipped;
+        s.skippedFiles << e.path;
+    }
     s.files = int(files.size());
     QHash<QString, int> index;          // list + code → s.codes
     std::vector<int> lastFile;          // per code: the last file counted
     s.filesDone = runInOrder<FileResult>(
-        int(files.size()), [&](int i) { return summariseFile(files[size_t(i)], lists, options.limits); },
+        int(files.size()), [&](int i) { return summariseFile(*files[size_t(i)], lists, options.limits); },
         [&](int i, FileResult&& r) {
+            const QString& path = files[size_t(i)]->path;
             if (!r.refused.isEmpty()) {
-                s.refused.push_back({files[size_t(i)].path, r.refused});
+                s.refused.push_back({path, r.refused});
                 return;
             }
             ++s.filesRead;
             s.items += r.items;
             s.itemsTranslated += r.translated;
+            s.itemsWithProblems += qint64(r.problems.size());
+            for (auto& [nItem, problems] : r.problems)
+                if (int(s.problems.size()) < options.problems) s.problems.push_back({path, nItem, std::move(problems)});
             for (Hit& h : r.hits) {
                 const QString key = QString::number(h.list) + u'\x1f' + h.code;
                 auto it = index.find(key);
@@ -255,7 +339,7 @@ Summary summarise(const std::vector<FileEntry>& files, const CategoryLists& list
                     lastFile[size_t(*it)] = i;
                     ++c.files;
                 }
-                if (int(c.examples.size()) < options.examples) c.examples.push_back({files[size_t(i)].path, h.nItem});
+                if (int(c.examples.size()) < options.examples) c.examples.push_back({path, h.nItem});
             }
         },
         options.control);
@@ -280,7 +364,12 @@ void recheck(Summary& summary, const CategoryLists& lists) {
     summary.descricaoCategoria = lists.descricao;
 }
 
-QByteArrayList summaryJsonLines(const Summary& s) {
+QByteArray jsonSkippedLine(const QString& file) {
+    return QJsonDocument(QJsonObject{{QStringLiteral("tipo"), QStringLiteral("ignorado")}, {QStringLiteral("arquivo"), file}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QByteArrayList summaryJsonLines(const Summary& s, bool listSkipped) {
     QByteArrayList out;
     const QJsonObject head{
         {QStringLiteral("tipo"), QStringLiteral("resumo")},
@@ -289,6 +378,8 @@ QByteArrayList summaryJsonLines(const Summary& s) {
         {QStringLiteral("arquivos"), s.files},
         {QStringLiteral("arquivos_lidos"), s.filesRead},
         {QStringLiteral("arquivos_recusados"), int(s.refused.size())},
+        {QStringLiteral("arquivos_ignorados"), s.skipped},
+        {QStringLiteral("itens_com_problema"), s.itemsWithProblems},
         {QStringLiteral("itens"), s.items},
         {QStringLiteral("itens_traduzidos"), s.itemsTranslated},
         {QStringLiteral("percentual_traduzido"), std::round(s.translatedShare() * 10000.0) / 100.0},
@@ -312,7 +403,15 @@ QByteArrayList summaryJsonLines(const Summary& s) {
         };
         out << QJsonDocument(o).toJson(QJsonDocument::Compact);
     }
+    for (const ItemProblem& p : s.problems)
+        out << QJsonDocument(QJsonObject{{QStringLiteral("tipo"), QStringLiteral("problema")},
+                                         {QStringLiteral("arquivo"), p.file},
+                                         {QStringLiteral("n_item"), p.nItem},
+                                         {QStringLiteral("problemas"), QJsonArray::fromStringList(p.problems)}})
+                   .toJson(QJsonDocument::Compact);
     for (const RefusedFile& r : s.refused) out << jsonErrorLine(r.file, r.reason);
+    if (listSkipped)
+        for (const QString& f : s.skippedFiles) out << jsonSkippedLine(f);
     return out;
 }
 

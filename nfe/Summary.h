@@ -24,19 +24,31 @@ const std::vector<SummaryList>& summaryLists();
 // The list that translates a code kind (an index into summaryLists()), or -1.
 int summaryListOf(CodeKind kind);
 
-// A path to read, or one refused before reading (not a regular file, a link loop, ...).
+// A path to read, one refused before reading (not a regular file, a link loop, ...), or one skipped
+// (in a folder and not an .xml file: a DANFE's PDF beside its NF-e is no fault).
 struct FileEntry {
-    QString path;
-    QString refused;  // why it is not read (Portuguese); empty when it is to be read
+    QString path;      // as shown: a name that is not UTF-8 is shown as Windows-1252, where it most likely came from
+    QString refused;   // why it is not read (Portuguese); empty when it is to be read
+    QByteArray native; // the path as the system holds it (empty: the path encoded for the system)
+    bool skipped = false;
+
+    QByteArray systemPath() const;
 };
 
-// The files named: a file as given; a folder recursively, its .xml files in name order, anything
-// else in it listed as refused with the reason. A folder reached twice (a link loop) is read once.
+// The files named: a file as given; a folder recursively, its .xml files in name order, a folder's
+// other files skipped, anything else in it listed as refused with the reason. A file is listed once
+// however it is reached (named twice, through a link, a folder and its subfolder given together);
+// only a folder inside itself (a link back to where it stands) is refused as a link loop. Names are
+// taken as bytes, so a name that is not UTF-8 is read like any other.
 std::vector<FileEntry> listFiles(const QStringList& paths);
+std::vector<FileEntry> listNativeFiles(const QList<QByteArray>& paths);
+// A path as bytes shown as text: each part UTF-8 when it is, else Windows-1252.
+QString displayPath(const QByteArray& native);
 
 // Reads one file as the summary and the suggestion do, naming the document when it is some other
 // fiscal document (an event, a voiding request, a CT-e). Throws ReadError.
 Invoice readNfeFile(const QString& path, const Limits& limits = {});
+Invoice readNfeFile(const FileEntry& file, const Limits& limits = {});
 
 struct Occurrence {
     QString file;
@@ -58,15 +70,27 @@ struct RefusedFile {
     QString reason;
 };
 
+// An item that cannot be booked as it stands for a reason of its own (a repeated nItem, a malformed
+// IBS/CBS group), whatever its codes.
+struct ItemProblem {
+    QString file;
+    int nItem = 0;
+    QStringList problems;
+};
+
 struct Summary {
     double categoria = 0;
     QString descricaoCategoria;
-    int files = 0;             // files listed (read, refused, or not reached when cancelled)
+    int files = 0;             // files listed to read (read, refused, or not reached when cancelled)
+    int skipped = 0;           // files in a folder that are not .xml: not read, no fault
+    QStringList skippedFiles;
     int filesRead = 0;
     int filesDone = 0;         // read or refused before the end (all of them unless cancelled)
     qint64 items = 0, itemsTranslated = 0;
     std::vector<CodeSummary> codes;    // by list, then the most items first, then by code
     std::vector<RefusedFile> refused;  // in file order
+    qint64 itemsWithProblems = 0;
+    std::vector<ItemProblem> problems; // the first ones, in file and item order
     bool cancelled = false;
 
     // Share of the items read that every code translates (0..1; 0 with no items).
@@ -77,6 +101,7 @@ struct Summary {
 
 struct SummaryOptions {
     int examples = 5;          // occurrences kept per code
+    int problems = 1000;       // items with a problem of their own kept
     Limits limits;
     BatchControl control;
 };
@@ -88,8 +113,11 @@ Summary summarise(const std::vector<FileEntry>& files, const CategoryLists& list
 // Reads the category's lists again and marks the codes they now translate.
 void recheck(Summary& summary, const CategoryLists& lists);
 
-// One line for the whole ("resumo"), one per untranslated code ("codigo"), one per refused file
-// ("erro", as the per-item output has it).
-QByteArrayList summaryJsonLines(const Summary& summary);
+// One line for the whole ("resumo"), one per untranslated code ("codigo"), one per item with a
+// problem of its own ("problema"), one per refused file ("erro", as the per-item output has it) and,
+// when asked, one per skipped file ("ignorado").
+QByteArrayList summaryJsonLines(const Summary& summary, bool listSkipped = false);
+// A skipped file as one JSON line.
+QByteArray jsonSkippedLine(const QString& file);
 
 } // namespace nfe

@@ -57,6 +57,41 @@
     </message>
 </context>
 <context>
+    <name>CsvEstrito</name>
+    <message>
+        <source>Linha %1: o arquivo traz o caractere de controle 0x%2; não é uma tabela em texto e foi recusado.</source>
+        <translation>Line %1: the file holds the control character 0x%2; it is not a text table and was refused.</translation>
+    </message>
+    <message>
+        <source>Linha %1: o byte 0x%2 não é texto em UTF-8 nem em Windows-1252; o arquivo foi recusado.</source>
+        <translation>Line %1: byte 0x%2 is neither UTF-8 nor Windows-1252 text; the file was refused.</translation>
+    </message>
+    <message>
+        <source>as aspas que abrem a célula %1 não se fecham até o fim do arquivo</source>
+        <translation>the quotes opening cell %1 are not closed before the end of the file</translation>
+    </message>
+    <message>
+        <source>a célula %1 tem texto depois das aspas que a fecham (aspas dentro de uma célula são escritas dobradas: &quot;&quot;)</source>
+        <translation>cell %1 has text after its closing quotes (quotes inside a cell are written doubled: &quot;&quot;)</translation>
+    </message>
+    <message>
+        <source>a célula %1 tem aspas no meio do texto; uma célula com aspas vai toda entre aspas, com as de dentro dobradas (&quot;Tubos de 2&quot;&quot; de diâmetro&quot;)</source>
+        <translation>cell %1 has quotes in the middle of its text; a cell with quotes goes whole between quotes, those inside doubled (&quot;Tubos de 2&quot;&quot; de diâmetro&quot;)</translation>
+    </message>
+    <message>
+        <source>Linha %1 (cabeçalho): %2.</source>
+        <translation>Line %1 (header): %2.</translation>
+    </message>
+    <message>
+        <source>%1 célula(s), e o cabeçalho tem %2 (um separador a mais ou a menos; um texto com &quot;%3&quot; vai entre aspas)</source>
+        <translation>%1 cell(s), and the header has %2 (one separator too many or too few; a text with &quot;%3&quot; goes between quotes)</translation>
+    </message>
+    <message>
+        <source>Linha %1: %2.</source>
+        <translation>Line %1: %2.</translation>
+    </message>
+</context>
+<context>
     <name>Navir</name>
     <message>
         <source>Relatório</source>
@@ -2154,6 +2189,14 @@
         <source>arquivo recusado</source>
         <translation>file refused</translation>
     </message>
+    <message>
+        <source>Ignorados:</source>
+        <translation>Skipped:</translation>
+    </message>
+    <message>
+        <source>%1 arquivo(s) da pasta sem a extensão .xml (como o PDF da DANFE), não lidos</source>
+        <translation>%1 file(s) in the folder without the .xml extension (such as the DANFE PDF), not read</translation>
+    </message>
 </context>
 <context>
     <name>TF_SugestaoNFe</name>
@@ -2231,6 +2274,14 @@
     <message>
         <source>arquivo recusado, nada foi gravado:</source>
         <translation>file refused, nothing was saved:</translation>
+    </message>
+    <message>
+        <source>O arquivo não está em UTF-8: foi lido como Windows-1252 (o que uma planilha grava como CSV).</source>
+        <translation>The file is not UTF-8: it was read as Windows-1252 (what a spreadsheet saves as CSV).</translation>
+    </message>
+    <message>
+        <source>erro: não foi possível gravar o resultado na saída padrão (%1); o resultado está incompleto.</source>
+        <translation>error: the results could not be written to standard output (%1); they are incomplete.</translation>
     </message>
 </context>
 <context>

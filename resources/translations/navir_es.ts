@@ -57,6 +57,41 @@
     </message>
 </context>
 <context>
+    <name>CsvEstrito</name>
+    <message>
+        <source>Linha %1: o arquivo traz o caractere de controle 0x%2; não é uma tabela em texto e foi recusado.</source>
+        <translation>Línea %1: el archivo trae el carácter de control 0x%2; no es una tabla de texto y fue rechazado.</translation>
+    </message>
+    <message>
+        <source>Linha %1: o byte 0x%2 não é texto em UTF-8 nem em Windows-1252; o arquivo foi recusado.</source>
+        <translation>Línea %1: el byte 0x%2 no es texto en UTF-8 ni en Windows-1252; el archivo fue rechazado.</translation>
+    </message>
+    <message>
+        <source>as aspas que abrem a célula %1 não se fecham até o fim do arquivo</source>
+        <translation>las comillas que abren la celda %1 no se cierran hasta el final del archivo</translation>
+    </message>
+    <message>
+        <source>a célula %1 tem texto depois das aspas que a fecham (aspas dentro de uma célula são escritas dobradas: &quot;&quot;)</source>
+        <translation>la celda %1 tiene texto después de las comillas que la cierran (las comillas dentro de una celda se escriben dobles: &quot;&quot;)</translation>
+    </message>
+    <message>
+        <source>a célula %1 tem aspas no meio do texto; uma célula com aspas vai toda entre aspas, com as de dentro dobradas (&quot;Tubos de 2&quot;&quot; de diâmetro&quot;)</source>
+        <translation>la celda %1 tiene comillas en medio del texto; una celda con comillas va toda entre comillas, con las de dentro dobles (&quot;Tubos de 2&quot;&quot; de diâmetro&quot;)</translation>
+    </message>
+    <message>
+        <source>Linha %1 (cabeçalho): %2.</source>
+        <translation>Línea %1 (encabezado): %2.</translation>
+    </message>
+    <message>
+        <source>%1 célula(s), e o cabeçalho tem %2 (um separador a mais ou a menos; um texto com &quot;%3&quot; vai entre aspas)</source>
+        <translation>%1 celda(s), y el encabezado tiene %2 (un separador de más o de menos; un texto con &quot;%3&quot; va entre comillas)</translation>
+    </message>
+    <message>
+        <source>Linha %1: %2.</source>
+        <translation>Línea %1: %2.</translation>
+    </message>
+</context>
+<context>
     <name>Navir</name>
     <message>
         <source>Relatório</source>
@@ -2154,6 +2189,14 @@
         <source>arquivo recusado</source>
         <translation>archivo rechazado</translation>
     </message>
+    <message>
+        <source>Ignorados:</source>
+        <translation>Omitidos:</translation>
+    </message>
+    <message>
+        <source>%1 arquivo(s) da pasta sem a extensão .xml (como o PDF da DANFE), não lidos</source>
+        <translation>%1 archivo(s) de la carpeta sin la extensión .xml (como el PDF del DANFE), no leídos</translation>
+    </message>
 </context>
 <context>
     <name>TF_SugestaoNFe</name>
@@ -2231,6 +2274,14 @@
     <message>
         <source>arquivo recusado, nada foi gravado:</source>
         <translation>archivo rechazado, no se guardó nada:</translation>
+    </message>
+    <message>
+        <source>O arquivo não está em UTF-8: foi lido como Windows-1252 (o que uma planilha grava como CSV).</source>
+        <translation>El archivo no está en UTF-8: fue leído como Windows-1252 (lo que una hoja de cálculo guarda como CSV).</translation>
+    </message>
+    <message>
+        <source>erro: não foi possível gravar o resultado na saída padrão (%1); o resultado está incompleto.</source>
+        <translation>error: no fue posible escribir el resultado en la salida estándar (%1); el resultado está incompleto.</translation>
     </message>
 </context>
 <context>

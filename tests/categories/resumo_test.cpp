@@ -86,13 +86,22 @@ TEST_P(ResumoTest, ShowsTheCodesOfAFolderAndTranslatesOne) {
                                       "CODIGO_ST_DE, CODIGO_ST_PARA) VALUES (70, 1, '%1', '00')").arg(codigo), {});
         return true;
     };
-    R->Abre(1, {pasta()});
+    const QString p = pasta();
+    // the DANFE PDFs beside the NF-e: skipped, not refused
+    for (const char* pdf : {"m00.pdf", "sub/n310.pdf"}) {
+        QFile f(dir_.filePath(QLatin1String(pdf)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    R->Abre(1, {p});
     R->show();
     foto(R, QStringLiteral("resumo_nfe"));
     EXPECT_EQ(lists(), antes);  // reading writes nothing
     EXPECT_FALSE(R->Lbl_Cancelado->isVisible());
     EXPECT_EQ(R->Lbl_Categoria->text(), QStringLiteral("1 - COMPRA PARA COMERCIALIZAÇÃO"));
     EXPECT_EQ(R->Lbl_Arquivos->text(), QStringLiteral("4 lido(s), 1 recusado(s), de 5"));
+    EXPECT_EQ(R->Lbl_Ignorados->text(), QStringLiteral("2 arquivo(s) da pasta sem a extensão .xml (como o PDF da DANFE), não lidos"));
+    EXPECT_EQ(R->Lbl_Ignorados->toolTip(), dir_.filePath(QStringLiteral("m00.pdf")) + u'\n' + dir_.filePath(QStringLiteral("sub/n310.pdf")));
     EXPECT_EQ(R->Lbl_Traduzidos->text(), QStringLiteral("Itens totalmente traduzidos: 4 de 14 (28,6%)"));
 
     struct C { const char *lista, *codigo, *itens, *arquivos; };

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -156,6 +157,34 @@ TEST(NfeReforma, BadGroupsMarkTheirItemOnly) {
     EXPECT_FALSE(inv.items[5].ibscbs.faulty);
     // a group twice is reported once, not once per element inside it
     EXPECT_EQ(inv.items[3].problems.size(), 1);
+}
+
+// A simple value of the reform's groups holding an element is refused like any other simple value
+// of the NF-e, never read as an absent amount.
+TEST(NfeReforma, AnAmountHoldingAnElementRefusesTheFile) {
+    struct C { const char *de, *para, *valor, *filho; };
+    const C cases[] = {
+        {"<vIBS>0.10</vIBS>", "<vIBS><x>999.00</x></vIBS>", "vIBS", "x"},
+        {"<vIBSUF>0.10</vIBSUF>", "<vIBSUF>0.10<y/></vIBSUF>", "vIBSUF", "y"},
+        {"<vBCIBSCBS>800.00</vBCIBSCBS>", "<vBCIBSCBS><v>800.00</v></vBCIBSCBS>", "vBCIBSCBS", "v"},
+        {"<vIS>2.50</vIS>\n      </ISTot>", "<vIS><z>2.50</z></vIS>\n      </ISTot>", "vIS", "z"},
+    };
+    const QByteArray base = fileBytes("nfe2026_ibscbs.xml");
+    EXPECT_NO_THROW(nfe::read(base));
+    for (const C& c : cases) {
+        SCOPED_TRACE(c.para);
+        QByteArray xml = base;
+        const qsizetype at = xml.indexOf(c.de);
+        ASSERT_GE(at, 0);
+        xml.replace(at, qsizetype(std::strlen(c.de)), c.para);
+        try {
+            nfe::read(xml);
+            ADD_FAILURE() << "the file was read";
+        } catch (const nfe::ReadError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("O valor de <%1> traz o elemento <%2> dentro dele; um valor simples da NF-e só tem texto e o "
+                                                  "arquivo foi recusado.").arg(QLatin1String(c.valor), QLatin1String(c.filho)));
+        }
+    }
 }
 
 // Each item through demo category 1's CST IBS/CBS list: the entry's code, the reason, the credit.
@@ -394,7 +423,8 @@ TEST_P(ReformaDb, LoadsAPublishedClassificationTable) {
     // a published file: semicolons, other column names and order, extra columns, a new code and a changed one
     EXPECT_EQ(host::loadClassificacaoCsv(path_, escreve("ok.csv", "\xEF\xBB\xBFNota;CST-IBS/CBS;cClassTrib;Descricao;pRedIBS;pRedCBS\n"
                                                                   "x;200;200099;Nova classificação;40,5;40\n"
-                                                                  "y;200;200034;Alimentos (Anexo VII) - revisado;60;60\n")),
+                                                                  "y;200;200034;Alimentos (Anexo VII) - revisado;60;60\n"))
+                  .gravadas,
               2);
     conn_ = testdb::connect(backend_, path_);
     db_.setHandle(conn_.get());
@@ -407,6 +437,83 @@ TEST_P(ReformaDb, LoadsAPublishedClassificationTable) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT NOME FROM NAVIR_FIS.CLASSIFICACAO_TRIBUTARIA_IBS_CBS WHERE CODIGO_CLASSIFICACAO = '200034'")),
               QStringLiteral("Alimentos (Anexo VII) - revisado"));
     EXPECT_NE(estado(), antes);
+}
+
+// The CSV dialect, strictly: quotes only around whole cells (doubled inside), every row as many
+// cells as the header, UTF-8 or else Windows-1252. A file with any row the dialect refuses is refused
+// whole, each bad row named by its line in order, and nothing is written; a good one is stored as the
+// file holds it.
+TEST_P(ReformaDb, ReadsTheCsvDialectStrictly) {
+    QTemporaryDir dir;
+    auto escreve = [&](const QByteArray& bytes) {
+        QFile f(dir.filePath(QStringLiteral("tabela.csv")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return f.fileName();
+    };
+    struct Ruim { const char* caso; QByteArray bytes; std::vector<const char*> erros; };
+    const Ruim ruins[] = {
+        // an inch mark in an unquoted name: no longer the rest of the file as one name
+        {"aspas soltas", "codigo;cst;nome\n200097;200;Tubos de 2\" de diametro\n200099;200;Outro\n",
+         {"Linha 2: a célula 3 tem aspas no meio do texto"}},
+        // an unquoted comma in a name: one cell more than the header
+        {"célula a mais", "codigo,cst,nome\n200099,200,Tubos, conexões\n200034,200,Ok\n",
+         {"Linha 2: 4 célula(s), e o cabeçalho tem 3"}},
+        {"célula a menos", "codigo;cst;nome\n200099;200\n", {"Linha 2: 2 célula(s), e o cabeçalho tem 3"}},
+        {"texto depois das aspas", "codigo;cst;nome\n200099;200;\"Tubos de 2\" de diametro\"\n",
+         {"Linha 2: a célula 3 tem texto depois das aspas que a fecham"}},
+        {"aspas que não fecham", "codigo;cst;nome\n200034;200;Ok\n200099;200;\"Tubos\n200098;200;x\n",
+         {"Linha 3: as aspas que abrem a célula 3 não se fecham até o fim do arquivo"}},
+        {"várias linhas ruins", "codigo,cst,nome\n200099,200,a\"b\n12345,123,Curto\n200098,200,x,y\n",
+         {"Linha 2: a célula 3 tem aspas", "Linha 3: código \"12345\" não tem seis dígitos", "Linha 4: 4 célula(s)"}},
+        {"nem UTF-8 nem Windows-1252", "codigo;cst;nome\n200099;200;Tubo\x81\n",
+         {"Linha 2: o byte 0x81 não é texto em UTF-8 nem em Windows-1252"}},
+        {"caractere de controle", QByteArray("codigo;cst;nome\n200099;200;a") + QByteArray(1, '\0') + "b\n", {"Linha 2: o arquivo traz o caractere de controle 0x00"}},
+        {"cabeçalho", "cod\"igo;cst;nome\n200099;200;x\n", {"Linha 1 (cabeçalho): a célula 1 tem aspas"}},
+    };
+    const QString antes = estado();
+    const QString nome200034 = scalar(QStringLiteral("SELECT NOME FROM NAVIR_FIS.CLASSIFICACAO_TRIBUTARIA_IBS_CBS WHERE CODIGO_CLASSIFICACAO = '200034'"));
+    db_.setHandle(nullptr);
+    conn_.reset();
+    for (const Ruim& r : ruins) {
+        SCOPED_TRACE(r.caso);
+        try {
+            host::loadClassificacaoCsv(path_, escreve(r.bytes));
+            ADD_FAILURE() << "the file was taken";
+        } catch (const host::ClassificacaoError& e) {
+            ASSERT_EQ(e.errors().size(), qsizetype(r.erros.size())) << e.what();
+            for (size_t i = 0; i < r.erros.size(); ++i)
+                EXPECT_TRUE(e.errors()[qsizetype(i)].startsWith(QString::fromUtf8(r.erros[i]))) << e.errors()[qsizetype(i)].toStdString();
+        }
+    }
+    conn_ = testdb::connect(backend_, path_);
+    db_.setHandle(conn_.get());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR_FIS.CLASSIFICACAO_TRIBUTARIA_IBS_CBS WHERE CODIGO_CLASSIFICACAO IN "
+                                    "('200097', '200099', '200098')")),
+              QStringLiteral("0"));
+    EXPECT_EQ(estado(), antes);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NOME FROM NAVIR_FIS.CLASSIFICACAO_TRIBUTARIA_IBS_CBS WHERE CODIGO_CLASSIFICACAO = '200034'")), nome200034);
+
+    struct Boa { const char* caso; QByteArray bytes; bool windows1252; const char* nome; };
+    const Boa boas[] = {
+        // what a spreadsheet saves: Windows-1252, accents and a dash stored as such, not as U+FFFD
+        {"Windows-1252", "codigo;cst;nome\r\n200099;200;Classifica\xE7\xE3o \x96 a\xE7o e \x93tubos\x94\r\n", true,
+         "Classificação – aço e “tubos”"},
+        {"aspas dobradas", "\xEF\xBB\xBF" "codigo,cst,nome\n200099,200,\"Tubos de 2\"\" de diâmetro, aço\"\n\n", false,
+         "Tubos de 2\" de diâmetro, aço"},
+    };
+    for (const Boa& b : boas) {
+        SCOPED_TRACE(b.caso);
+        db_.setHandle(nullptr);
+        conn_.reset();
+        const host::ClassificacaoCarga c = host::loadClassificacaoCsv(path_, escreve(b.bytes));
+        EXPECT_EQ(c.gravadas, 1);
+        EXPECT_EQ(c.windows1252, b.windows1252);
+        conn_ = testdb::connect(backend_, path_);
+        db_.setHandle(conn_.get());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT NOME FROM NAVIR_FIS.CLASSIFICACAO_TRIBUTARIA_IBS_CBS WHERE CODIGO_CLASSIFICACAO = '200099'")),
+                  QString::fromUtf8(b.nome));
+    }
 }
 
 // navir-dbtool: the same credits from the command line, and the loader's refusal with its lines.

@@ -12,7 +12,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -212,7 +214,6 @@ TEST_P(NfeLote, BadFilesAreRefusedWithTheirReasonAndTheRunGoesOn) {
     struct C { const char* file; const char* reason; };
     std::vector<C> cases = {
         {"cte.xml", "O arquivo é um CT-e (conhecimento de transporte), não uma NF-e."},
-        {"danfe.pdf", "O arquivo não tem a extensão .xml; não foi lido."},
         {"evento.xml", "O arquivo é um evento da NF-e (cancelamento, carta de correção, manifestação), não uma NF-e."},
         {"fila.xml", "Não é um arquivo comum (dispositivo, fila ou soquete); não foi lido."},
         {"inutilizacao.xml", "O arquivo é um pedido de inutilização de numeração, não uma NF-e."},
@@ -233,8 +234,98 @@ TEST_P(NfeLote, BadFilesAreRefusedWithTheirReasonAndTheRunGoesOn) {
     EXPECT_EQ(s.filesRead, 1);
     EXPECT_EQ(s.items, 4);
     EXPECT_EQ(s.files, int(cases.size()) + 1);
+    // the DANFE's PDF beside the NF-e is no refusal: skipped, counted apart
+    EXPECT_EQ(s.skipped, 1);
+    EXPECT_EQ(s.skippedFiles, QStringList{f + QStringLiteral("/danfe.pdf")});
     EXPECT_FALSE(s.cancelled);
     EXPECT_EQ(lists(), before);
+}
+
+// A file is listed once however it is reached: named twice, through a link beside it, a folder given
+// with its subfolder (no link loop); a name that is not UTF-8 is read like any other, in a folder
+// or named directly, and shown as Windows-1252.
+TEST_P(NfeLote, EachFileIsListedOnceWhateverItsNameOrPath) {
+    const QString d = dir_.path();
+    copy("nfe400_proc_misto.xml", in(QStringLiteral("a.xml")));
+    copy("nfe310.xml", in(QStringLiteral("sub/b.xml")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("a.xml"), in(QStringLiteral("link.xml"))));
+    ASSERT_EQ(::link(QFile::encodeName(in(QStringLiteral("a.xml"))).constData(), QFile::encodeName(in(QStringLiteral("sub/duro.xml"))).constData()), 0);
+    // "notação.xml" as an archive from Windows names it (Latin-1)
+    const QByteArray latin = QFile::encodeName(d) + "/nota\xE7\xE3o.xml";
+    {
+        QFile from(filePath("nfe400_proc_misto.xml"));
+        ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+        const QByteArray xml = from.readAll();
+        std::FILE* f = std::fopen(latin.constData(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(xml.constData(), 1, size_t(xml.size()), f), size_t(xml.size()));
+        std::fclose(f);
+    }
+    const QString latinShown = d + QStringLiteral("/notação.xml");
+    const QString a = in(QStringLiteral("a.xml")), b = in(QStringLiteral("sub/b.xml"));
+    const QByteArray dn = QFile::encodeName(d);
+    struct C { const char* caso; QList<QByteArray> paths; QStringList read; };
+    const C cases[] = {
+        {"a pasta", {dn}, {a, latinShown, b}},
+        {"o mesmo arquivo duas vezes", {dn + "/a.xml", dn + "/./a.xml", dn + "/link.xml"}, {a}},
+        {"pasta e subpasta", {dn, dn + "/sub"}, {a, latinShown, b}},
+        // the first path that reaches a file names it
+        {"subpasta e pasta", {dn + "/sub", dn}, {b, in(QStringLiteral("sub/duro.xml")), latinShown}},
+        {"nome que não é UTF-8", {latin}, {latinShown}},
+    };
+    const nfe::CategoryLists lists = nfe::loadCategoryLists(1);
+    for (const C& c : cases) {
+        SCOPED_TRACE(c.caso);
+        const auto files = nfe::listNativeFiles(c.paths);
+        QStringList got;
+        for (const nfe::FileEntry& e : files) {
+            EXPECT_TRUE(e.refused.isEmpty()) << e.path.toStdString() << ": " << e.refused.toStdString();
+            got << e.path;
+        }
+        EXPECT_EQ(got, c.read);
+        const nfe::Summary s = nfe::summarise(files, lists);
+        EXPECT_EQ(s.files, int(c.read.size()));
+        EXPECT_EQ(s.filesRead, int(c.read.size()));
+        EXPECT_TRUE(s.refused.empty()) << (s.refused.empty() ? "" : s.refused.front().reason.toStdString());
+    }
+}
+
+// Every item left untranslated is explained: an item whose codes all have rows but whose own fault
+// (a repeated nItem) keeps it from being booked is listed with its reason.
+TEST_P(NfeLote, EveryUntranslatedItemIsExplained) {
+    QFile from(filePath("nfe400_proc_misto.xml"));
+    ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+    QByteArray xml = from.readAll();
+    // item 1 (every code translated by category 1) once more, with the same number
+    const qsizetype start = xml.indexOf("<det nItem=\"1\"");
+    const qsizetype end = xml.indexOf("</det>", start) + 6;
+    ASSERT_GT(start, 0);
+    xml.insert(end, xml.mid(start, end - start));
+    write(in(QStringLiteral("repetido.xml")), xml);
+
+    nfe::SummaryOptions o;
+    o.examples = 100;
+    const nfe::Summary s = nfe::summarise(nfe::listFiles({dir_.path()}), nfe::loadCategoryLists(1), o);
+    ASSERT_EQ(s.filesRead, 1);
+    EXPECT_EQ(s.items, 5);
+    EXPECT_EQ(s.itemsWithProblems, 1);
+    ASSERT_EQ(s.problems.size(), 1u);
+    EXPECT_EQ(s.problems[0].file, in(QStringLiteral("repetido.xml")));
+    EXPECT_EQ(s.problems[0].nItem, 1);
+    EXPECT_EQ(s.problems[0].problems, QStringList{QStringLiteral("Item 1 repetido na NF-e.")});
+    // each item not booked is either under a code or under its own problem
+    QSet<int> explained;
+    for (const nfe::CodeSummary& c : s.codes)
+        for (const nfe::Occurrence& x : c.examples) explained.insert(x.nItem);
+    EXPECT_EQ(explained.size() + qsizetype(s.problems.size()), s.items - s.itemsTranslated);
+    const QByteArrayList json = nfe::summaryJsonLines(s);
+    const QJsonObject head = QJsonDocument::fromJson(json.front()).object();
+    EXPECT_EQ(head[QStringLiteral("itens_com_problema")].toInt(), 1);
+    EXPECT_TRUE(std::any_of(json.begin(), json.end(), [](const QByteArray& l) {
+        const QJsonObject o = QJsonDocument::fromJson(l).object();
+        return o[QStringLiteral("tipo")].toString() == u"problema" && o[QStringLiteral("n_item")].toInt() == 1 &&
+               o[QStringLiteral("problemas")].toArray().first().toString() == u"Item 1 repetido na NF-e.";
+    })) << json.join('\n').toStdString();
 }
 
 // Cancelled after 16 files: what was read so far, and the run says it was cancelled.
@@ -312,10 +403,11 @@ TEST_P(NfeLote, RanksTheActiveCategories) {
         std::vector<nfe::Candidate> twins(2, cands.front());
         twins[0].lists.categoria = 10;
         twins[0].lists.tipoFrete = QLatin1String(c.frete10);
-        twins[0].devolucao = false;
+        twins[0].devolucao = twins[0].lists.devolucao = false;
         twins[1].lists.categoria = 20;
         twins[1].lists.tipoFrete = QLatin1String(c.frete20);
-        twins[1].devolucao = c.devolucao20;
+        // as read from the database: the lists and the candidate know the same DEVOLUCAO
+        twins[1].devolucao = twins[1].lists.devolucao = c.devolucao20;
         nfe::Invoice v = inv;
         v.finNFe = QLatin1String(c.finNFe);
         v.modFrete = QLatin1String(c.modFrete);
@@ -323,6 +415,8 @@ TEST_P(NfeLote, RanksTheActiveCategories) {
         EXPECT_EQ(r.front().categoria, c.first);
         EXPECT_EQ(r.front().share(), r.back().share());
         EXPECT_EQ(r.front().checksPassed, r.back().checksPassed + 1);
+        // a return is checked once, not again as the purpose of the NF-e
+        for (const nfe::CategoryScore& x : r) EXPECT_EQ(x.checks.size(), 4u);
     }
 }
 
@@ -391,6 +485,97 @@ TEST(NfeCommandLine, SummaryAndSuggestionOptions) {
 
     EXPECT_EQ(run({QStringLiteral("999"), dir.path(), QStringLiteral("--resumo")}), 2);  // unknown category
     EXPECT_EQ(run({QStringLiteral("--resumo"), QStringLiteral("--sugere"), dir.path()}), 2);
+    testdb::dropHostDatabase(testdb::kSqlite, db);
+}
+
+// A folder's files that are not .xml (the DANFE's PDF) are skipped: counted, listed on request, no
+// change of the exit status; named directly such a file is still refused. A name that is not UTF-8
+// named on the command line is read. A failed write of the results exits 2 with a message.
+TEST(NfeCommandLine, SkippedFilesRawNamesAndFailedWrites) {
+    NAVIR_REQUIRE_BACKEND(testdb::kSqlite);
+    const QString db = testdb::freshHostDatabase(testdb::kSqlite, true);
+    {
+        auto c = testdb::connect(testdb::kSqlite, db);
+        c->execute(QStringLiteral("INSERT INTO NAVIR_MAT.DEPARA_SITUACAO_TRIBUTARIA (ID_DEPARA_ST, SEQUENCIAL_CATEGORIA_ENTRADA, "
+                                  "CODIGO_ST_DE, CODIGO_ST_PARA) VALUES (70, 1, '20', '20')"), {});
+    }
+    QTemporaryDir dir;
+    copy("nfe310.xml", dir.filePath(QStringLiteral("n310.xml")));  // every code translated by category 1 now
+    write(dir.filePath(QStringLiteral("n310.pdf")), "%PDF-1.4\n");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("sub"))));
+    write(dir.filePath(QStringLiteral("sub/leia-me.txt")), "notas de novembro\n");
+    struct Saida { int code; QList<QJsonObject> lines; QString err; };
+    auto run = [&](const QStringList& args, const QString& stdoutFile = {}) {
+        QProcess p;
+        if (!stdoutFile.isEmpty()) p.setStandardOutputFile(stdoutFile);
+        p.start(QStringLiteral(NAVIR_DBTOOL), QStringList{QStringLiteral("nfe"), db} + args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        Saida s{p.exitCode(), {}, QString::fromUtf8(p.readAllStandardError())};
+        for (const QByteArray& l : p.readAllStandardOutput().split('\n'))
+            if (!l.isEmpty()) s.lines << QJsonDocument::fromJson(l).object();
+        return s;
+    };
+    auto tipos = [](const Saida& s) {
+        QStringList t;
+        for (const QJsonObject& o : s.lines) t << o[QStringLiteral("tipo")].toString();
+        return t;
+    };
+    const QString d = dir.path();
+    struct C { const char* caso; QStringList args; int code; QStringList tipos; };
+    const C cases[] = {
+        {"resumo", {QStringLiteral("1"), d, QStringLiteral("--resumo")}, 0, {QStringLiteral("resumo")}},
+        {"resumo com a lista", {QStringLiteral("1"), d, QStringLiteral("--resumo"), QStringLiteral("--lista-ignorados")}, 0,
+         {QStringLiteral("resumo"), QStringLiteral("ignorado"), QStringLiteral("ignorado")}},
+        {"por item", {QStringLiteral("1"), d}, 0, {QStringLiteral("nfe"), QStringLiteral("item"), QStringLiteral("item")}},
+        // per item, each file in its place: n310.pdf, n310.xml, sub/leia-me.txt
+        {"por item com a lista", {QStringLiteral("1"), d, QStringLiteral("--lista-ignorados")}, 0,
+         {QStringLiteral("ignorado"), QStringLiteral("nfe"), QStringLiteral("item"), QStringLiteral("item"), QStringLiteral("ignorado")}},
+        {"sugestão com a lista", {QStringLiteral("--sugere"), d, QStringLiteral("--lista-ignorados")}, -1,
+         {QStringLiteral("sugestao"), QStringLiteral("ignorado"), QStringLiteral("ignorado")}},
+        {"PDF pelo nome", {QStringLiteral("1"), dir.filePath(QStringLiteral("n310.pdf")), QStringLiteral("--resumo")}, 1,
+         {QStringLiteral("resumo"), QStringLiteral("erro")}},
+    };
+    for (const C& c : cases) {
+        SCOPED_TRACE(c.caso);
+        const Saida s = run(c.args);
+        if (c.code >= 0) {
+            EXPECT_EQ(s.code, c.code) << s.err.toStdString();
+        }
+        EXPECT_EQ(tipos(s), c.tipos);
+        for (const QJsonObject& o : s.lines) {
+            if (o[QStringLiteral("tipo")].toString() == u"ignorado") {
+                EXPECT_TRUE(o[QStringLiteral("arquivo")].toString().endsWith(u".pdf") || o[QStringLiteral("arquivo")].toString().endsWith(u".txt"));
+            } else if (o[QStringLiteral("tipo")].toString() == u"resumo" && c.code == 0) {
+                EXPECT_EQ(o[QStringLiteral("arquivos")].toInt(), 1);
+                EXPECT_EQ(o[QStringLiteral("arquivos_recusados")].toInt(), 0);
+                EXPECT_EQ(o[QStringLiteral("arquivos_ignorados")].toInt(), 2);
+            }
+        }
+    }
+
+    // a name that is not UTF-8, named directly (the bytes through the shell, as a terminal passes them)
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("n310.xml")), QStringLiteral("%1/x.tmp").arg(d)));
+    ASSERT_EQ(std::rename(QFile::encodeName(d + QStringLiteral("/x.tmp")).constData(), (QFile::encodeName(d) + "/nota\xE7\xE3o.xml").constData()), 0);
+    {
+        QProcess p;
+        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" nfe \"$1\" 1 \"$2/$(printf 'nota\\347\\343o.xml')\" --resumo"),
+                                            QStringLiteral(NAVIR_DBTOOL), db, d});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+        const QJsonObject head = QJsonDocument::fromJson(p.readAllStandardOutput().split('\n').front()).object();
+        EXPECT_EQ(head[QStringLiteral("arquivos_lidos")].toInt(), 1);
+        EXPECT_EQ(head[QStringLiteral("arquivos_recusados")].toInt(), 0);
+    }
+
+    // the results to a full device: an error, said in Portuguese, in every mode
+    for (const QStringList& args : {QStringList{QStringLiteral("1"), d, QStringLiteral("--resumo")}, QStringList{QStringLiteral("1"), d},
+                                    QStringList{QStringLiteral("--sugere"), d}}) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const Saida s = run(args, QStringLiteral("/dev/full"));
+        EXPECT_EQ(s.code, 2);
+        EXPECT_TRUE(s.err.contains(QStringLiteral("não foi possível gravar o resultado na saída padrão"))) << s.err.toStdString();
+    }
     testdb::dropHostDatabase(testdb::kSqlite, db);
 }
 

@@ -9,6 +9,7 @@ class MenuItem;
 class PopupMenu;
 class QLabel;
 class QProgressDialog;
+class QSplitter;
 class QTableWidget;
 class TF_Listagem;
 
@@ -76,6 +77,7 @@ public:
     QLabel *Lbl_Categoria = nullptr, *Lbl_Arquivos = nullptr, *Lbl_Traduzidos = nullptr, *Lbl_Cancelado = nullptr, *Lbl_Erro = nullptr;
     QTableWidget* Grd_Codigos = nullptr;
     QTableWidget* Grd_Recusados = nullptr;
+    QSplitter* Splitter_Listas = nullptr;  // between the codes and the refused files
     QProgressDialog* Dlg_Progresso = nullptr;  // while reading
     TF_OcorrenciasNFe* Ocorrencias = nullptr;  // after a double click
     PopupMenu* PopupMenu_Codigos = nullptr;

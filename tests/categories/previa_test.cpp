@@ -98,12 +98,12 @@ TEST_P(PreviaTest, ShowsEachItemsCodesWithTheUntranslatedOnesMarked) {
         EXPECT_EQ(destacada(c.item, c.coluna), c.destaque);
     }
     // the reason of each code is its tool tip and, for the current item, the memo below
-    EXPECT_EQ(celula(1, C::ColCfop)->toolTip(), QStringLiteral("lista CFOP, linha 1: 5102 → 1102"));
+    EXPECT_EQ(celula(1, C::ColCfop)->toolTip(), QStringLiteral("lista CFOP: 5102 → 1102"));
     P->Grd_Itens->setCurrentCell(3, C::ColCfop);
     const QString motivos = P->Memo_Motivos->toPlainText();
     EXPECT_TRUE(motivos.contains(QStringLiteral("Item 4: P0004 - PRODUTO DE TESTE 4"))) << motivos.toStdString();
     EXPECT_TRUE(motivos.contains(QStringLiteral("CFOP 5949: sem tradução nesta categoria"))) << motivos.toStdString();
-    EXPECT_TRUE(motivos.contains(QStringLiteral("CST IPI 99: lista CST IPI, linha 3: 99 → 49"))) << motivos.toStdString();
+    EXPECT_TRUE(motivos.contains(QStringLiteral("CST IPI 99: lista CST IPI: 99 → 49"))) << motivos.toStdString();
 
     EXPECT_EQ(P->Lbl_Traduzidos->text(), QStringLiteral("Itens totalmente traduzidos: 1 de 4"));
     ASSERT_EQ(P->Grd_Verificacoes->rowCount(), 3);
@@ -224,7 +224,7 @@ TEST_P(PreviaTest, AddingATranslationCallsBackAndRefreshes) {
     EXPECT_EQ(chamadas, QStringList{QStringLiteral("CFOP|5949")});
     EXPECT_EQ(celula(4, C::ColCfop)->text(), QStringLiteral("5949 → 1253"));
     EXPECT_FALSE(destacada(4, C::ColCfop));
-    EXPECT_EQ(celula(4, C::ColCfop)->toolTip(), QStringLiteral("lista CFOP, linha 50: 5949 → 1253"));
+    EXPECT_EQ(celula(4, C::ColCfop)->toolTip(), QStringLiteral("lista CFOP: 5949 → 1253"));
     EXPECT_TRUE(P->Grd_Verificacoes->item(2, 3)->text().startsWith(QStringLiteral("confere: ")));
     EXPECT_EQ(P->Grd_Itens->currentRow(), 3);  // the user stays where he was
     EXPECT_FALSE(P->B_AdicionaTraducao->isEnabled());

@@ -176,6 +176,7 @@ TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Grd_Verificacoes->setColumnWidth(0, 140);
     Grd_Verificacoes->setColumnWidth(1, 70);
     Grd_Verificacoes->setColumnWidth(2, 70);
+    cabeTitulos(Grd_Verificacoes);
     Grd_Verificacoes->setFixedHeight(3 * 20 + Grd_Verificacoes->horizontalHeader()->sizeHint().height() + 4);
     cl->addWidget(Grd_Verificacoes);
 
@@ -191,6 +192,7 @@ TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Grd_Itens->verticalHeader()->setDefaultSectionSize(20);
     const int larguras[ColCount] = {40, 210, 95, 100, 65, 70, 85, 215, 200, 100};
     for (int c = 0; c < ColCount; ++c) Grd_Itens->setColumnWidth(c, larguras[c]);
+    cabeTitulos(Grd_Itens);
     Grd_Itens->horizontalHeader()->setStretchLastSection(true);
     cl->addWidget(Grd_Itens, 1);
     connect(Grd_Itens, &QTableWidget::currentCellChanged, this, [this] {
@@ -270,6 +272,14 @@ QString TF_PreviaNFe::textoDoCredito(const nfe::CodeTranslation& c) {
 QString TF_PreviaNFe::textoDosCreditos(const nfe::Preview& p) {
     return tr("Crédito IBS: R$ %1   CBS: R$ %2   ICMS do Simples Nacional: R$ %3")
         .arg(i18n::formatNumber(p.creditoIbs, 2), i18n::formatNumber(p.creditoCbs, 2), i18n::formatNumber(p.creditoIcmsSn, 2));
+}
+
+void TF_PreviaNFe::cabeTitulos(QTableWidget* g) {
+    QHeaderView* h = g->horizontalHeader();
+    const int margem = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 4;
+    for (int c = 0; c < g->columnCount(); ++c)
+        if (const QTableWidgetItem* it = g->horizontalHeaderItem(c))
+            g->setColumnWidth(c, std::max(g->columnWidth(c), h->fontMetrics().horizontalAdvance(it->text()) + margem));
 }
 
 QString TF_PreviaNFe::textoDoCodigo(const nfe::CodeTranslation& c) {

@@ -99,6 +99,7 @@ TF_OcorrenciasNFe::TF_OcorrenciasNFe(QWidget* parent) : QDialog(parent) {
     l->addWidget(Lbl_Codigo);
     Grd_Ocorrencias = grade(this, "Grd_Ocorrencias", {tr("Arquivo"), tr("Item")});
     Grd_Ocorrencias->setColumnWidth(0, 480);
+    TF_PreviaNFe::cabeTitulos(Grd_Ocorrencias);
     cortaNoMeio(Grd_Ocorrencias);
     l->addWidget(Grd_Ocorrencias, 1);
     auto* fecha = new QPushButton(tr("Fechar"), this);
@@ -191,6 +192,7 @@ TF_ResumoNFe::TF_ResumoNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Grd_Codigos = grade(painelCodigos, "Grd_Codigos", {tr("Código"), tr("Lista"), tr("Itens"), tr("Arquivos"), tr("Situação"), tr("Primeiras ocorrências (arquivo: item)")});
     const int larguras[ColCount] = {80, 120, 60, 70, 110, 300};
     for (int c = 0; c < ColCount; ++c) Grd_Codigos->setColumnWidth(c, larguras[c]);
+    TF_PreviaNFe::cabeTitulos(Grd_Codigos);
     Grd_Codigos->setColumnWidth(ColTraduz, std::max(larguras[ColTraduz], Grd_Codigos->fontMetrics().horizontalAdvance(tr("traduzido agora")) + 16));
     pc->addWidget(Grd_Codigos, 1);
     connect(Grd_Codigos, &QTableWidget::currentCellChanged, this, [this] { ModuleApplication::guard(this, [this] { habilita(); }); });
@@ -210,6 +212,7 @@ TF_ResumoNFe::TF_ResumoNFe(QWidget* parent) : TF_Single_Form5(parent) {
     pr->addWidget(t2);
     Grd_Recusados = grade(painelRecusados, "Grd_Recusados", {tr("Arquivo"), tr("Motivo")});
     Grd_Recusados->setColumnWidth(0, 380);
+    TF_PreviaNFe::cabeTitulos(Grd_Recusados);
     cortaNoMeio(Grd_Recusados);
     // a long reason wraps in its row (the rows follow the column's width), and shows whole on hover too
     Grd_Recusados->setWordWrap(true);

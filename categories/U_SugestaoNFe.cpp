@@ -73,6 +73,7 @@ TF_SugestaoNFe::TF_SugestaoNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Grd_Categorias->horizontalHeader()->setStretchLastSection(true);
     const int larguras[ColCount] = {60, 70, 240, 125, 90, 115, 150};
     for (int c = 0; c < ColCount; ++c) Grd_Categorias->setColumnWidth(c, larguras[c]);
+    TF_PreviaNFe::cabeTitulos(Grd_Categorias);
     cl->addWidget(Grd_Categorias, 1);
     connect(Grd_Categorias, &QTableWidget::currentCellChanged, this,
             [this] { ModuleApplication::guard(this, [this] { mostraVerificacoes(); }); });

@@ -232,6 +232,32 @@ TEST_P(PreviaTest, AddingATranslationCallsBackAndRefreshes) {
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+// The freight check says the NF-e's modality in words, the code it has among the category's and
+// the category's own, so that no one reads the category as holding the NF-e's code.
+TEST_P(PreviaTest, TheFreightCheckSaysBothModalitiesPlainly) {
+    struct Caso { const char* tipoFrete; const char* situacao; const char* mensagem; };
+    const Caso casos[] = {
+        {"F", "confere", "A NF-e traz o frete na modalidade 1 (por conta do destinatário, FOB), a da categoria (\"F\")."},
+        {"C", "diverge", "A NF-e traz o frete na modalidade 1 (por conta do destinatário, FOB), que a categoria chama de \"F\"; "
+                         "a categoria espera \"C\", modalidade 0 (por conta do remetente, CIF)."},
+        {"9", "diverge", "A NF-e traz o frete na modalidade 1 (por conta do destinatário, FOB), que a categoria chama de \"F\"; "
+                         "a categoria espera \"9\", modalidade 9 (sem transporte)."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipoFrete);
+        host_->execute(QStringLiteral("UPDATE NAVIR_MAT.CATEGORIA_NOTA_ENTRADA SET TIPO_FRETE = '%1' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1")
+                           .arg(QLatin1String(c.tipoFrete)),
+                       {});
+        if (P) P->Free();
+        abre("nfe400_proc_misto.xml");
+        ASSERT_GE(P->Grd_Verificacoes->rowCount(), 1);
+        EXPECT_EQ(P->Grd_Verificacoes->item(0, 0)->text(), QStringLiteral("Modalidade do frete"));
+        EXPECT_EQ(P->Grd_Verificacoes->item(0, 3)->text(), QString::fromUtf8(c.situacao) + QStringLiteral(": ") + QString::fromUtf8(c.mensagem));
+    }
+    P->Free();
+    P = nullptr;
+}
+
 // The printed preview: the listing frame with the header, the checks, one line per item and the
 // count, the untranslated codes in red; saved as PDF and read back.
 TEST_P(PreviaTest, PrintsThePreviewThroughTheListing) {

@@ -213,6 +213,11 @@ protected:
         clica(F->B_Novo, [&] {
             for (PageControl* pc : E->findChildren<PageControl*>())
                 for (int i = 0; i < pc->count(); ++i) {
+                    // a page inside a page: the pages around it shown first
+                    for (QWidget* w = pc; w && w != E; w = w->parentWidget())
+                        if (auto* fora = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+                            fora && fora->indexOf(w) >= 0)
+                            fora->setCurrentWidget(w);
                     pc->setCurrentIndex(i);
                     QTest::qWait(1);
                     cortados(E, QStringLiteral("editor"), cortados_);

@@ -60,22 +60,10 @@ QString lista(const nfe::CodeSummary& c) { return nfe::summaryLists()[size_t(c.l
 
 QString numero(qint64 n) { return i18n::formatNumber(double(n)); }
 
-// A cell kept to one line where the grid wraps its other columns.
-class UmaLinha : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
-        QStyledItemDelegate::initStyleOption(o, i);
-        o->features &= ~QStyleOptionViewItem::WrapText;
-    }
-};
-
-// A path cut in the middle keeps its file name in view (column 0); the whole path shows on hover.
+// The paths of column 0 on one line, cut in their folders; the whole path shows on hover.
 void cortaNoMeio(QTableWidget* g) {
     g->setTextElideMode(Qt::ElideMiddle);
-    g->setItemDelegateForColumn(0, new UmaLinha(g));
+    g->setItemDelegateForColumn(0, new CaminhoDelegate(g));
 }
 
 // The first occurrences of a code, "arquivo: item; …" (files by name).
@@ -88,6 +76,27 @@ QString primeiras(const nfe::CodeSummary& c, size_t quantas) {
 }
 
 } // namespace
+
+QString CaminhoDelegate::Texto(const QFontMetrics& fm, const QString& caminho, int largura) {
+    if (fm.horizontalAdvance(caminho) <= largura) return caminho;
+    const QString nome = QFileInfo(caminho).fileName();
+    const QString pasta = caminho.left(caminho.size() - nome.size());
+    const int resta = largura - fm.horizontalAdvance(nome);
+    // the folders give way first; a name wider than the cell is cut in its middle too
+    if (nome.isEmpty() || resta < fm.horizontalAdvance(QStringLiteral("…/"))) return fm.elidedText(caminho, Qt::ElideMiddle, largura);
+    return fm.elidedText(pasta, Qt::ElideMiddle, resta) + nome;
+}
+
+void CaminhoDelegate::initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const {
+    QStyledItemDelegate::initStyleOption(o, i);
+    o->features &= ~QStyleOptionViewItem::WrapText;
+    if (o->rect.isValid()) {
+        const QWidget* w = o->widget;
+        const QStyle* st = w ? w->style() : QApplication::style();
+        const int margem = (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1) * 2;
+        o->text = Texto(o->fontMetrics, o->text, o->rect.width() - margem);
+    }
+}
 
 TF_OcorrenciasNFe::TF_OcorrenciasNFe(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("F_OcorrenciasNFe"));

@@ -172,14 +172,17 @@ protected:
         DBSyncImpl(host_.get());
     }
 
-    void mostra(QWidget* w, const QString& nome, Textos& out) {
+    // `doModulo`: a window of the module, whose captions are checked for cuts (Qt's own dialogs are
+    // sized by Qt, the file dialog by the module's file helper)
+    void mostra(QWidget* w, const QString& nome, Textos& out, bool doModulo = true) {
         w->show();
         QTest::qWait(1);
-        cortados(w, nome, cortados_);
+        if (!sufixo_.isEmpty()) foto(w, nome + u'_' + sufixo_);
+        if (doModulo) cortados(w, nome, cortados_);
         for (QTabWidget* t : w->findChildren<QTabWidget*>())
             for (int i = 0; i < t->count(); ++i) {
                 t->setCurrentIndex(i);
-                cortados(w, nome, cortados_);
+                if (doModulo) cortados(w, nome, cortados_);
             }
         coleta(w, nome, out);
         w->hide();
@@ -196,6 +199,7 @@ protected:
         for (QPlainTextEdit* e : w->findChildren<QPlainTextEdit*>()) anota(numeros_, nome + u'/' + e->objectName(), e->toPlainText());
     }
 
+    QString sufixo_;        // of the pictures of the walk under way (none when empty)
     QStringList cortados_;  // captions cut on the last walk
     Textos numeros_;        // texts of the NF-e windows on the last walk
 
@@ -203,6 +207,7 @@ protected:
         numeros_.clear();
         Textos out;
         cortados_.clear();
+        sufixo_ = fotoSufixo;
         abreLista();
         F->resize(1240, 420);
         if (!fotoSufixo.isEmpty()) foto(F, QStringLiteral("lista_") + fotoSufixo);
@@ -221,6 +226,8 @@ protected:
                     pc->setCurrentIndex(i);
                     QTest::qWait(1);
                     cortados(E, QStringLiteral("editor"), cortados_);
+                    if (!fotoSufixo.isEmpty() && pc->widget(i)->objectName() == QLatin1String("Tab_EFD"))
+                        foto(E, QStringLiteral("editor_efd_") + fotoSufixo);
                     if (!fotoSufixo.isEmpty() && pc == E->PageControl1 && i == 0)
                         foto(E, QStringLiteral("editor_") + fotoSufixo);
                 }
@@ -286,9 +293,9 @@ protected:
         QFileDialog arquivo(nullptr, QStringLiteral("XML"));
         arquivo.setOption(QFileDialog::DontUseNativeDialog, true);
         for (QComboBox* c : arquivo.findChildren<QComboBox*>()) c->setProperty("navirData", true);  // folders and filters
-        mostra(&arquivo, QStringLiteral("arquivo"), out);
+        mostra(&arquivo, QStringLiteral("arquivo"), out, false);
         QPrintPreviewDialog previaImpressao;
-        mostra(&previaImpressao, QStringLiteral("previaImpressao"), out);
+        mostra(&previaImpressao, QStringLiteral("previaImpressao"), out, false);
         F->Free();
         F = nullptr;
         E = nullptr;
@@ -364,19 +371,22 @@ TEST_P(IdiomaTest, DatesAndNumbersFollowTheLanguage) {
 TEST_P(IdiomaTest, NumbersAndCaptionsFollowTheLanguage) {
     static const QRegularExpression virgula(QStringLiteral("(?<![\\d.,])\\d+,\\d{1,2}(?!\\d)"));
     static const QRegularExpression ponto(QStringLiteral("(?<![\\d.,])\\d+\\.\\d{1,2}(?!\\d)"));
+    // the NF-e's layout versions are names, written as the XML writes them
+    static const QSet<QString> kVersoes = {QStringLiteral("2.00"), QStringLiteral("3.10"), QStringLiteral("4.00")};
     static const QRegularExpression percentual(QStringLiteral("\\d+([.,])\\d%"));
     struct Caso { int idioma; const char* nome; QChar decimal; const char* grandes; };
     for (const Caso c : {Caso{1, "pt", u',', "36.000 item(ns) em 1.234 arquivo(s)"}, Caso{2, "es", u',', "36.000"},
                          Caso{3, "en", u'.', "36,000 item(s) in 1,234 file(s)"}}) {
         SCOPED_TRACE(c.nome);
         idioma(c.idioma);
-        percorre();
+        percorre(QString::fromLatin1(c.nome));
         EXPECT_TRUE(cortados_.isEmpty()) << cortados_.size() << " captions cut:\n" << cortados_.join(u'\n').toStdString();
         ASSERT_GT(numeros_.size(), 50);
         QStringList errados;
         int percentuais = 0;
         for (auto it = numeros_.cbegin(); it != numeros_.cend(); ++it) {
-            if ((c.decimal == u'.' ? virgula : ponto).match(it.value()).hasMatch()) errados << it.key() + QStringLiteral(": ") + it.value();
+            for (auto m = (c.decimal == u'.' ? virgula : ponto).globalMatch(it.value()); m.hasNext();)
+                if (!kVersoes.contains(m.next().captured())) errados << it.key() + QStringLiteral(": ") + it.value();
             for (auto m = percentual.globalMatch(it.value()); m.hasNext(); ++percentuais)
                 if (m.next().captured(1) != c.decimal) errados << it.key() + QStringLiteral(": ") + it.value();
         }

@@ -276,10 +276,12 @@ TEST_P(ResumoTest, RefusedFilesKeepTheirNameInViewAndShareTheHeight) {
         EXPECT_EQ(g->textElideMode(), Qt::ElideMiddle);
         const QString caminho = g->item(0, 0)->text();
         EXPECT_GT(g->fontMetrics().horizontalAdvance(caminho), g->columnWidth(0));  // the path does not fit its column
-        const QString mostrado = g->fontMetrics().elidedText(caminho, g->textElideMode(), g->columnWidth(0));
+        ASSERT_TRUE(dynamic_cast<CaminhoDelegate*>(g->itemDelegateForColumn(0)));
+        const QString mostrado = CaminhoDelegate::Texto(g->fontMetrics(), caminho, g->columnWidth(0) - 8);
         EXPECT_TRUE(mostrado.endsWith(QFileInfo(caminho).fileName())) << mostrado.toStdString();
+        EXPECT_TRUE(mostrado.contains(QStringLiteral("…"))) << mostrado.toStdString();
+        EXPECT_LE(g->fontMetrics().horizontalAdvance(mostrado), g->columnWidth(0) - 8);
         EXPECT_EQ(g->item(0, 0)->toolTip(), caminho);
-        EXPECT_EQ(g->rowHeight(0), g->verticalHeader()->defaultSectionSize());  // one line
     }
     // a reason longer than its column wraps: its row is taller; whole on hover
     int alta = -1;

@@ -1,5 +1,6 @@
 #include "U_PreviaNFe.h"
 #include "framework/U_Listagem.h"
+#include "i18n/Language.h"
 #include "ui/FileDialogs.h"
 #include "ui/MenuItem.h"
 #include "ui/ModuleApplication.h"
@@ -7,7 +8,6 @@
 #include "ui/SpeedButton.h"
 #include "ui/ToolBarPanel.h"
 #include <QApplication>
-#include <QLocale>
 #include <algorithm>
 #include <QDateTime>
 #include <QFileInfo>
@@ -73,10 +73,10 @@ QString numeroSerie(const nfe::Invoice& n) {
 QString emissao(const QString& dhEmi) {
     if (dhEmi.size() == 10) {
         const QDate d = QDate::fromString(dhEmi, Qt::ISODate);
-        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : dhEmi;
+        return d.isValid() ? d.toString(i18n::shortDateFormat()) : dhEmi;
     }
     const QDateTime dt = QDateTime::fromString(dhEmi, Qt::ISODate);
-    return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : dhEmi;
+    return dt.isValid() ? dt.toString(i18n::shortDateFormat() + QStringLiteral(" HH:mm:ss")) : dhEmi;
 }
 
 QString categoriaTexto(const nfe::Preview& p) {
@@ -84,7 +84,8 @@ QString categoriaTexto(const nfe::Preview& p) {
 }
 
 QString contagem(const nfe::Preview& p) {
-    return Navir::tr("Itens totalmente traduzidos: %1 de %2").arg(p.fullyTranslatedCount()).arg(p.items.size());
+    return Navir::tr("Itens totalmente traduzidos: %1 de %2")
+        .arg(i18n::formatNumber(double(p.fullyTranslatedCount())), i18n::formatNumber(double(p.items.size())));
 }
 
 QString kLegenda() { return Navir::tr("* sem tradução nesta categoria: o código fica como veio"); }
@@ -175,6 +176,7 @@ TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Grd_Verificacoes->setColumnWidth(0, 140);
     Grd_Verificacoes->setColumnWidth(1, 70);
     Grd_Verificacoes->setColumnWidth(2, 70);
+    cabeTitulos(Grd_Verificacoes);
     Grd_Verificacoes->setFixedHeight(3 * 20 + Grd_Verificacoes->horizontalHeader()->sizeHint().height() + 4);
     cl->addWidget(Grd_Verificacoes);
 
@@ -190,6 +192,7 @@ TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Grd_Itens->verticalHeader()->setDefaultSectionSize(20);
     const int larguras[ColCount] = {40, 210, 95, 100, 65, 70, 85, 215, 200, 100};
     for (int c = 0; c < ColCount; ++c) Grd_Itens->setColumnWidth(c, larguras[c]);
+    cabeTitulos(Grd_Itens);
     Grd_Itens->horizontalHeader()->setStretchLastSection(true);
     cl->addWidget(Grd_Itens, 1);
     connect(Grd_Itens, &QTableWidget::currentCellChanged, this, [this] {
@@ -261,16 +264,22 @@ QString TF_PreviaNFe::codigoDeParaAdicionar(const nfe::CodeTranslation& c) {
 
 QString TF_PreviaNFe::textoDoCredito(const nfe::CodeTranslation& c) {
     if (c.kind != CodeKind::IbsCbs || c.credito.isEmpty()) return QStringLiteral("-");
-    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     if (c.credito == u"N") return tr("sem crédito");
     const QString decisao = c.credito == u"S" ? tr("destacado") : tr("presumido");
-    return tr("%1: IBS %2 · CBS %3").arg(decisao, br.toString(c.creditoIbs, 'f', 2), br.toString(c.creditoCbs, 'f', 2));
+    return tr("%1: IBS %2 · CBS %3").arg(decisao, i18n::formatNumber(c.creditoIbs, 2), i18n::formatNumber(c.creditoCbs, 2));
 }
 
 QString TF_PreviaNFe::textoDosCreditos(const nfe::Preview& p) {
-    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     return tr("Crédito IBS: R$ %1   CBS: R$ %2   ICMS do Simples Nacional: R$ %3")
-        .arg(br.toString(p.creditoIbs, 'f', 2), br.toString(p.creditoCbs, 'f', 2), br.toString(p.creditoIcmsSn, 'f', 2));
+        .arg(i18n::formatNumber(p.creditoIbs, 2), i18n::formatNumber(p.creditoCbs, 2), i18n::formatNumber(p.creditoIcmsSn, 2));
+}
+
+void TF_PreviaNFe::cabeTitulos(QTableWidget* g) {
+    QHeaderView* h = g->horizontalHeader();
+    const int margem = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 4;
+    for (int c = 0; c < g->columnCount(); ++c)
+        if (const QTableWidgetItem* it = g->horizontalHeaderItem(c))
+            g->setColumnWidth(c, std::max(g->columnWidth(c), h->fontMetrics().horizontalAdvance(it->text()) + margem));
 }
 
 QString TF_PreviaNFe::textoDoCodigo(const nfe::CodeTranslation& c) {

@@ -64,6 +64,8 @@ public:
     // An item's IBS/CBS credit ("destacado: IBS 0,10 · CBS 0,90"), and the invoice's credits.
     static QString textoDoCredito(const nfe::CodeTranslation& c);
     static QString textoDosCreditos(const nfe::Preview& p);
+    // Widens each column of a grid to its title in the language the window opened in.
+    static void cabeTitulos(QTableWidget* grade);
 
     // The printed preview (the listing frame); the caller deletes it.
     TF_Listagem* CriaRelatorio() const;

@@ -1,6 +1,7 @@
 #include "U_ResumoNFe.h"
 #include "U_PreviaNFe.h"
 #include "framework/U_Listagem.h"
+#include "i18n/Language.h"
 #include "ui/FileDialogs.h"
 #include "ui/MenuItem.h"
 #include "ui/ModuleApplication.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -55,9 +58,45 @@ QTableWidget* grade(QWidget* parent, const char* name, const QStringList& titulo
 
 QString lista(const nfe::CodeSummary& c) { return nfe::summaryLists()[size_t(c.list)].name; }
 
-QString percentual(double share) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(share * 100.0, 'f', 1) + u'%'; }
+QString numero(qint64 n) { return i18n::formatNumber(double(n)); }
+
+// The paths of column 0 on one line, cut in their folders; the whole path shows on hover.
+void cortaNoMeio(QTableWidget* g) {
+    g->setTextElideMode(Qt::ElideMiddle);
+    g->setItemDelegateForColumn(0, new CaminhoDelegate(g));
+}
+
+// The first occurrences of a code, "arquivo: item; …" (files by name).
+QString primeiras(const nfe::CodeSummary& c, size_t quantas) {
+    QStringList exemplos;
+    for (size_t e = 0; e < std::min(quantas, c.examples.size()); ++e)
+        exemplos << QFileInfo(c.examples[e].file).fileName() + QStringLiteral(": ") + QString::number(c.examples[e].nItem);
+    if (c.items > int(exemplos.size())) exemplos << QStringLiteral("…");
+    return exemplos.join(QStringLiteral("; "));
+}
 
 } // namespace
+
+QString CaminhoDelegate::Texto(const QFontMetrics& fm, const QString& caminho, int largura) {
+    if (fm.horizontalAdvance(caminho) <= largura) return caminho;
+    const QString nome = QFileInfo(caminho).fileName();
+    const QString pasta = caminho.left(caminho.size() - nome.size());
+    const int resta = largura - fm.horizontalAdvance(nome);
+    // the folders give way first; a name wider than the cell is cut in its middle too
+    if (nome.isEmpty() || resta < fm.horizontalAdvance(QStringLiteral("…/"))) return fm.elidedText(caminho, Qt::ElideMiddle, largura);
+    return fm.elidedText(pasta, Qt::ElideMiddle, resta) + nome;
+}
+
+void CaminhoDelegate::initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const {
+    QStyledItemDelegate::initStyleOption(o, i);
+    o->features &= ~QStyleOptionViewItem::WrapText;
+    if (o->rect.isValid()) {
+        const QWidget* w = o->widget;
+        const QStyle* st = w ? w->style() : QApplication::style();
+        const int margem = (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1) * 2;
+        o->text = Texto(o->fontMetrics, o->text, o->rect.width() - margem);
+    }
+}
 
 TF_OcorrenciasNFe::TF_OcorrenciasNFe(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("F_OcorrenciasNFe"));
@@ -69,6 +108,8 @@ TF_OcorrenciasNFe::TF_OcorrenciasNFe(QWidget* parent) : QDialog(parent) {
     l->addWidget(Lbl_Codigo);
     Grd_Ocorrencias = grade(this, "Grd_Ocorrencias", {tr("Arquivo"), tr("Item")});
     Grd_Ocorrencias->setColumnWidth(0, 480);
+    TF_PreviaNFe::cabeTitulos(Grd_Ocorrencias);
+    cortaNoMeio(Grd_Ocorrencias);
     l->addWidget(Grd_Ocorrencias, 1);
     auto* fecha = new QPushButton(tr("Fechar"), this);
     fecha->setObjectName(QStringLiteral("B_Fechar"));
@@ -78,8 +119,8 @@ TF_OcorrenciasNFe::TF_OcorrenciasNFe(QWidget* parent) : QDialog(parent) {
 
 void TF_OcorrenciasNFe::Mostra(const QString& lista, const nfe::CodeSummary& c) {
     setWindowTitle(tr("Código %1 (%2)").arg(c.code, lista));
-    QString texto = tr("%1 %2 sem tradução: %3 item(ns) em %4 arquivo(s).").arg(lista, c.code).arg(c.items).arg(c.files);
-    if (int(c.examples.size()) < c.items) texto += u' ' + tr("Mostrando as primeiras %1 ocorrências.").arg(c.examples.size());
+    QString texto = tr("%1 %2 sem tradução: %3 item(ns) em %4 arquivo(s).").arg(lista, c.code, numero(c.items), numero(c.files));
+    if (int(c.examples.size()) < c.items) texto += u' ' + tr("Mostrando as primeiras %1 ocorrências.").arg(numero(qint64(c.examples.size())));
     Lbl_Codigo->setText(texto);
     Grd_Ocorrencias->setRowCount(int(c.examples.size()));
     for (int r = 0; r < int(c.examples.size()); ++r) {
@@ -148,13 +189,24 @@ TF_ResumoNFe::TF_ResumoNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Lbl_Cancelado->hide();
     cl->addWidget(Lbl_Cancelado);
 
-    auto* t1 = new QLabel(tr("Códigos sem tradução nesta categoria (duplo clique: arquivos e itens)"), corpo);
+    // the codes above, the refused files below: the user moves the border between them
+    Splitter_Listas = new QSplitter(Qt::Vertical, corpo);
+    Splitter_Listas->setObjectName(QStringLiteral("Splitter_Listas"));
+    Splitter_Listas->setChildrenCollapsible(false);
+    cl->addWidget(Splitter_Listas, 1);
+    auto* painelCodigos = new QWidget(Splitter_Listas);
+    painelCodigos->setObjectName(QStringLiteral("Pnl_Codigos"));
+    auto* pc = new QVBoxLayout(painelCodigos);
+    pc->setContentsMargins(0, 0, 0, 0);
+    auto* t1 = new QLabel(tr("Códigos sem tradução nesta categoria (duplo clique: arquivos e itens)"), painelCodigos);
     t1->setObjectName(QStringLiteral("Lbl_Codigos"));
-    cl->addWidget(t1);
-    Grd_Codigos = grade(corpo, "Grd_Codigos", {tr("Código"), tr("Lista"), tr("Itens"), tr("Arquivos"), tr("Situação"), tr("Primeiras ocorrências (arquivo: item)")});
+    pc->addWidget(t1);
+    Grd_Codigos = grade(painelCodigos, "Grd_Codigos", {tr("Código"), tr("Lista"), tr("Itens"), tr("Arquivos"), tr("Situação"), tr("Primeiras ocorrências (arquivo: item)")});
     const int larguras[ColCount] = {80, 120, 60, 70, 110, 300};
     for (int c = 0; c < ColCount; ++c) Grd_Codigos->setColumnWidth(c, larguras[c]);
-    cl->addWidget(Grd_Codigos, 3);
+    TF_PreviaNFe::cabeTitulos(Grd_Codigos);
+    Grd_Codigos->setColumnWidth(ColTraduz, std::max(larguras[ColTraduz], Grd_Codigos->fontMetrics().horizontalAdvance(tr("traduzido agora")) + 16));
+    pc->addWidget(Grd_Codigos, 1);
     connect(Grd_Codigos, &QTableWidget::currentCellChanged, this, [this] { ModuleApplication::guard(this, [this] { habilita(); }); });
     connect(Grd_Codigos, &QTableWidget::cellDoubleClicked, this,
             [this](int linha) { ModuleApplication::guard(this, [this, linha] { MostraOcorrencias(linha); }); });
@@ -163,12 +215,23 @@ TF_ResumoNFe::TF_ResumoNFe(QWidget* parent) : TF_Single_Form5(parent) {
     AdicionaTraducao1 = PopupMenu_Codigos->addItem(QStringLiteral("AdicionaTraducao1"), tr("&Adicionar tradução deste código"),
                                                    QKeySequence(Qt::Key_Insert), [this] { B_AdicionaTraducao->Click(); });
 
-    auto* t2 = new QLabel(tr("Arquivos recusados"), corpo);
+    auto* painelRecusados = new QWidget(Splitter_Listas);
+    painelRecusados->setObjectName(QStringLiteral("Pnl_Recusados"));
+    auto* pr = new QVBoxLayout(painelRecusados);
+    pr->setContentsMargins(0, 0, 0, 0);
+    auto* t2 = new QLabel(tr("Arquivos recusados"), painelRecusados);
     t2->setObjectName(QStringLiteral("Lbl_Recusados"));
-    cl->addWidget(t2);
-    Grd_Recusados = grade(corpo, "Grd_Recusados", {tr("Arquivo"), tr("Motivo")});
-    Grd_Recusados->setColumnWidth(0, 300);
-    cl->addWidget(Grd_Recusados, 1);
+    pr->addWidget(t2);
+    Grd_Recusados = grade(painelRecusados, "Grd_Recusados", {tr("Arquivo"), tr("Motivo")});
+    Grd_Recusados->setColumnWidth(0, 380);
+    TF_PreviaNFe::cabeTitulos(Grd_Recusados);
+    cortaNoMeio(Grd_Recusados);
+    // a long reason wraps in its row (the rows follow the column's width), and shows whole on hover too
+    Grd_Recusados->setWordWrap(true);
+    connect(Grd_Recusados->horizontalHeader(), &QHeaderView::sectionResized, Grd_Recusados, [g = Grd_Recusados] { g->resizeRowsToContents(); });
+    pr->addWidget(Grd_Recusados, 1);
+    Splitter_Listas->setStretchFactor(0, 3);
+    Splitter_Listas->setStretchFactor(1, 2);
     habilita();
 }
 
@@ -243,7 +306,7 @@ void TF_ResumoNFe::Abre(double categoria, const QStringList& caminhos) {
     o.examples = OcorrenciasPorCodigo;
     o.control.cancel = &cancela;
     o.control.progress = [&](int feitos, int total) {
-        barra.setLabelText(tr("Lendo os arquivos de NF-e... %1 de %2").arg(feitos).arg(total));
+        barra.setLabelText(tr("Lendo os arquivos de NF-e... %1 de %2").arg(numero(feitos), numero(total)));
         barra.setValue(feitos);
         emit this->progresso(feitos, total);
         QCoreApplication::processEvents();
@@ -274,33 +337,32 @@ void TF_ResumoNFe::mostra() {
     Lbl_Erro->setVisible(erro);
     Lbl_Categoria->setText(erro ? QString::number(categoria_, 'f', 0)
                                 : QString::number(s.categoria, 'f', 0) + QStringLiteral(" - ") + s.descricaoCategoria);
-    Lbl_Arquivos->setText(erro ? QString() : tr("%1 lido(s), %2 recusado(s), de %3").arg(s.filesRead).arg(s.refused.size()).arg(s.files));
+    Lbl_Arquivos->setText(erro ? QString()
+                               : tr("%1 lido(s), %2 recusado(s), de %3").arg(numero(s.filesRead), numero(qint64(s.refused.size())), numero(s.files)));
     // a folder's PDFs and other files are no fault: counted, named on hover
-    Lbl_Ignorados->setText(erro ? QString() : tr("%1 arquivo(s) da pasta sem a extensão .xml (como o PDF da DANFE), não lidos").arg(s.skipped));
+    Lbl_Ignorados->setText(erro ? QString() : tr("%1 arquivo(s) da pasta sem a extensão .xml (como o PDF da DANFE), não lidos").arg(numero(s.skipped)));
     QStringList ignorados = s.skippedFiles.mid(0, 30);
     if (s.skippedFiles.size() > ignorados.size()) ignorados << QStringLiteral("…");
-    Lbl_Ignorados->setToolTip(ignorados.join(u'\n'));
+    Lbl_Ignorados->setToolTip(ignorados.join(u'
+'));
     Lbl_Traduzidos->setText(erro ? QString()
-                                 : tr("Itens totalmente traduzidos: %1 de %2 (%3)").arg(s.itemsTranslated).arg(s.items).arg(percentual(s.translatedShare())));
-    Lbl_Cancelado->setText(tr("Leitura cancelada: o resumo mostra os %1 arquivo(s) lidos antes do cancelamento, de %2.").arg(s.filesDone).arg(s.files));
+                                 : tr("Itens totalmente traduzidos: %1 de %2 (%3)")
+                                       .arg(numero(s.itemsTranslated), numero(s.items), i18n::formatPercent(s.translatedShare())));
+    Lbl_Cancelado->setText(tr("Leitura cancelada: o resumo mostra os %1 arquivo(s) lidos antes do cancelamento, de %2.").arg(numero(s.filesDone), numero(s.files)));
     Lbl_Cancelado->setVisible(s.cancelled);
 
     const QSignalBlocker bloqueio(Grd_Codigos);
     Grd_Codigos->setRowCount(int(s.codes.size()));
     for (int r = 0; r < int(s.codes.size()); ++r) {
         const nfe::CodeSummary& c = s.codes[size_t(r)];
-        const QString textos[] = {c.code, lista(c), QString::number(c.items), QString::number(c.files)};
+        const QString textos[] = {c.code, lista(c), numero(c.items), numero(c.files)};
         for (int col = 0; col < ColTraduz; ++col) {
             auto* it = new QTableWidgetItem(textos[col]);
             if (col == ColItens || col == ColArquivos) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (!c.translatedNow) it->setForeground(kTextoSemTraducao);
             Grd_Codigos->setItem(r, col, it);
         }
-        QStringList exemplos;
-        for (size_t e = 0; e < std::min<size_t>(3, c.examples.size()); ++e)
-            exemplos << QFileInfo(c.examples[e].file).fileName() + QStringLiteral(": ") + QString::number(c.examples[e].nItem);
-        if (c.items > int(exemplos.size())) exemplos << QStringLiteral("…");
-        auto* ex = new QTableWidgetItem(exemplos.join(QStringLiteral("; ")));
+        auto* ex = new QTableWidgetItem(primeiras(c, 3));
         ex->setToolTip(tr("Duplo clique: todos os arquivos e itens mostrados"));
         Grd_Codigos->setItem(r, ColExemplos, ex);
         Grd_Codigos->removeCellWidget(r, ColTraduz);
@@ -330,6 +392,7 @@ void TF_ResumoNFe::mostra() {
         m->setToolTip(f.reason);
         Grd_Recusados->setItem(r, 1, m);
     }
+    Grd_Recusados->resizeRowsToContents();
     habilita();
 }
 
@@ -390,13 +453,15 @@ TF_Listagem* TF_ResumoNFe::CriaRelatorio() const {
     titulo->setHeight(topo + 6);
 
     // the codes, then the refused files, as rows of one listing
-    struct Linha { QString codigo, lista, itens, arquivos, situacao; };
+    // under each code its first occurrences, under each refused file its whole path
+    struct Linha { QString codigo, lista, itens, arquivos, situacao, detalhe; };
     auto dados = std::make_shared<std::vector<Linha>>();
     for (const nfe::CodeSummary& c : s.codes)
-        dados->push_back({c.code, lista(c), QString::number(c.items), QString::number(c.files),
-                          c.invalid ? tr("não numérico") : c.translatedNow ? tr("traduzido agora") : tr("sem tradução")});
+        dados->push_back({c.code, lista(c), numero(c.items), numero(c.files),
+                          c.invalid ? tr("não numérico") : c.translatedNow ? tr("traduzido agora") : tr("sem tradução"),
+                          tr("Primeiras ocorrências (arquivo: item): ") + primeiras(c, 5)});
     for (const nfe::RefusedFile& f : s.refused)
-        dados->push_back({QFileInfo(f.file).fileName(), tr("arquivo recusado"), QString(), QString(), f.reason});
+        dados->push_back({QFileInfo(f.file).fileName(), tr("arquivo recusado"), QString(), QString(), f.reason, f.file});
     const char* const campos[] = {"CODIGO", "LISTA", "ITENS", "ARQUIVOS", "SITUACAO"};
     const QString titulos[] = {tr("Código"), tr("Lista"), tr("Itens"), tr("Arquivos"), tr("Situação")};
     const int larguras[] = {150, 120, 50, 60, 380};
@@ -414,6 +479,13 @@ TF_Listagem* TF_ResumoNFe::CriaRelatorio() const {
     bandas.alturaDado = 14;
     bandas.rodape = {rel->QRLabel5, rel->QRSysData1, rel->QRLabel6, rel->QRSysData2};
     MontaColunasListagem(*rel, bandas, colunas);
+    auto* detalhe = rel->DetailBand1->addDataText(QStringLiteral("QRDBTextDetalhe"), QStringLiteral("DETALHE"));
+    detalhe->setGeometry(20, rel->DetailBand1->height(), largura - 22, 13);
+    detalhe->setAutoSize(false);
+    QFont menor = rel->DetailBand1->font();
+    menor.setPointSizeF(menor.pointSizeF() - 1);
+    detalhe->setFont(menor);
+    rel->DetailBand1->setHeight(rel->DetailBand1->height() + 15);
     rel->setDataSource([dados] { return int(dados->size()); },
                        [dados](int row, const QString& campo) -> QString {
                            const Linha& l = (*dados)[size_t(row)];
@@ -421,6 +493,7 @@ TF_Listagem* TF_ResumoNFe::CriaRelatorio() const {
                            if (campo == u"LISTA") return l.lista;
                            if (campo == u"ITENS") return l.itens;
                            if (campo == u"ARQUIVOS") return l.arquivos;
+                           if (campo == u"DETALHE") return l.detalhe;
                            return l.situacao;
                        });
     return rel.release();

@@ -2,6 +2,7 @@
 #include "framework/C_Form5.h"
 #include "nfe/Summary.h"
 #include <QDialog>
+#include <QStyledItemDelegate>
 #include <atomic>
 #include <functional>
 
@@ -9,8 +10,21 @@ class MenuItem;
 class PopupMenu;
 class QLabel;
 class QProgressDialog;
+class QSplitter;
 class QTableWidget;
 class TF_Listagem;
+
+// A cell holding a file's path on one line: where it does not fit, the folders are cut in their
+// middle and the file name stays whole.
+class CaminhoDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    // The path as shown in `largura` pixels.
+    static QString Texto(const QFontMetrics& fm, const QString& caminho, int largura);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override;
+};
 
 // The occurrences of one untranslated code: the files and items where it was found.
 class TF_OcorrenciasNFe : public QDialog {
@@ -76,6 +90,7 @@ public:
     QLabel *Lbl_Categoria = nullptr, *Lbl_Arquivos = nullptr, *Lbl_Ignorados = nullptr, *Lbl_Traduzidos = nullptr, *Lbl_Cancelado = nullptr, *Lbl_Erro = nullptr;
     QTableWidget* Grd_Codigos = nullptr;
     QTableWidget* Grd_Recusados = nullptr;
+    QSplitter* Splitter_Listas = nullptr;  // between the codes and the refused files
     QProgressDialog* Dlg_Progresso = nullptr;  // while reading
     TF_OcorrenciasNFe* Ocorrencias = nullptr;  // after a double click
     PopupMenu* PopupMenu_Codigos = nullptr;

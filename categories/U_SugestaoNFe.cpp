@@ -1,5 +1,6 @@
 #include "U_SugestaoNFe.h"
 #include "U_PreviaNFe.h"
+#include "i18n/Language.h"
 #include "ui/ModuleApplication.h"
 #include <QFileInfo>
 #include <QGridLayout>
@@ -23,7 +24,9 @@ QLabel* valor(QWidget* parent, const char* name) {
     return l;
 }
 
-QString percentual(double share) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(share * 100.0, 'f', 1) + u'%'; }
+QString percentual(double share) { return i18n::formatPercent(share); }
+QString numero(qint64 n) { return i18n::formatNumber(double(n)); }
+QString deTotal(qint64 parte, qint64 total) { return TF_SugestaoNFe::tr("%1 de %2").arg(numero(parte), numero(total)); }
 
 } // namespace
 
@@ -70,6 +73,7 @@ TF_SugestaoNFe::TF_SugestaoNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Grd_Categorias->horizontalHeader()->setStretchLastSection(true);
     const int larguras[ColCount] = {60, 70, 240, 125, 90, 115, 150};
     for (int c = 0; c < ColCount; ++c) Grd_Categorias->setColumnWidth(c, larguras[c]);
+    TF_PreviaNFe::cabeTitulos(Grd_Categorias);
     cl->addWidget(Grd_Categorias, 1);
     connect(Grd_Categorias, &QTableWidget::currentCellChanged, this,
             [this] { ModuleApplication::guard(this, [this] { mostraVerificacoes(); }); });
@@ -134,10 +138,10 @@ void TF_SugestaoNFe::mostra() {
         const QString textos[ColCount] = {QString::number(r + 1),
                                           QString::number(c.categoria, 'f', 0),
                                           c.descricao,
-                                          tr("%1 de %2").arg(c.codesTranslated).arg(c.codes),
+                                          deTotal(c.codesTranslated, c.codes),
                                           percentual(c.share()),
-                                          tr("%1 de %2").arg(c.itemsTranslated).arg(c.items),
-                                          tr("%1 de %2").arg(c.checksPassed).arg(c.checks.size())};
+                                          deTotal(c.itemsTranslated, c.items),
+                                          deTotal(c.checksPassed, qint64(c.checks.size()))};
         for (int col = 0; col < ColCount; ++col) {
             auto* it = new QTableWidgetItem(textos[col]);
             if (col != ColDescricao) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -161,10 +165,8 @@ void TF_SugestaoNFe::mostraVerificacoes() {
     }
     const nfe::CategoryScore& c = sugestao_.ranking[size_t(r)];
     QStringList linhas{tr("Categoria %1 - %2: traduz %3 de %4 códigos da NF-e (%5).")
-                           .arg(QString::number(c.categoria, 'f', 0), c.descricao)
-                           .arg(c.codesTranslated)
-                           .arg(c.codes)
-                           .arg(percentual(c.share()))};
+                           .arg(QString::number(c.categoria, 'f', 0), c.descricao, numero(c.codesTranslated), numero(c.codes),
+                                percentual(c.share()))};
     for (const nfe::HeaderCheck& h : c.checks) {
         const QString situacao = h.status == nfe::CheckStatus::Ok          ? tr("confere")
                                  : h.status == nfe::CheckStatus::Divergent ? tr("diverge")

@@ -56,28 +56,43 @@ void MontaColunasListagem(report::Report& rel, const BandasListagem& bandas, con
 {
     QFont negrito = bandas.cabecalho->font();
     negrito.setBold(true);
+    // Columns go left to right; what does not fit beside them even on a landscape page goes on
+    // a line of its own below, titles and data alike, so that every column prints.
+    const double alturaCabecalho = bandas.cabecalho->height();
+    const double alturaDetalhe = bandas.detalhe->height();
+    int linha = 0;
+    double left = proximaPosicao(bandas.cabecalho);
     for (const ColunaListagem& c : colunas) {
-        const double left = proximaPosicao(bandas.cabecalho);
         auto* titulo = bandas.cabecalho->addLabel(QStringLiteral("QRLabelColuna%1").arg(c.indice), c.titulo);
-        titulo->setGeometry(left, bandas.topoTitulo, c.largura, bandas.alturaTitulo);
         titulo->setAutoSize(false);
         titulo->setFont(negrito);
         titulo->setAlignment(horizontal(c.alinhamentoTitulo));
-
         auto* dado = bandas.detalhe->addDataText(QStringLiteral("QRDBTextColuna%1").arg(c.indice), c.campo);
-        dado->setGeometry(titulo->left(), bandas.topoDado, titulo->width(), bandas.alturaDado);
         dado->setAutoSize(false);
         dado->setAlignment(horizontal(c.alinhamentoDado));
-
+        const auto coloca = [&] {
+            titulo->setGeometry(left, bandas.topoTitulo + linha * alturaCabecalho, c.largura, bandas.alturaTitulo);
+            dado->setGeometry(left, bandas.topoDado + linha * alturaDetalhe, c.largura, bandas.alturaDado);
+        };
+        coloca();
         if (passaDaBanda(dado, bandas.detalhe) && rel.orientation() == QPageLayout::Portrait) {
             rel.setOrientation(QPageLayout::Landscape);
             for (report::Element* e : bandas.rodape)
                 e->setLeft(e->left() + kDeslocamentoRodape);
         }
-        if (passaDaBanda(dado, bandas.detalhe)) {
-            delete titulo;
-            delete dado;
+        if (passaDaBanda(dado, bandas.detalhe) && left > kPrimeiraColuna) {
+            ++linha;
+            left = kPrimeiraColuna;
+            coloca();
+            bandas.cabecalho->setHeight(alturaCabecalho * (linha + 1));
+            bandas.detalhe->setHeight(alturaDetalhe * (linha + 1));
         }
+        // a column wider than the whole page prints as wide as the page
+        if (passaDaBanda(dado, bandas.detalhe)) {
+            titulo->setWidth(bandas.detalhe->width() - left);
+            dado->setWidth(bandas.detalhe->width() - left);
+        }
+        left = dado->right() + kEspaco;
     }
 }
 

@@ -27,7 +27,8 @@ struct BandasListagem {
 
 // Adds one title label and one data text per column, left to right, 10 pixels apart from 1 on.
 // The first column that does not fit the portrait width turns the page to landscape (moving the
-// footer items 328 to the right); a column that does not fit the landscape width is left out.
+// footer items 328 to the right); a column that does not fit beside the others on the landscape
+// width starts a second line (a third...) of titles and of data, each band as many lines high.
 // The label of column i is "QRLabelColuna<i>", its data text "QRDBTextColuna<i>".
 void MontaColunasListagem(report::Report& rel, const BandasListagem& bandas, const QList<ColunaListagem>& colunas);
 

@@ -8,6 +8,7 @@
 #include "nfe/Suggestion.h"
 #include "nfe/Translation.h"
 #include <QCoreApplication>
+#include <QLocale>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -134,6 +135,8 @@ static int nfeCommand(int argc, char** argv, const std::function<int()>& usage) 
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // its messages are the Portuguese source: numbers in them are written the Brazilian way
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const QStringList args = app.arguments();
     auto usage = [] {
         std::fprintf(stderr, "usage: navir-dbtool create <file.db | server> [--empty]\n"

@@ -82,8 +82,12 @@ void readList(QHash<Key, ListEntry>& into, const QString& databaseName, const ch
         Key key;
         if (!keyOf(e.de, key)) continue;
         auto it = into.find(key);
-        if (it != into.end()) it->shadowed << e.rowKey;
-        else into.insert(key, e);
+        if (it != into.end()) {
+            it->shadowed << e.rowKey;
+            it->shadowedShown << e.de.trimmed() + QStringLiteral(" → ") + e.para.trimmed();
+        } else {
+            into.insert(key, e);
+        }
     }
 }
 
@@ -101,12 +105,11 @@ void fromEntry(CodeTranslation& c, const ListEntry* e) {
     c.descricaoDe = e->descricaoDe;
     c.descricaoPara = e->descricaoPara;
     c.rowKey = e->rowKey;
-    c.reason = QCoreApplication::translate("Navir", "lista %1, linha %2: %3 → %4").arg(listName(c.kind), number(e->rowKey), e->de.trimmed(), c.to);
-    if (!e->shadowed.isEmpty()) {
-        QStringList keys;
-        for (double k : e->shadowed) keys << number(k);
-        c.reason += QCoreApplication::translate("Navir", " (a lista tem outras linhas para o mesmo código, que não valem: %1)").arg(keys.join(QStringLiteral(", ")));
-    }
+    // the row as the editor's list shows it, FROM and TO (its key is no business of the user's)
+    c.reason = QCoreApplication::translate("Navir", "lista %1: %2 → %3").arg(listName(c.kind), e->de.trimmed(), c.to);
+    if (!e->shadowedShown.isEmpty())
+        c.reason += QCoreApplication::translate("Navir", " (a lista tem outras linhas para o mesmo código, que não valem: %1)")
+                        .arg(e->shadowedShown.join(QStringLiteral("; ")));
 }
 
 // `why` is a source text (marked where it is written): translated only for an absent code, so the
@@ -146,6 +149,27 @@ QString freightCode(const QString& modFrete) {
     return modFrete;
 }
 
+// A freight modality in words, as the NF-e's table names it: "0 (por conta do remetente, CIF)".
+QString freightModality(const QString& modFrete) {
+    static const std::pair<const char*, const char*> kNomes[] = {
+        {"0", QT_TRANSLATE_NOOP("Navir", "por conta do remetente, CIF")},
+        {"1", QT_TRANSLATE_NOOP("Navir", "por conta do destinatário, FOB")},
+        {"2", QT_TRANSLATE_NOOP("Navir", "por conta de terceiros")},
+        {"3", QT_TRANSLATE_NOOP("Navir", "transporte próprio do remetente")},
+        {"4", QT_TRANSLATE_NOOP("Navir", "transporte próprio do destinatário")},
+        {"9", QT_TRANSLATE_NOOP("Navir", "sem transporte")}};
+    for (const auto& [codigo, nome] : kNomes)
+        if (modFrete == QLatin1String(codigo)) return modFrete + QStringLiteral(" (") + QCoreApplication::translate("Navir", nome) + u')';
+    return modFrete;
+}
+
+// The NF-e modality a category's freight code stands for: 0 for "C", 1 for "F", the number itself otherwise.
+QString modalityOfCode(const QString& code) {
+    if (code == u"C") return QStringLiteral("0");
+    if (code == u"F") return QStringLiteral("1");
+    return code;
+}
+
 HeaderCheck freightCheck(const Invoice& inv, const CategoryLists& lists) {
     HeaderCheck h;
     h.name = QCoreApplication::translate("Navir", "Modalidade do frete");
@@ -155,11 +179,16 @@ HeaderCheck freightCheck(const Invoice& inv, const CategoryLists& lists) {
     else if (h.categoryValue.isEmpty()) h.message = QCoreApplication::translate("Navir", "A categoria não tem modalidade de frete padrão.");
     else if (freightCode(inv.modFrete) == h.categoryValue) {
         h.status = CheckStatus::Ok;
-        h.message = QCoreApplication::translate("Navir", "A modalidade do frete da NF-e (%1) é a da categoria (%2).").arg(inv.modFrete, h.categoryValue);
+        h.message = QCoreApplication::translate("Navir", "A NF-e traz o frete na modalidade %1, a da categoria (\"%2\").")
+                        .arg(freightModality(inv.modFrete), h.categoryValue);
     } else {
+        // the NF-e's modality, the code it has among the category's, and the category's own
         h.status = CheckStatus::Divergent;
-        h.message = QCoreApplication::translate("Navir", "A modalidade do frete da NF-e (%1, na categoria \"%2\") difere da categoria (%3).")
-                        .arg(inv.modFrete, freightCode(inv.modFrete), h.categoryValue);
+        h.message = QCoreApplication::translate("Navir",
+                                                "A NF-e traz o frete na modalidade %1, que a categoria chama de \"%2\"; "
+                                                "a categoria espera \"%3\", modalidade %4.")
+                        .arg(freightModality(inv.modFrete), freightCode(inv.modFrete), h.categoryValue,
+                             freightModality(modalityOfCode(h.categoryValue)));
     }
     return h;
 }

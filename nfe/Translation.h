@@ -37,6 +37,7 @@ struct ListEntry {
     QString de, para;          // as stored
     QString descricaoDe, descricaoPara;
     QList<double> shadowed;    // later rows with the same FROM code, never reached
+    QStringList shadowedShown; // the same rows as the editor's list shows them ("5102 → 1403")
     // CST IBS/CBS rows only: the classifications (FROM empty: any of its CST) and the credit decision
     QString classDe, classPara;
     QString credito;           // "S" credits the tax shown, "N" no credit, "P" presumed credit only

@@ -22,8 +22,16 @@ const char* const kLista =
 const char* const kTabelaCst =
     "SELECT CODIGO_SITUACAO_IBS_CBS, CREDITO_ADQUIRENTE FROM NAVIR_FIS.SITUACAO_TRIBUTARIA_IBS_CBS";
 
-QString numero(double v) { return QString::number(v, 'f', 0); }
-QString reais(double v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(centavos(v), 'f', 2); }
+// Reais in the language of the messages: the program sets its default locale with it (the module
+// by the user's language, navir-dbtool Brazilian). Thousands always grouped, as on every screen.
+QString reais(double v) {
+    const QLocale local;
+    QString texto = QString::number(std::abs(centavos(v)), 'f', 2);
+    const qsizetype ponto = texto.indexOf(u'.');
+    for (qsizetype i = ponto - 3; i > 0; i -= 3) texto.insert(i, local.groupSeparator());
+    texto.replace(texto.lastIndexOf(u'.'), 1, local.decimalPoint());
+    return centavos(v) < 0 ? u'-' + texto : texto;
+}
 
 // The credit a decision gives on an item.
 void credita(const IbsCbs& g, const QString& credito, CodeTranslation& c) {
@@ -91,8 +99,12 @@ void carrega(CategoryLists& l, const QString& databaseName, double categoria) {
         auto& into = e.classDe.isEmpty() ? l.ibsCbsCst : l.ibsCbsClassificacao;
         const QString key = e.classDe.isEmpty() ? e.de : e.classDe;
         auto it = into.find(key);
-        if (it != into.end()) it->shadowed << e.rowKey;
-        else into.insert(key, e);
+        if (it != into.end()) {
+            it->shadowed << e.rowKey;
+            it->shadowedShown << codigo(e.de, e.classDe) + QStringLiteral(" → ") + codigo(e.para, e.classPara);
+        } else {
+            into.insert(key, e);
+        }
     }
 }
 
@@ -147,13 +159,11 @@ void traduz(const Item& item, const CategoryLists& l, CodeTranslation& c) {
     c.descricaoPara = e->descricaoPara;
     // a row without a TO classification keeps the supplier's where the CST stays the same
     c.classPara = !e->classPara.isEmpty() ? e->classPara : (e->para == g.cst ? g.cClassTrib : QString());
-    c.reason = QCoreApplication::translate("nfe::IbsCbs", "lista CST IBS/CBS, linha %1, %2: %3 → %4; %5")
-                   .arg(numero(e->rowKey), como, codigo(g.cst, g.cClassTrib), codigo(c.to, c.classPara), nomeCredito(e->credito));
-    if (!e->shadowed.isEmpty()) {
-        QStringList keys;
-        for (double k : e->shadowed) keys << numero(k);
-        c.reason += QCoreApplication::translate("nfe::IbsCbs", " (a lista tem outras linhas para o mesmo código, que não valem: %1)").arg(keys.join(QStringLiteral(", ")));
-    }
+    c.reason = QCoreApplication::translate("nfe::IbsCbs", "lista CST IBS/CBS, %1: %2 → %3; %4")
+                   .arg(como, codigo(g.cst, g.cClassTrib), codigo(c.to, c.classPara), nomeCredito(e->credito));
+    if (!e->shadowedShown.isEmpty())
+        c.reason += QCoreApplication::translate("nfe::IbsCbs", " (a lista tem outras linhas para o mesmo código, que não valem: %1)")
+                        .arg(e->shadowedShown.join(QStringLiteral("; ")));
     credita(g, e->credito, c);
 }
 

@@ -812,18 +812,54 @@ void GridTableView::applyWidths()
     if (n == 0)
         return;
     if (autoWidth_) {
-        int total = 0;
-        for (const GridColumn* c : shown_)
-            total += std::max(1, c->Width);
-        const int avail = viewport()->width();
-        int used = 0;
+        // The width is shared in the columns' proportions, but no column gets less than its
+        // caption in the current language: those keep their caption's width and the others share
+        // the rest. Where even the captions do not fit, the view scrolls sideways.
+        const QFontMetrics fm(h->font());
+        std::vector<int> minimo(size_t(n), 0);
+        int somaMinimos = 0;
         for (int i = 0; i < n; ++i) {
-            int w = i == n - 1 ? avail - used : int(qint64(std::max(1, shown_[i]->Width)) * avail / total);
-            w = std::max(w, 16);
-            if (h->sectionSize(i) != w)
-                h->resizeSection(i, w);
-            used += w;
+            minimo[size_t(i)] = std::max(16, fm.horizontalAdvance(i18n::translate(shown_[i]->Caption)) + 14);
+            somaMinimos += minimo[size_t(i)];
         }
+        const int avail = viewport()->width();
+        std::vector<bool> noMinimo(size_t(n), false);
+        std::vector<int> largura(size_t(n), 0);
+        if (somaMinimos >= avail) {
+            largura = minimo;
+        } else {
+            for (bool mudou = true; mudou;) {
+                mudou = false;
+                int resto = avail, total = 0;
+                for (int i = 0; i < n; ++i) {
+                    if (noMinimo[size_t(i)])
+                        resto -= minimo[size_t(i)];
+                    else
+                        total += std::max(1, shown_[i]->Width);
+                }
+                int usado = 0, ultimo = -1;
+                for (int i = 0; i < n; ++i) {
+                    if (noMinimo[size_t(i)]) {
+                        largura[size_t(i)] = minimo[size_t(i)];
+                        continue;
+                    }
+                    largura[size_t(i)] = int(qint64(std::max(1, shown_[i]->Width)) * resto / std::max(1, total));
+                    usado += largura[size_t(i)];
+                    ultimo = i;
+                }
+                if (ultimo >= 0)
+                    largura[size_t(ultimo)] += resto - usado;  // the rounding goes to the last one
+                for (int i = 0; i < n; ++i)
+                    if (!noMinimo[size_t(i)] && largura[size_t(i)] < minimo[size_t(i)]) {
+                        noMinimo[size_t(i)] = true;
+                        mudou = true;
+                    }
+            }
+        }
+        setHorizontalScrollBarPolicy(somaMinimos > avail ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        for (int i = 0; i < n; ++i)
+            if (h->sectionSize(i) != largura[size_t(i)])
+                h->resizeSection(i, largura[size_t(i)]);
     } else {
         // a caption is never cut off
         const QFontMetrics fm(h->font());

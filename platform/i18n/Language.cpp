@@ -18,6 +18,8 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace i18n {
@@ -188,6 +190,35 @@ QChar decimalSeparator()
 QChar thousandsSeparator()
 {
     return g_applied == 3 ? QLatin1Char(',') : QLatin1Char('.');
+}
+
+QString formatNumber(double value, int decimals)
+{
+    QString texto = QString::number(value, 'f', std::max(0, decimals));
+    QString sinal;
+    if (texto.startsWith(u'-')) {
+        texto.remove(0, 1);
+        // a value that rounds to zero shows no sign
+        if (std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isDigit() && c != u'0'; }))
+            sinal = QStringLiteral("-");
+    }
+    const qsizetype ponto = texto.indexOf(u'.');
+    const QString inteiro = ponto < 0 ? texto : texto.left(ponto);
+    QString out = sinal;
+    const qsizetype n = inteiro.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += thousandsSeparator();
+        out += inteiro[i];
+    }
+    if (ponto >= 0)
+        out += decimalSeparator() + texto.mid(ponto + 1);
+    return out;
+}
+
+QString formatPercent(double share)
+{
+    return formatNumber(share * 100.0, 1) + u'%';
 }
 
 void applyLanguage(int index)

@@ -37,6 +37,13 @@ QString shortDateFormat();
 QChar decimalSeparator();
 QChar thousandsSeparator();
 
+/// A number as the applied language writes it on screen and on paper, thousands always grouped
+/// ("36.000", "39,3"; English "36,000", "39.3"). Keys and codes are not numbers to a user: they
+/// never go through here.
+QString formatNumber(double value, int decimals = 0);
+/// A share (0.393) as a percentage with one decimal ("39,3%"; English "39.3%").
+QString formatPercent(double share);
+
 /// The Portuguese source of a text shown now: the text itself when no translator produced it.
 QString sourceOf(const QString& shown);
 

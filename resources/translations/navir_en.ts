@@ -1772,10 +1772,6 @@
         <translation>no translation in this category; the code stays as received</translation>
     </message>
     <message>
-        <source>lista %1, linha %2: %3 → %4</source>
-        <translation>list %1, row %2: %3 → %4</translation>
-    </message>
-    <message>
         <source> (a lista tem outras linhas para o mesmo código, que não valem: %1)</source>
         <translation> (the list has other rows for the same code, which do not apply: %1)</translation>
     </message>
@@ -1794,14 +1790,6 @@
     <message>
         <source>A categoria não tem modalidade de frete padrão.</source>
         <translation>The category has no default freight mode.</translation>
-    </message>
-    <message>
-        <source>A modalidade do frete da NF-e (%1) é a da categoria (%2).</source>
-        <translation>The NF-e&apos;s freight mode (%1) is the category&apos;s (%2).</translation>
-    </message>
-    <message>
-        <source>A modalidade do frete da NF-e (%1, na categoria &quot;%2&quot;) difere da categoria (%3).</source>
-        <translation>The NF-e&apos;s freight mode (%1, &quot;%2&quot; in the category) differs from the category&apos;s (%3).</translation>
     </message>
     <message>
         <source>Meio de pagamento</source>
@@ -1870,6 +1858,42 @@
     <message>
         <source>Crédito IBS/CBS</source>
         <translation>IBS/CBS credit</translation>
+    </message>
+    <message>
+        <source>lista %1: %2 → %3</source>
+        <translation>list %1: %2 → %3</translation>
+    </message>
+    <message>
+        <source>por conta do remetente, CIF</source>
+        <translation>paid by the sender, CIF</translation>
+    </message>
+    <message>
+        <source>por conta do destinatário, FOB</source>
+        <translation>paid by the recipient, FOB</translation>
+    </message>
+    <message>
+        <source>por conta de terceiros</source>
+        <translation>paid by a third party</translation>
+    </message>
+    <message>
+        <source>transporte próprio do remetente</source>
+        <translation>the sender&apos;s own transport</translation>
+    </message>
+    <message>
+        <source>transporte próprio do destinatário</source>
+        <translation>the recipient&apos;s own transport</translation>
+    </message>
+    <message>
+        <source>sem transporte</source>
+        <translation>no transport</translation>
+    </message>
+    <message>
+        <source>A NF-e traz o frete na modalidade %1, a da categoria (&quot;%2&quot;).</source>
+        <translation>The NF-e&apos;s freight mode is %1, the category&apos;s (&quot;%2&quot;).</translation>
+    </message>
+    <message>
+        <source>A NF-e traz o frete na modalidade %1, que a categoria chama de &quot;%2&quot;; a categoria espera &quot;%3&quot;, modalidade %4.</source>
+        <translation>The NF-e&apos;s freight mode is %1, which the category writes as &quot;%2&quot;; the category expects &quot;%3&quot;, mode %4.</translation>
     </message>
 </context>
 <context>
@@ -2197,6 +2221,10 @@
         <source>%1 arquivo(s) da pasta sem a extensão .xml (como o PDF da DANFE), não lidos</source>
         <translation>%1 file(s) in the folder without the .xml extension (such as the DANFE PDF), not read</translation>
     </message>
+    <message>
+        <source>Primeiras ocorrências (arquivo: item): </source>
+        <translation>First occurrences (file: item): </translation>
+    </message>
 </context>
 <context>
     <name>TF_SugestaoNFe</name>
@@ -2327,10 +2355,6 @@
         <translation>no translation in this category; the code stays as received; credit by the CST table&apos;s default (%1): %2</translation>
     </message>
     <message>
-        <source>lista CST IBS/CBS, linha %1, %2: %3 → %4; %5</source>
-        <translation>IBS/CBS CST list, row %1, %2: %3 → %4; %5</translation>
-    </message>
-    <message>
         <source> (a lista tem outras linhas para o mesmo código, que não valem: %1)</source>
         <translation> (the list has other rows for the same code, which do not apply: %1)</translation>
     </message>
@@ -2393,6 +2417,10 @@
     <message>
         <source>Os valores dos itens não somam o total IBSCBSTot: %1.</source>
         <translation>The items&apos; amounts do not add up to the IBSCBSTot total: %1.</translation>
+    </message>
+    <message>
+        <source>lista CST IBS/CBS, %1: %2 → %3; %4</source>
+        <translation>IBS/CBS CST list, %1: %2 → %3; %4</translation>
     </message>
 </context>
 <context>

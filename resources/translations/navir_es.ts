@@ -1772,10 +1772,6 @@
         <translation>sin traducción en esta categoría; el código queda como vino</translation>
     </message>
     <message>
-        <source>lista %1, linha %2: %3 → %4</source>
-        <translation>lista %1, línea %2: %3 → %4</translation>
-    </message>
-    <message>
         <source> (a lista tem outras linhas para o mesmo código, que não valem: %1)</source>
         <translation> (la lista tiene otras líneas para el mismo código, que no valen: %1)</translation>
     </message>
@@ -1794,14 +1790,6 @@
     <message>
         <source>A categoria não tem modalidade de frete padrão.</source>
         <translation>La categoría no tiene modalidad de flete estándar.</translation>
-    </message>
-    <message>
-        <source>A modalidade do frete da NF-e (%1) é a da categoria (%2).</source>
-        <translation>La modalidad del flete de la NF-e (%1) es la de la categoría (%2).</translation>
-    </message>
-    <message>
-        <source>A modalidade do frete da NF-e (%1, na categoria &quot;%2&quot;) difere da categoria (%3).</source>
-        <translation>La modalidad del flete de la NF-e (%1, en la categoría &quot;%2&quot;) difiere de la categoría (%3).</translation>
     </message>
     <message>
         <source>Meio de pagamento</source>
@@ -1870,6 +1858,42 @@
     <message>
         <source>Crédito IBS/CBS</source>
         <translation>Crédito IBS/CBS</translation>
+    </message>
+    <message>
+        <source>lista %1: %2 → %3</source>
+        <translation>lista %1: %2 → %3</translation>
+    </message>
+    <message>
+        <source>por conta do remetente, CIF</source>
+        <translation>por cuenta del remitente, CIF</translation>
+    </message>
+    <message>
+        <source>por conta do destinatário, FOB</source>
+        <translation>por cuenta del destinatario, FOB</translation>
+    </message>
+    <message>
+        <source>por conta de terceiros</source>
+        <translation>por cuenta de terceros</translation>
+    </message>
+    <message>
+        <source>transporte próprio do remetente</source>
+        <translation>transporte propio del remitente</translation>
+    </message>
+    <message>
+        <source>transporte próprio do destinatário</source>
+        <translation>transporte propio del destinatario</translation>
+    </message>
+    <message>
+        <source>sem transporte</source>
+        <translation>sin transporte</translation>
+    </message>
+    <message>
+        <source>A NF-e traz o frete na modalidade %1, a da categoria (&quot;%2&quot;).</source>
+        <translation>La NF-e trae el flete en la modalidad %1, la de la categoría (&quot;%2&quot;).</translation>
+    </message>
+    <message>
+        <source>A NF-e traz o frete na modalidade %1, que a categoria chama de &quot;%2&quot;; a categoria espera &quot;%3&quot;, modalidade %4.</source>
+        <translation>La NF-e trae el flete en la modalidad %1, que la categoría llama &quot;%2&quot;; la categoría espera &quot;%3&quot;, modalidad %4.</translation>
     </message>
 </context>
 <context>
@@ -2197,6 +2221,10 @@
         <source>%1 arquivo(s) da pasta sem a extensão .xml (como o PDF da DANFE), não lidos</source>
         <translation>%1 archivo(s) de la carpeta sin la extensión .xml (como el PDF del DANFE), no leídos</translation>
     </message>
+    <message>
+        <source>Primeiras ocorrências (arquivo: item): </source>
+        <translation>Primeras ocurrencias (archivo: ítem): </translation>
+    </message>
 </context>
 <context>
     <name>TF_SugestaoNFe</name>
@@ -2327,10 +2355,6 @@
         <translation>sin traducción en esta categoría; el código queda como vino; crédito según el estándar de la tabla de CST (%1): %2</translation>
     </message>
     <message>
-        <source>lista CST IBS/CBS, linha %1, %2: %3 → %4; %5</source>
-        <translation>lista CST IBS/CBS, línea %1, %2: %3 → %4; %5</translation>
-    </message>
-    <message>
         <source> (a lista tem outras linhas para o mesmo código, que não valem: %1)</source>
         <translation> (la lista tiene otras líneas para el mismo código, que no valen: %1)</translation>
     </message>
@@ -2393,6 +2417,10 @@
     <message>
         <source>Os valores dos itens não somam o total IBSCBSTot: %1.</source>
         <translation>Los valores de los ítems no suman el total IBSCBSTot: %1.</translation>
+    </message>
+    <message>
+        <source>lista CST IBS/CBS, %1: %2 → %3; %4</source>
+        <translation>lista CST IBS/CBS, %1: %2 → %3; %4</translation>
     </message>
 </context>
 <context>

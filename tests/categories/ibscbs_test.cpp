@@ -211,7 +211,7 @@ TEST_P(IbsCbsTest, PreviewShowsEachItemsClassificationAndTheCredit) {
     EXPECT_TRUE(celula(2, C::ColIbsCbs)->toolTip().contains(QStringLiteral("classificação exata 200034")));
     P->Grd_Itens->setCurrentCell(1, C::ColIbsCbs);
     const QString motivos = P->Memo_Motivos->toPlainText();
-    EXPECT_TRUE(motivos.contains(QStringLiteral("CST IBS/CBS 200/200034: lista CST IBS/CBS, linha 2"))) << motivos.toStdString();
+    EXPECT_TRUE(motivos.contains(QStringLiteral("CST IBS/CBS 200/200034: lista CST IBS/CBS, classificação exata 200034"))) << motivos.toStdString();
     bool totais = false;
     for (int r = 0; r < P->Grd_Verificacoes->rowCount(); ++r)
         if (P->Grd_Verificacoes->item(r, 0)->text() == QStringLiteral("Totais IBS/CBS")) {

@@ -21,8 +21,13 @@
 #include <QFileDialog>
 #include <QPrintPreviewDialog>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyle>
 #include <QLineEdit>
 #include <QMap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -123,6 +128,39 @@ void coleta(QObject* o, const QString& onde, Textos& out) {
     }
 }
 
+// Captions cut by their widget, on the widgets shown now under `root`: a label or a button
+// narrower than its text, a column narrower than its title. "where: text".
+void cortados(QWidget* root, const QString& onde, QStringList& out) {
+    const auto caminho = [&](QObject* o) {
+        QStringList nomes;
+        for (QObject* p = o; p && p != root; p = p->parent()) nomes.prepend(p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName());
+        return onde + u'/' + nomes.join(u'/');
+    };
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root) || w->property("navirData").toBool()) continue;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->wordWrap() || l->text().isEmpty() || Qt::mightBeRichText(l->text())) continue;
+            int largura = 0;
+            for (const QString& linha : l->text().split(u'\n'))
+                largura = std::max(largura, l->fontMetrics().horizontalAdvance(l->buddy() ? QString(linha).remove(u'&') : linha));
+            if (l->contentsRect().width() < largura) out << caminho(l) + QStringLiteral(": \"") + l->text() + u'"';
+        } else if (qobject_cast<QPushButton*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            auto* b = static_cast<QAbstractButton*>(w);
+            if (!b->text().isEmpty() && b->width() < b->sizeHint().width())
+                out << caminho(b) + QStringLiteral(": \"") + b->text() + u'"';
+        } else if (auto* h = qobject_cast<QHeaderView*>(w); h && h->orientation() == Qt::Horizontal && h->model()) {
+            const int margem = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            for (int i = 0; i < h->count(); ++i) {
+                if (h->isSectionHidden(i) || h->sectionSize(i) == 0) continue;
+                const QString titulo = h->model()->headerData(i, Qt::Horizontal).toString();
+                if (titulo.isEmpty()) continue;
+                if (h->sectionSize(i) < h->fontMetrics().horizontalAdvance(titulo) + margem)
+                    out << caminho(h) + QStringLiteral(":column%1: \"").arg(i) + titulo + u'"';
+            }
+        }
+    }
+}
+
 } // namespace
 
 // The walk: the module synchronised in one language, its forms built, shown and each tab visited;
@@ -134,27 +172,62 @@ protected:
         DBSyncImpl(host_.get());
     }
 
-    void mostra(QWidget* w, const QString& nome, Textos& out) {
+    // `doModulo`: a window of the module, whose captions are checked for cuts (Qt's own dialogs are
+    // sized by Qt, the file dialog by the module's file helper)
+    void mostra(QWidget* w, const QString& nome, Textos& out, bool doModulo = true) {
         w->show();
+        QTest::qWait(1);
+        if (!sufixo_.isEmpty()) foto(w, nome + u'_' + sufixo_);
+        if (doModulo) cortados(w, nome, cortados_);
         for (QTabWidget* t : w->findChildren<QTabWidget*>())
-            for (int i = 0; i < t->count(); ++i) t->setCurrentIndex(i);
+            for (int i = 0; i < t->count(); ++i) {
+                t->setCurrentIndex(i);
+                if (doModulo) cortados(w, nome, cortados_);
+            }
         coleta(w, nome, out);
         w->hide();
     }
 
+    // Every text the NF-e windows show, values and cells included, where a number is written.
+    void numeros(QWidget* w, const QString& nome) {
+        if (!w) return;
+        for (QLabel* l : w->findChildren<QLabel*>()) anota(numeros_, nome + u'/' + l->objectName(), l->text());
+        for (QTableWidget* t : w->findChildren<QTableWidget*>())
+            for (int r = 0; r < t->rowCount(); ++r)
+                for (int c = 0; c < t->columnCount(); ++c)
+                    if (t->item(r, c)) anota(numeros_, nome + u'/' + t->objectName() + QStringLiteral("[%1,%2]").arg(r).arg(c), t->item(r, c)->text());
+        for (QPlainTextEdit* e : w->findChildren<QPlainTextEdit*>()) anota(numeros_, nome + u'/' + e->objectName(), e->toPlainText());
+    }
+
+    QString sufixo_;        // of the pictures of the walk under way (none when empty)
+    QStringList cortados_;  // captions cut on the last walk
+    Textos numeros_;        // texts of the NF-e windows on the last walk
+
     Textos percorre(const QString& fotoSufixo = {}) {
+        numeros_.clear();
         Textos out;
+        cortados_.clear();
+        sufixo_ = fotoSufixo;
         abreLista();
         F->resize(1240, 420);
         if (!fotoSufixo.isEmpty()) foto(F, QStringLiteral("lista_") + fotoSufixo);
+        cortados(F, QStringLiteral("lista"), cortados_);
         coleta(F, QStringLiteral("lista"), out);
 
         // the editor: a new category, every page; a refused save; leaving with changes
         clica(F->B_Novo, [&] {
             for (PageControl* pc : E->findChildren<PageControl*>())
                 for (int i = 0; i < pc->count(); ++i) {
+                    // a page inside a page: the pages around it shown first
+                    for (QWidget* w = pc; w && w != E; w = w->parentWidget())
+                        if (auto* fora = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+                            fora && fora->indexOf(w) >= 0)
+                            fora->setCurrentWidget(w);
                     pc->setCurrentIndex(i);
                     QTest::qWait(1);
+                    cortados(E, QStringLiteral("editor"), cortados_);
+                    if (!fotoSufixo.isEmpty() && pc->widget(i)->objectName() == QLatin1String("Tab_EFD"))
+                        foto(E, QStringLiteral("editor_efd_") + fotoSufixo);
                     if (!fotoSufixo.isEmpty() && pc == E->PageControl1 && i == 0)
                         foto(E, QStringLiteral("editor_") + fotoSufixo);
                 }
@@ -185,16 +258,23 @@ protected:
         auto* previa = ModuleApplication::instance()->createForm<TF_PreviaNFe>();
         previa->Abre(1, QStringLiteral(NAVIR_NFE_FILES "/nfe400_proc_misto.xml"));
         mostra(previa, QStringLiteral("previa"), out);
+        numeros(previa, QStringLiteral("previa"));
+        previa->Abre(1, QStringLiteral(NAVIR_NFE_FILES "/nfe2026_ibscbs.xml"));  // amounts in reais
+        numeros(previa, QStringLiteral("previa_ibscbs"));
         previa->Free();
         // the summary of a folder (with the files it refuses) and one code's occurrences
         auto* resumo = ModuleApplication::instance()->createForm<TF_ResumoNFe>();
         resumo->Abre(1, {QStringLiteral(NAVIR_NFE_FILES)});
         resumo->MostraOcorrencias(resumo->Grd_Codigos->rowCount() - 1);  // a numeric code
+        numeros(resumo, QStringLiteral("resumo"));
+        numeros(resumo->Ocorrencias, QStringLiteral("ocorrencias"));
         mostra(resumo, QStringLiteral("resumo"), out);
+        mostra(resumo->Ocorrencias, QStringLiteral("ocorrencias"), out);
         resumo->Free();
         auto* sugestao = ModuleApplication::instance()->createForm<TF_SugestaoNFe>();
         sugestao->Abre(QStringLiteral(NAVIR_NFE_FILES "/nfe400_proc_misto.xml"));
         mostra(sugestao, QStringLiteral("sugestao"), out);
+        numeros(sugestao, QStringLiteral("sugestao"));
         sugestao->Free();
         auto* inconsistencias = ModuleApplication::instance()->createForm<TF_ProcessarContabilizacaoInconsistencia>();
         mostra(inconsistencias, QStringLiteral("inconsistencias"), out);
@@ -213,9 +293,9 @@ protected:
         QFileDialog arquivo(nullptr, QStringLiteral("XML"));
         arquivo.setOption(QFileDialog::DontUseNativeDialog, true);
         for (QComboBox* c : arquivo.findChildren<QComboBox*>()) c->setProperty("navirData", true);  // folders and filters
-        mostra(&arquivo, QStringLiteral("arquivo"), out);
+        mostra(&arquivo, QStringLiteral("arquivo"), out, false);
         QPrintPreviewDialog previaImpressao;
-        mostra(&previaImpressao, QStringLiteral("previaImpressao"), out);
+        mostra(&previaImpressao, QStringLiteral("previaImpressao"), out, false);
         F->Free();
         F = nullptr;
         E = nullptr;
@@ -281,6 +361,45 @@ TEST_P(IdiomaTest, DatesAndNumbersFollowTheLanguage) {
         double lido = 0;
         EXPECT_TRUE(data::parseFloatText(QLatin1String(c.numero), lido));
         EXPECT_EQ(lido, 1234.5);
+    }
+    idioma(1);
+}
+
+// In each language the NF-e windows write numbers its way (no decimal comma in English, no
+// decimal point in Portuguese and Spanish; thousands grouped), and no caption of any form is cut
+// by its widget (a column narrower than its title, a label or a button narrower than its text).
+TEST_P(IdiomaTest, NumbersAndCaptionsFollowTheLanguage) {
+    static const QRegularExpression virgula(QStringLiteral("(?<![\\d.,])\\d+,\\d{1,2}(?!\\d)"));
+    static const QRegularExpression ponto(QStringLiteral("(?<![\\d.,])\\d+\\.\\d{1,2}(?!\\d)"));
+    // the NF-e's layout versions are names, written as the XML writes them
+    static const QSet<QString> kVersoes = {QStringLiteral("2.00"), QStringLiteral("3.10"), QStringLiteral("4.00")};
+    static const QRegularExpression percentual(QStringLiteral("\\d+([.,])\\d%"));
+    struct Caso { int idioma; const char* nome; QChar decimal; const char* grandes; };
+    for (const Caso c : {Caso{1, "pt", u',', "36.000 item(ns) em 1.234 arquivo(s)"}, Caso{2, "es", u',', "36.000"},
+                         Caso{3, "en", u'.', "36,000 item(s) in 1,234 file(s)"}}) {
+        SCOPED_TRACE(c.nome);
+        idioma(c.idioma);
+        percorre(QString::fromLatin1(c.nome));
+        EXPECT_TRUE(cortados_.isEmpty()) << cortados_.size() << " captions cut:\n" << cortados_.join(u'\n').toStdString();
+        ASSERT_GT(numeros_.size(), 50);
+        QStringList errados;
+        int percentuais = 0;
+        for (auto it = numeros_.cbegin(); it != numeros_.cend(); ++it) {
+            for (auto m = (c.decimal == u'.' ? virgula : ponto).globalMatch(it.value()); m.hasNext();)
+                if (!kVersoes.contains(m.next().captured())) errados << it.key() + QStringLiteral(": ") + it.value();
+            for (auto m = percentual.globalMatch(it.value()); m.hasNext(); ++percentuais)
+                if (m.next().captured(1) != c.decimal) errados << it.key() + QStringLiteral(": ") + it.value();
+        }
+        EXPECT_GE(percentuais, 2);  // the summary's and the suggestion's shares at least
+        EXPECT_TRUE(errados.isEmpty()) << errados.join(u'\n').toStdString();
+        // a count in the thousands, grouped
+        TF_OcorrenciasNFe ocorrencias;
+        nfe::CodeSummary codigo;
+        codigo.code = QStringLiteral("5949");
+        codigo.items = 36000;
+        codigo.files = 1234;
+        ocorrencias.Mostra(QStringLiteral("CFOP"), codigo);
+        EXPECT_TRUE(ocorrencias.Lbl_Codigo->text().contains(QString::fromUtf8(c.grandes))) << ocorrencias.Lbl_Codigo->text().toStdString();
     }
     idioma(1);
 }

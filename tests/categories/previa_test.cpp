@@ -98,12 +98,12 @@ TEST_P(PreviaTest, ShowsEachItemsCodesWithTheUntranslatedOnesMarked) {
         EXPECT_EQ(destacada(c.item, c.coluna), c.destaque);
     }
     // the reason of each code is its tool tip and, for the current item, the memo below
-    EXPECT_EQ(celula(1, C::ColCfop)->toolTip(), QStringLiteral("lista CFOP, linha 1: 5102 → 1102"));
+    EXPECT_EQ(celula(1, C::ColCfop)->toolTip(), QStringLiteral("lista CFOP: 5102 → 1102"));
     P->Grd_Itens->setCurrentCell(3, C::ColCfop);
     const QString motivos = P->Memo_Motivos->toPlainText();
     EXPECT_TRUE(motivos.contains(QStringLiteral("Item 4: P0004 - PRODUTO DE TESTE 4"))) << motivos.toStdString();
     EXPECT_TRUE(motivos.contains(QStringLiteral("CFOP 5949: sem tradução nesta categoria"))) << motivos.toStdString();
-    EXPECT_TRUE(motivos.contains(QStringLiteral("CST IPI 99: lista CST IPI, linha 3: 99 → 49"))) << motivos.toStdString();
+    EXPECT_TRUE(motivos.contains(QStringLiteral("CST IPI 99: lista CST IPI: 99 → 49"))) << motivos.toStdString();
 
     EXPECT_EQ(P->Lbl_Traduzidos->text(), QStringLiteral("Itens totalmente traduzidos: 1 de 4"));
     ASSERT_EQ(P->Grd_Verificacoes->rowCount(), 3);
@@ -224,12 +224,38 @@ TEST_P(PreviaTest, AddingATranslationCallsBackAndRefreshes) {
     EXPECT_EQ(chamadas, QStringList{QStringLiteral("CFOP|5949")});
     EXPECT_EQ(celula(4, C::ColCfop)->text(), QStringLiteral("5949 → 1253"));
     EXPECT_FALSE(destacada(4, C::ColCfop));
-    EXPECT_EQ(celula(4, C::ColCfop)->toolTip(), QStringLiteral("lista CFOP, linha 50: 5949 → 1253"));
+    EXPECT_EQ(celula(4, C::ColCfop)->toolTip(), QStringLiteral("lista CFOP: 5949 → 1253"));
     EXPECT_TRUE(P->Grd_Verificacoes->item(2, 3)->text().startsWith(QStringLiteral("confere: ")));
     EXPECT_EQ(P->Grd_Itens->currentRow(), 3);  // the user stays where he was
     EXPECT_FALSE(P->B_AdicionaTraducao->isEnabled());
     EXPECT_EQ(P->Lbl_Traduzidos->text(), QStringLiteral("Itens totalmente traduzidos: %1 de 4").arg(P->Previa().fullyTranslatedCount()));
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// The freight check says the NF-e's modality in words, the code it has among the category's and
+// the category's own, so that no one reads the category as holding the NF-e's code.
+TEST_P(PreviaTest, TheFreightCheckSaysBothModalitiesPlainly) {
+    struct Caso { const char* tipoFrete; const char* situacao; const char* mensagem; };
+    const Caso casos[] = {
+        {"F", "confere", "A NF-e traz o frete na modalidade 1 (por conta do destinatário, FOB), a da categoria (\"F\")."},
+        {"C", "diverge", "A NF-e traz o frete na modalidade 1 (por conta do destinatário, FOB), que a categoria chama de \"F\"; "
+                         "a categoria espera \"C\", modalidade 0 (por conta do remetente, CIF)."},
+        {"9", "diverge", "A NF-e traz o frete na modalidade 1 (por conta do destinatário, FOB), que a categoria chama de \"F\"; "
+                         "a categoria espera \"9\", modalidade 9 (sem transporte)."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipoFrete);
+        host_->execute(QStringLiteral("UPDATE NAVIR_MAT.CATEGORIA_NOTA_ENTRADA SET TIPO_FRETE = '%1' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1")
+                           .arg(QLatin1String(c.tipoFrete)),
+                       {});
+        if (P) P->Free();
+        abre("nfe400_proc_misto.xml");
+        ASSERT_GE(P->Grd_Verificacoes->rowCount(), 1);
+        EXPECT_EQ(P->Grd_Verificacoes->item(0, 0)->text(), QStringLiteral("Modalidade do frete"));
+        EXPECT_EQ(P->Grd_Verificacoes->item(0, 3)->text(), QString::fromUtf8(c.situacao) + QStringLiteral(": ") + QString::fromUtf8(c.mensagem));
+    }
+    P->Free();
+    P = nullptr;
 }
 
 // The printed preview: the listing frame with the header, the checks, one line per item and the

@@ -14,7 +14,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QProcess>
 #include <QPushButton>
+#include <QSplitter>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +71,21 @@ protected:
     TF_ResumoNFe* R = nullptr;
     TF_SugestaoNFe* S = nullptr;
 };
+
+QString pdfText(const QString& pdf) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty()) {
+        ADD_FAILURE() << "pdftotext (poppler-utils) is not installed";
+        return {};
+    }
+    QProcess p;
+    p.start(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 } // namespace
 
@@ -200,6 +218,103 @@ TEST_P(ResumoTest, PrintsTheSummary) {
                            QStringLiteral("99"), QStringLiteral("vazio.xml")}));
     EXPECT_EQ(impresso.textsOf(QStringLiteral("QRDBTextColuna4")).last(), QStringLiteral("O arquivo está vazio; não é uma NF-e."));
     EXPECT_EQ(impresso.textsOf(QStringLiteral("QRLabelResumo2")), QStringList{QStringLiteral("Itens totalmente traduzidos: 3 de 10 (30,0%)")});
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// The printout carries under each code its first occurrences (file: item) and under each refused
+// file its whole path, in the PDF's text too.
+TEST_P(ResumoTest, ThePrintoutListsEachCodesFirstOccurrences) {
+    R = ModuleApplication::instance()->createForm<TF_ResumoNFe>();
+    R->Abre(1, {pasta(2)});
+    report::RenderResult impresso;
+    QTemporaryDir saida;
+    const QString pdf = saida.filePath(QStringLiteral("resumo.pdf"));
+    report::Report::setPreviewHook([&](report::Report& r, QWidget*) {
+        r.printToPdf(pdf);
+        impresso = r.lastRender();
+    });
+    R->B_Imprime->Click();
+    const QStringList detalhes = impresso.textsOf(QStringLiteral("QRDBTextDetalhe"));
+    const QStringList codigos = impresso.textsOf(QStringLiteral("QRDBTextColuna0"));
+    ASSERT_EQ(detalhes.size(), codigos.size()) << detalhes.join(u'|').toStdString();
+    struct Caso { const char* codigo; const char* detalhe; };
+    const Caso casos[] = {{"5949", "Primeiras ocorrências (arquivo: item): m00.xml: 4; m01.xml: 4"},
+                          {"vazio.xml", ""}};
+    for (const Caso& c : casos) {
+        const qsizetype i = codigos.indexOf(QString::fromUtf8(c.codigo));
+        ASSERT_GE(i, 0) << c.codigo;
+        const QString esperado = *c.detalhe ? QString::fromUtf8(c.detalhe) : QDir(dir_.path()).filePath(QStringLiteral("sub/vazio.xml"));
+        EXPECT_EQ(detalhes[i], esperado);
+    }
+    const QString texto = pdfText(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("m00.xml: 4; m01.xml: 4"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("sub/vazio.xml"))) << texto.toStdString();
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// A refused file deep in long folders keeps its name in view (the path is cut in the middle), its
+// reason wraps in its row and shows whole on hover; the codes and the refused files share the
+// window's height, the border between them moved by the user. The occurrences cut paths the same way.
+TEST_P(ResumoTest, RefusedFilesKeepTheirNameInViewAndShareTheHeight) {
+    const QString fundo = dir_.filePath(QStringLiteral("fornecedores-da-regiao-sudeste/notas-fiscais-eletronicas-recebidas/2026-11/semana-quatro"));
+    ASSERT_TRUE(QDir().mkpath(fundo));
+    ASSERT_TRUE(QFile::copy(nfeFile("nfe400_proc_misto.xml"), fundo + QStringLiteral("/m00.xml")));
+    QFile vazio(fundo + QStringLiteral("/35261012345678000195550010000012341000012345-nfe.xml"));
+    ASSERT_TRUE(vazio.open(QIODevice::WriteOnly));
+    vazio.close();
+    QFile ruim(fundo + QStringLiteral("/quebrado.xml"));
+    ASSERT_TRUE(ruim.open(QIODevice::WriteOnly));
+    ruim.write("<nfeProc><NFe><infNFe Id=\"x\"><ide>");
+    ruim.close();
+    R = ModuleApplication::instance()->createForm<TF_ResumoNFe>();
+    R->Abre(1, {dir_.path()});
+    R->resize(700, 560);
+    R->show();
+    QTest::qWait(20);
+    foto(R, QStringLiteral("resumo_recusados"));
+    ASSERT_EQ(R->Grd_Recusados->rowCount(), 2);
+
+    // paths: cut in the middle on one line, the whole path on hover
+    for (QTableWidget* g : {R->Grd_Recusados, static_cast<QTableWidget*>(nullptr)}) {
+        if (!g) {
+            R->MostraOcorrencias(0);
+            ASSERT_TRUE(R->Ocorrencias);
+            g = R->Ocorrencias->Grd_Ocorrencias;
+        }
+        SCOPED_TRACE(g->objectName().toStdString());
+        EXPECT_EQ(g->textElideMode(), Qt::ElideMiddle);
+        const QString caminho = g->item(0, 0)->text();
+        EXPECT_GT(g->fontMetrics().horizontalAdvance(caminho), g->columnWidth(0));  // the path does not fit its column
+        ASSERT_TRUE(dynamic_cast<CaminhoDelegate*>(g->itemDelegateForColumn(0)));
+        const QString mostrado = CaminhoDelegate::Texto(g->fontMetrics(), caminho, g->columnWidth(0) - 8);
+        EXPECT_TRUE(mostrado.endsWith(QFileInfo(caminho).fileName())) << mostrado.toStdString();
+        EXPECT_TRUE(mostrado.contains(QStringLiteral("…"))) << mostrado.toStdString();
+        EXPECT_LE(g->fontMetrics().horizontalAdvance(mostrado), g->columnWidth(0) - 8);
+        EXPECT_EQ(g->item(0, 0)->toolTip(), caminho);
+    }
+    // a reason longer than its column wraps: its row is taller; whole on hover
+    int alta = -1;
+    for (int r = 0; r < R->Grd_Recusados->rowCount(); ++r) {
+        QTableWidgetItem* m = R->Grd_Recusados->item(r, 1);
+        EXPECT_EQ(m->toolTip(), m->text());
+        if (R->Grd_Recusados->fontMetrics().horizontalAdvance(m->text()) > R->Grd_Recusados->columnWidth(1)) alta = r;
+    }
+    ASSERT_GE(alta, 0) << "no reason longer than its column";
+    EXPECT_GE(R->Grd_Recusados->rowHeight(alta), 2 * R->Grd_Recusados->fontMetrics().height());
+
+    // the height: both lists grow with the window, and the user moves the border
+    ASSERT_TRUE(R->Splitter_Listas);
+    EXPECT_TRUE(R->Splitter_Listas->isAncestorOf(R->Grd_Codigos));
+    EXPECT_TRUE(R->Splitter_Listas->isAncestorOf(R->Grd_Recusados));
+    const int codigos = R->Grd_Codigos->height(), recusados = R->Grd_Recusados->height();
+    R->resize(700, 960);
+    QTest::qWait(20);
+    EXPECT_GE(R->Grd_Recusados->height() - recusados, 400 * 3 / 10);
+    EXPECT_GE(R->Grd_Codigos->height() - codigos, 400 * 3 / 10);
+    const QList<int> tamanhos = R->Splitter_Listas->sizes();
+    R->Splitter_Listas->setSizes({tamanhos[0] - 150, tamanhos[1] + 150});
+    QTest::qWait(20);
+    EXPECT_NEAR(R->Splitter_Listas->sizes()[1], tamanhos[1] + 150, 2);
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 

@@ -335,8 +335,9 @@ TEST_F(ListingTest, ColumnsThatFitGiveAPortraitListingWithTheGridsTitlesAndAlign
 }
 
 // Columns 300, 300, 300, 500 and 100 wide: the third passes the portrait width (ends at 921),
-// the fourth does not fit even in landscape (1431) and is left out, the fifth fits after the third.
-TEST_F(ListingTest, WideGridTurnsLandscapeOnceAndLeavesOutWhatDoesNotFit) {
+// the fourth does not fit beside them even in landscape (1431): it starts a second line, titles and
+// data, and the fifth follows it there. Nothing is left out.
+TEST_F(ListingTest, WideGridTurnsLandscapeOnceAndPrintsWhatDoesNotFitOnASecondLine) {
     const std::vector<Col> cols = {
         {"A", "SEQUENCIAL_CATEGORIA_ENTRADA", 300}, {"B", "DESCRICAO", 300}, {"C", "DESCRICAO_SERVICO", 300},
         {"D", "DESCRICAO_FRETE", 500},             {"E", "DESC_EMPRESTIMO", 100},
@@ -374,19 +375,28 @@ TEST_F(ListingTest, WideGridTurnsLandscapeOnceAndLeavesOutWhatDoesNotFit) {
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(footer[i], design[i] + kFooterShift, 1e-6) << kFooterItems[i];
 
         QStringList titles;
-        QList<double> lefts;
+        QList<double> lefts, tops;
         for (Element* e : headerLabels(*rel)) {
             titles << e->text();
             lefts << e->left();
+            tops << e->top();
         }
-        EXPECT_EQ(titles, (QStringList{"A", "B", "C", "E"}));
-        ASSERT_EQ(lefts.size(), 4);
-        const double expectedLefts[] = {1, 311, 621, 931};
-        for (int i = 0; i < 4; ++i) EXPECT_NEAR(lefts[i], expectedLefts[i], 1e-6);
-        EXPECT_EQ(detailTexts(*rel).size(), 4);
-        EXPECT_EQ(rel->element(QStringLiteral("QRLabelColuna3")), nullptr);
-        EXPECT_EQ(rel->element(QStringLiteral("QRDBTextColuna3")), nullptr);
-        EXPECT_NE(rel->element(QStringLiteral("QRDBTextColuna4")), nullptr);
+        EXPECT_EQ(titles, (QStringList{"A", "B", "C", "D", "E"}));
+        ASSERT_EQ(lefts.size(), 5);
+        const double expectedLefts[] = {1, 311, 621, 1, 511};
+        for (int i = 0; i < 5; ++i) EXPECT_NEAR(lefts[i], expectedLefts[i], 1e-6);
+        // D and E on the second line, of the header and of each row; both bands two lines high
+        EXPECT_EQ(tops[0], tops[2]);
+        EXPECT_GT(tops[3], tops[0] + 10);
+        EXPECT_EQ(tops[3], tops[4]);
+        ASSERT_EQ(detailTexts(*rel).size(), 5);
+        const Element* d = rel->element(QStringLiteral("QRDBTextColuna3"));
+        ASSERT_NE(d, nullptr);
+        const Element* a = rel->element(QStringLiteral("QRDBTextColuna0"));
+        const Element* t = rel->element(QStringLiteral("QRLabelColuna3"));
+        EXPECT_GE(d->top(), a->top() + a->height());
+        EXPECT_LE(d->top() + d->height(), rel->band(BandType::Detail)->height() + 1e-6);
+        EXPECT_LE(t->top() + t->height(), rel->band(BandType::ColumnHeader)->height() + 1e-6);
 
         const QString pdf = QDir(dir_->path()).filePath(QStringLiteral("wide.pdf"));
         ASSERT_EQ(rel->printToPdf(pdf), 1);
@@ -405,34 +415,37 @@ TEST_F(ListingTest, WideGridTurnsLandscapeOnceAndLeavesOutWhatDoesNotFit) {
     }
 }
 
-TEST_F(ListingTest, CategoryGridOfTwelveColumnsPrintsWhatFitsTheLandscapePage) {
+TEST_F(ListingTest, CategoryGridOfTwelveColumnsPrintsEveryColumnOnALandscapePage) {
     grid::DBGrid* g = dbGrid(kCategoryGrid, DSQ_Categoria);
     TF_Listagem rel;
     rel.CriaRelatorio(g);
     rel.QRLabel1->setText(QStringLiteral("Listagem Categoria Nota Entrada"));
     EXPECT_EQ(rel.orientation(), QPageLayout::Landscape);
 
-    // each column follows the last one kept, and a column was left out only if it could not
+    // each column follows the one before on its line; a new line starts only where the column
+    // would pass the page's width
     const double bandWidth = rel.DetailBand1->width();
-    double next = 1;
-    QStringList kept, leftOut;
+    double next = 1, top = -1;
+    int lines = 0;
     for (size_t i = 0; i < kCategoryGrid.size(); ++i) {
         SCOPED_TRACE(i);
         Element* label = rel.element(QStringLiteral("QRLabelColuna%1").arg(i));
-        const double width = g->columnWidth(int(i));
-        if (label) {
-            EXPECT_NEAR(label->left(), next, 1e-6);
-            EXPECT_LE(label->right(), bandWidth + 1e-6);
-            next = label->right() + 10;
-            kept << label->text();
-        } else {
-            EXPECT_GT(next + width, bandWidth);
-            leftOut << QString::fromUtf8(kCategoryGrid[i].title);
+        Element* data = rel.element(QStringLiteral("QRDBTextColuna%1").arg(i));
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(data, nullptr);
+        if (label->top() != top) {
+            if (top >= 0) { EXPECT_GT(next + label->width(), bandWidth); }
+            top = label->top();
+            next = 1;
+            ++lines;
         }
+        EXPECT_NEAR(label->left(), next, 1e-6);
+        EXPECT_NEAR(data->left(), label->left(), 1e-6);
+        EXPECT_LE(label->right(), bandWidth + 1e-6);
+        next = label->right() + 10;
     }
-    EXPECT_GE(kept.size(), 9);
-    EXPECT_FALSE(leftOut.isEmpty());
-    EXPECT_EQ(kept.first(), QStringLiteral("Código"));
+    EXPECT_GE(lines, 2);  // the twelve columns do not fit one landscape line
+    EXPECT_EQ(rel.element(QStringLiteral("QRLabelColuna0"))->text(), QStringLiteral("Código"));
 
     const QString pdf = QDir(dir_->path()).filePath(QStringLiteral("categories.pdf"));
     ASSERT_EQ(rel.printToPdf(pdf), 1);
@@ -440,17 +453,14 @@ TEST_F(ListingTest, CategoryGridOfTwelveColumnsPrintsWhatFitsTheLandscapePage) {
     keepPages(rel, QStringLiteral("categorias"));
     const QString text = pdfText(pdf);
     for (size_t i = 0; i < kCategoryGrid.size(); ++i) {
-        // titles wider than their column print cut, like the data
+        // every title prints (cut like the data where wider than its column)
         const QStringList printed = rel.lastRender().textsOf(QStringLiteral("QRLabelColuna%1").arg(i));
         const QString title = QString::fromUtf8(kCategoryGrid[i].title);
-        if (leftOut.contains(title)) {
-            EXPECT_TRUE(printed.isEmpty()) << title.toStdString();
-            continue;
-        }
         expectCutFrom(printed, {title});
         if (!printed.isEmpty()) { EXPECT_TRUE(text.contains(printed[0])) << printed[0].toStdString(); }
+        // and each row's value of the column
+        EXPECT_FALSE(rel.lastRender().textsOf(QStringLiteral("QRDBTextColuna%1").arg(i)).isEmpty()) << title.toStdString();
     }
-    for (const QString& t : leftOut) EXPECT_FALSE(text.contains(t)) << t.toStdString();
     expectCutFrom(rel.lastRender().textsOf(QStringLiteral("QRDBTextColuna1")), descriptions());
     for (const QString& d : rel.lastRender().textsOf(QStringLiteral("QRDBTextColuna1"))) EXPECT_TRUE(text.contains(d)) << d.toStdString();
 }

@@ -200,7 +200,7 @@ TEST_P(ReformaDb, TranslatesEachItemWithItsCredit) {
         {4, S::Untranslated, "510", "510001", "N", 0, 0, 0, "crédito pelo padrão da tabela de CST (N)"},
         {5, S::Translated, "620", "620001", "N", 0, 0, 4, "CST 620"},
         {6, S::Translated, "410", "410014", "N", 0, 0, 3, "CST 410 (qualquer classificação)"},
-        {7, S::Translated, "000", "000001", "S", 0.05, 0.45, 1, "linha 1"},
+        {7, S::Translated, "000", "000001", "S", 0.05, 0.45, 1, "lista CST IBS/CBS, CST 000 (qualquer classificação): 000"},
     };
     for (const C& c : cases) {
         SCOPED_TRACE(c.item);

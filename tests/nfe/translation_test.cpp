@@ -76,7 +76,8 @@ TEST_P(NfeDb, TranslatesEachCodeWithItsReason) {
             EXPECT_TRUE(t.reason.startsWith(QStringLiteral("sem tradução nesta categoria"))) << t.reason.toStdString();
         }
     }
-    EXPECT_EQ(p.items[0].code(K::Cfop).reason, QStringLiteral("lista CFOP, linha 1: 5102 → 1102"));
+    // the row named as the editor's list shows it (FROM → TO), never by its internal key
+    EXPECT_EQ(p.items[0].code(K::Cfop).reason, QStringLiteral("lista CFOP: 5102 → 1102"));
     EXPECT_EQ(p.items[0].code(K::Cfop).descricaoPara, scalar(QStringLiteral("SELECT NOME FROM NAVIR_MAT.NATUREZA_OPERACAO WHERE CODIGO_NATUREZA_OPERACAO = 1102")));
     // an exit CFOP left untranslated is the booking error it would be; a translated one is not
     EXPECT_TRUE(p.items[3].code(K::Cfop).bookingError);
@@ -103,7 +104,8 @@ TEST_P(NfeDb, ReadsTheListsAsTheEditorShowsThem) {
     EXPECT_EQ(p.items[0].code(K::CstIcms).status, S::Untranslated);
     EXPECT_EQ(p.items[1].code(K::Cfop).to, QStringLiteral("1102"));
     EXPECT_EQ(p.items[1].code(K::Cfop).rowKey, 1);
-    EXPECT_TRUE(p.items[1].code(K::Cfop).reason.contains(QStringLiteral("que não valem: 50"))) << p.items[1].code(K::Cfop).reason.toStdString();
+    EXPECT_EQ(p.items[1].code(K::Cfop).reason,
+              QStringLiteral("lista CFOP: 5102 → 1102 (a lista tem outras linhas para o mesmo código, que não valem: 5102 → 1403)"));
     // other categories' rows never count
     const nfe::Preview p4 = nfe::translate(inv, nfe::loadCategoryLists(4));
     EXPECT_EQ(p4.items[1].code(K::Cfop).status, S::Untranslated);

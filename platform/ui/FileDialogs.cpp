@@ -3,8 +3,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QPointer>
+#include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <memory>
 #include "i18n/Tr.h"
 
@@ -54,12 +61,81 @@ static QString emptyFolder() {
     return dir.isValid() ? dir.path() : QString();
 }
 
+namespace {
+
+// Sizes and dates as the user's language writes them (the file system model follows the
+// system's locale, which is English on many installations whatever the module's language).
+class LocaleProxy : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && (index.column() == 1 || index.column() == 3))
+            if (auto* fs = qobject_cast<QFileSystemModel*>(sourceModel())) {
+                const QModelIndex src = mapToSource(index);
+                if (index.column() == 3) return QLocale().toString(fs->lastModified(src), QLocale::ShortFormat);
+                if (!fs->isDir(src)) return QLocale().formattedDataSize(fs->size(src));
+            }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// What the user left: the dialog's size and the detail view's columns, for the next dialog.
+struct Lembrado {
+    QSize tamanho;
+    QByteArray colunas;
+};
+Lembrado& lembrado() {
+    static Lembrado l;
+    return l;
+}
+
+// Columns and size that show an NF-e's name, its size, type and date without cutting them.
+void dimensiona(QFileDialog* d) {
+    auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+    const Lembrado& l = lembrado();
+    if (tree && !l.colunas.isEmpty() && tree->header()->restoreState(l.colunas)) {
+        // as the user left them
+    } else if (tree) {
+        const QFontMetrics fm(tree->font());
+        const int icone = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree) + 4;
+        const int margem = 3 * tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 16;
+        QHeaderView* h = tree->header();
+        h->setStretchLastSection(false);
+        h->resizeSection(0, fm.horizontalAdvance(QString::fromLatin1(kNomeNFeExemplo)) + icone + margem + tree->indentation());
+        h->resizeSection(1, fm.horizontalAdvance(QLocale().formattedDataSize(999'999'999)) + margem);
+        h->resizeSection(2, std::max(fm.horizontalAdvance(Navir::tr("Arquivo ") + QStringLiteral("XML")), fm.horizontalAdvance(Navir::tr("Pasta"))) + margem);
+        h->resizeSection(3, fm.horizontalAdvance(QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat)) + margem);
+    }
+    if (l.tamanho.isValid()) {
+        d->resize(l.tamanho);
+        return;
+    }
+    // the columns, the side bar of places and the frame around them
+    int largura = 0;
+    if (tree)
+        for (int c = 0; c < 4; ++c) largura += tree->header()->sectionSize(c);
+    largura += 180 + 90;
+    QSize tamanho(std::max(largura, d->sizeHint().width()), 520);
+    if (QScreen* screen = d->screen()) tamanho = tamanho.boundedTo(screen->availableGeometry().size() * 0.95);
+    d->resize(tamanho);
+}
+
+} // namespace
+
 QFileDialog* newFileDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
     auto* d = new QFileDialog(parent, caption, emptyFolder(), filter);
     // the platform's dialog (GTK, portal) sniffs contents on its own: ours lists names only
     d->setOption(QFileDialog::DontUseNativeDialog, true);
     d->setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
     d->setIconProvider(&provider());
+    d->setProxyModel(new LocaleProxy(d));
+    d->setViewMode(QFileDialog::Detail);
+    dimensiona(d);
+    // the size and columns the user leaves are the next dialog's
+    QObject::connect(d, &QDialog::finished, d, [d] {
+        lembrado().tamanho = d->size();
+        if (auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView"))) lembrado().colunas = tree->header()->saveState();
+    });
     const QFileInfo start(dir.isEmpty() ? QDir::currentPath() : dir);
     if (start.isDir()) {
         d->setDirectory(start.absoluteFilePath());

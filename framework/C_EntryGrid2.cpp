@@ -245,7 +245,7 @@ void TF_EntryGrid2::FiltraIgnorandoMaiusculas() {
 
 void TF_EntryGrid2::mostraOrdem(data::DataSet* q) {
     // the first entry of the outer ORDER BY: a quoted or plain name, then its direction
-    static const QRegularExpression ordem(QStringLiteral(R"(order\s+by\s+(?:"((?:[^"]|"")+)"|([A-Za-z_][\w$#]*))\s*(desc)?)"),
+    static const QRegularExpression ordem(QStringLiteral(R"re(order\s+by\s+(?:"((?:[^"]|"")+)"|([A-Za-z_][\w$#]*))\s*(desc)?)re"),
                                           QRegularExpression::CaseInsensitiveOption);
     const QString text = q->SQL().Text();
     const int P = marcaOrderByExterna(text);

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QScreen>
+#include <QSplitter>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -79,45 +80,44 @@ public:
     }
 };
 
-// What the user left: the dialog's size and the detail view's columns, for the next dialog.
-struct Lembrado {
-    QSize tamanho;
-    QByteArray colunas;
-};
-Lembrado& lembrado() {
-    static Lembrado l;
-    return l;
+// The size the user last left a dialog at, for the next one (columns are measured again: the
+// language may have changed meanwhile).
+QSize& tamanhoLembrado() {
+    static QSize s;
+    return s;
 }
+
+constexpr int kLarguraLugares = 170;  // the side bar of places
 
 // Columns and size that show an NF-e's name, its size, type and date without cutting them.
 void dimensiona(QFileDialog* d) {
     auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView"));
-    const Lembrado& l = lembrado();
-    if (tree && !l.colunas.isEmpty() && tree->header()->restoreState(l.colunas)) {
-        // as the user left them
-    } else if (tree) {
+    int colunas = 0;
+    if (tree) {
         const QFontMetrics fm(tree->font());
-        const int icone = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree) + 4;
-        const int margem = 3 * tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 16;
+        const int icone = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree) + 8;
+        const int margem = 28;
         QHeaderView* h = tree->header();
-        h->setStretchLastSection(false);
-        h->resizeSection(0, fm.horizontalAdvance(QString::fromLatin1(kNomeNFeExemplo)) + icone + margem + tree->indentation());
-        h->resizeSection(1, fm.horizontalAdvance(QLocale().formattedDataSize(999'999'999)) + margem);
-        h->resizeSection(2, std::max(fm.horizontalAdvance(Navir::tr("Arquivo ") + QStringLiteral("XML")), fm.horizontalAdvance(Navir::tr("Pasta"))) + margem);
-        h->resizeSection(3, fm.horizontalAdvance(QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat)) + margem);
+        h->setStretchLastSection(true);
+        const int larguras[4] = {
+            fm.horizontalAdvance(QString::fromLatin1(kNomeNFeExemplo)) + icone + margem + tree->indentation(),
+            fm.horizontalAdvance(QLocale().formattedDataSize(999'999'999)) + margem,
+            std::max(fm.horizontalAdvance(Navir::tr("Arquivo ") + QStringLiteral("XML")), fm.horizontalAdvance(Navir::tr("Unidade"))) + margem,
+            fm.horizontalAdvance(QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat)) + margem};
+        for (int c = 0; c < 4; ++c) {
+            h->resizeSection(c, larguras[c]);
+            colunas += larguras[c];
+        }
     }
-    if (l.tamanho.isValid()) {
-        d->resize(l.tamanho);
-        return;
+    QSize tamanho = tamanhoLembrado();
+    if (!tamanho.isValid()) {
+        // the columns, the side bar, the frames and the scroll bar
+        tamanho = QSize(std::max(colunas + kLarguraLugares + 80, d->sizeHint().width()), 520);
+        if (QScreen* screen = d->screen()) tamanho = tamanho.boundedTo(screen->availableGeometry().size() * 0.95);
     }
-    // the columns, the side bar of places and the frame around them
-    int largura = 0;
-    if (tree)
-        for (int c = 0; c < 4; ++c) largura += tree->header()->sectionSize(c);
-    largura += 180 + 90;
-    QSize tamanho(std::max(largura, d->sizeHint().width()), 520);
-    if (QScreen* screen = d->screen()) tamanho = tamanho.boundedTo(screen->availableGeometry().size() * 0.95);
     d->resize(tamanho);
+    if (auto* divisao = d->findChild<QSplitter*>(QStringLiteral("splitter")))
+        divisao->setSizes({kLarguraLugares, std::max(tamanho.width() - kLarguraLugares, 100)});
 }
 
 } // namespace
@@ -131,11 +131,8 @@ QFileDialog* newFileDialog(QWidget* parent, const QString& caption, const QStrin
     d->setProxyModel(new LocaleProxy(d));
     d->setViewMode(QFileDialog::Detail);
     dimensiona(d);
-    // the size and columns the user leaves are the next dialog's
-    QObject::connect(d, &QDialog::finished, d, [d] {
-        lembrado().tamanho = d->size();
-        if (auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView"))) lembrado().colunas = tree->header()->saveState();
-    });
+    // the size the user leaves is the next dialog's
+    QObject::connect(d, &QDialog::finished, d, [d] { tamanhoLembrado() = d->size(); });
     const QFileInfo start(dir.isEmpty() ? QDir::currentPath() : dir);
     if (start.isDir()) {
         d->setDirectory(start.absoluteFilePath());

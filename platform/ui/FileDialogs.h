@@ -22,7 +22,7 @@ public:
 
 // Qt's own (non-native) dialog with the provider above; the caller owns it. It opens wide enough
 // for an NF-e's file name (its 44-digit key) with its size, type and date, shown in the user's
-// language, and at the size and column widths the user last left a dialog of this kind.
+// language, and at the size the user last left a dialog of this kind.
 QFileDialog* newFileDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 
 // The chosen path, or empty when cancelled.

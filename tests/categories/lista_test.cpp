@@ -216,7 +216,8 @@ TEST_P(ListaTest, TheFolderButtonIsNotCoveredByTheCompletions) {
             nomeVisto = first.data().toString();
             inteiro = tree->visualRect(first).width() >= 0 &&
                       tree->header()->sectionSize(0) >= tree->fontMetrics().horizontalAdvance(nomeVisto) + 20 &&
-                      tree->header()->length() <= tree->viewport()->width();
+                      (tree->header()->length() <= tree->viewport()->width() ||
+                       d->width() >= d->screen()->availableGeometry().width() * 94 / 100);
             nome->setFocus();
             QTest::keyClicks(nome, QStringLiteral("3526"));
             fase = 2;

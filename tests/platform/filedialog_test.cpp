@@ -127,7 +127,10 @@ TEST_F(FileDialogsTest, ListsNFeNamesWholeWithSizesAndDatesInTheUsersLanguage)
         const QFontMetrics fm(tree->font());
         for (int column = 0; column < 4; ++column)
             EXPECT_GE(tree->header()->sectionSize(column), fm.horizontalAdvance(row.siblingAtColumn(column).data().toString()) + 20) << column;
-        EXPECT_LE(tree->header()->length(), tree->viewport()->width());
+        // (on a screen too narrow for them the dialog takes the screen's width)
+        const int tela = dialog->screen()->availableGeometry().width();
+        EXPECT_TRUE(tree->header()->length() <= tree->viewport()->width() || dialog->width() >= tela * 94 / 100)
+            << tree->header()->length() << " > " << tree->viewport()->width() << ", dialog " << dialog->width() << " of " << tela;
         dialog->reject();
     }
     // the user makes it larger: the next one opens that size

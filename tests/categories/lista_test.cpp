@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 class ListaTest : public CategoryTest {
 protected:
@@ -94,7 +96,7 @@ TEST_P(ListaTest, ASavedCategoryTakesItsPlaceInTheOrderAtOnce) {
     clicaTitulo(colunaDe("DESCRICAO"));
     Q()->Last();
     double outra = 0;
-    salvaNova(QStringLiteral("aaa por descrição"), outra);
+    salvaNova(QStringLiteral("aaa por descricao"), outra);
     EXPECT_EQ(chave(), outra);
     EXPECT_EQ(Q()->RecNo(), 1);
     QStringList descricoes;
@@ -262,8 +264,9 @@ TEST_P(ListaTest, TheSuggestionNamesTheInactiveCategoriesItLeftOut) {
         const int ativas = scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR_MAT.CATEGORIA_NOTA_ENTRADA WHERE ATIVA = 1")).toInt();
         EXPECT_EQ(s->Grd_Categorias->rowCount(), ativas);
         EXPECT_EQ(s->Lbl_Inativas->isVisible(), !c.nomeadas.isEmpty());
-        if (!c.nomeadas.isEmpty())
+        if (!c.nomeadas.isEmpty()) {
             EXPECT_EQ(s->Lbl_Inativas->text(), QStringLiteral("Categorias inativas não consideradas: ") + c.nomeadas.join(QStringLiteral("; ")));
+        }
         s->Free();
     }
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();

@@ -738,7 +738,7 @@ TEST_F(FiltroTest, IgnoringCaseRewritesOnlyTheTextPatterns) {
         {" \"CARACTER\" like 'o''b%'", " UPPER(\"CARACTER\") like UPPER('o''b%')", {2}},
         {" \"CARACTER\" NOT like '%a%' AND \"CHAVE\" = 2", " UPPER(\"CARACTER\") NOT like UPPER('%a%') AND \"CHAVE\" = 2", {2}},
         {" X.\"CARACTER\" like 'gama'", " UPPER(X.\"CARACTER\") like UPPER('gama')", {4}},
-        {" UPPER(\"CARACTER\") like UPPER('beta%')", " UPPER(\"CARACTER\") like UPPER('beta%')", {}},
+        {" UPPER(\"CARACTER\") like UPPER('beta%')", " UPPER(\"CARACTER\") like UPPER('beta%')", {3}},
         {" \"CARACTER\" = 'alfa' /* \"C\" like 'x' */", " \"CARACTER\" = 'alfa' /* \"C\" like 'x' */", {}},
         {" \"CARACTER\" like 'a' || '%'", " \"CARACTER\" like 'a' || '%'", {}},
         {" 'x like y' = \"CARACTER\"", " 'x like y' = \"CARACTER\"", {}},

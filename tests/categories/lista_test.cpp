@@ -59,6 +59,7 @@ protected:
                 auto* d = qobject_cast<TF_FiltroGlobal*>(w);
                 if (!d || !d->isVisible()) continue;
                 viu = true;
+                d->SpeedButton1->Click();  // "Limpar": a new criterion, not added to the last one
                 for (int i = 0; i < d->ListFieldWhere->count(); ++i)
                     if (d->ListFieldWhere->item(i)->data(Qt::UserRole).toString() == QLatin1String("DESCRICAO")) {
                         d->ListFieldWhere->setCurrentRow(i);

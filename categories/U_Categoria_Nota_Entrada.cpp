@@ -79,6 +79,8 @@ TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent) : TF_Entry
         DBGrid1->Columns().push_back(col);
     }
     DBGrid1->setDataSource(DSQ_Categoria);
+    DBGrid1->setInactiveField(QStringLiteral("ATIVA"), QString::fromUtf8(QT_TRANSLATE_NOOP("Navir", "Categoria inativa")));
+    CampoChave = QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA");
     DBGrid1->OnTitleClick = [this](int column) { OnCliqueTitulo(DBGrid1, column); };
     DBGrid1->OnDblClick = [this] { DBGrid1DblClick(); };
     B_Novo->OnClick = [this] { B_NovoClick(); };
@@ -119,6 +121,7 @@ void TF_Categoria_Nota_Entrada::FormDestroy() {
 }
 
 void TF_Categoria_Nota_Entrada::B_NovoClick() {
+    novasGravadas_ = 0;
     try {
         editor_->NovoRegistro(Q_Categoria);
     } catch (...) {
@@ -126,6 +129,29 @@ void TF_Categoria_Nota_Entrada::B_NovoClick() {
         if (Q_Categoria->State() == data::DataSetState::Insert) Q_Categoria->Cancel();
         throw;
     }
+    // a new row sits where it was typed in; read again, the list puts it in its order, still current
+    if (novasGravadas_ > 0 && Q_Categoria->State() == data::DataSetState::Browse && !Q_Categoria->UpdatesPending())
+        ReabreNoRegistro();
+}
+
+QHash<QString, QString> TF_Categoria_Nota_Entrada::LegendasCampos() const {
+    QHash<QString, QString> out = TF_EntryGrid2::LegendasCampos();
+    // the editor's captions of the columns a user filters by most
+    const char* const legendas[][2] = {
+        {"ATIVA", QT_TRANSLATE_NOOP("Navir", "Ativa")},
+        {"CODIGO_TIPO_MOVIMENTACAO", QT_TRANSLATE_NOOP("Navir", "Tipo Movimentação")},
+        {"CODIGO_OBJETO_CUSTO", QT_TRANSLATE_NOOP("Navir", "Objeto de Custo")},
+        {"CODIGO_ESPECIE", QT_TRANSLATE_NOOP("Navir", "Espécie Título")},
+        {"NUMERO_CONTA_CONTABIL", QT_TRANSLATE_NOOP("Navir", "Conta Contábil")},
+        {"DESCRICAO_CONTA_CONTABIL", QT_TRANSLATE_NOOP("Navir", "Conta Contábil")},
+        {"DESCRICAO_ESPECIE_TITULO", QT_TRANSLATE_NOOP("Navir", "Espécie Título")},
+        {"DESCRICAO_OBJETO_CUSTO", QT_TRANSLATE_NOOP("Navir", "Objeto de Custo")},
+        {"CODIGO_MODELO_DOCUMENTO", QT_TRANSLATE_NOOP("Navir", "Modelo Documento")},
+        {"DESC_MEIO_PAGAMENTO_SEFAZ", QT_TRANSLATE_NOOP("Navir", "Descrição Meio Pagamento")},
+    };
+    for (const auto& l : legendas)
+        if (!out.contains(QString::fromUtf8(l[0]))) out.insert(QString::fromUtf8(l[0]), Navir::tr(l[1]));
+    return out;
 }
 
 void TF_Categoria_Nota_Entrada::B_AlteraClick() {
@@ -212,6 +238,7 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaAfterInsert(data::DataSet& ds) {
 }
 
 void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
+    if (ds.State() == data::DataSetState::Insert) ++novasGravadas_;
     auto field = [&ds](const char* c) -> data::Field& { return ds.FieldByName(S(c)); };
     auto stop = [] { throw Abort(); };
 

@@ -40,6 +40,7 @@ public:
     void Q_CategoriaBeforePost(data::DataSet& DataSet);
 
     TF_Categoria_Nota_Entrada_Detalhe* editor() const;
+    QHash<QString, QString> LegendasCampos() const override;
 
     // SQL texts of the screen, kept as resources of the module.
     static QString resourceText(const QString& name);
@@ -47,6 +48,7 @@ public:
 private:
     QPointer<QObject> editorRef_;
     TF_Categoria_Nota_Entrada_Detalhe* editor_ = nullptr;
+    int novasGravadas_ = 0;  // new categories posted while the editor was open from "&Novo"
 };
 
 extern QPointer<TF_Categoria_Nota_Entrada> F_Categoria_Nota_Entrada;

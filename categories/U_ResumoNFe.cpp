@@ -9,6 +9,7 @@
 #include "ui/SpeedButton.h"
 #include "ui/ToolBarPanel.h"
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -251,15 +252,16 @@ QStringList TF_ResumoNFe::EscolheArquivos(QWidget* parent) {
     d->setFileMode(QFileDialog::ExistingFiles);
     // one dialog for both: the files chosen, or the whole folder shown (its subfolders too)
     QString pasta;
-    if (auto* grid = qobject_cast<QGridLayout*>(d->layout())) {
-        auto* b = new QPushButton(tr("Ler a pasta inteira"), d.get());
+    // beside "Abrir" and "Cancelar": below the name field the list of completions would cover it
+    if (auto* botoes = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+        auto* b = new QPushButton(tr("Ler a pasta inteira"), botoes);
         b->setObjectName(QStringLiteral("B_PastaInteira"));
         b->setToolTip(tr("Lê todos os arquivos .xml da pasta mostrada e das suas subpastas"));
         QObject::connect(b, &QPushButton::clicked, d.get(), [&pasta, &d] {
             pasta = d->directory().absolutePath();
             static_cast<QDialog*>(d.get())->done(QDialog::Accepted);
         });
-        grid->addWidget(b, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
+        botoes->addButton(b, QDialogButtonBox::ActionRole);
     }
     if (d->exec() != QDialog::Accepted) return {};
     return pasta.isEmpty() ? d->selectedFiles() : QStringList{pasta};

@@ -1,5 +1,7 @@
 #include "U_SugestaoNFe.h"
 #include "U_PreviaNFe.h"
+#include "data/DataSet.h"
+#include "routines/Rotinas.h"
 #include "i18n/Language.h"
 #include "ui/ModuleApplication.h"
 #include <QFileInfo>
@@ -85,6 +87,13 @@ TF_SugestaoNFe::TF_SugestaoNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Memo_Verificacoes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo_Verificacoes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the lines wrap
     cl->addWidget(Memo_Verificacoes);
+
+    Lbl_Inativas = new QLabel(corpo);
+    Lbl_Inativas->setObjectName(QStringLiteral("Lbl_Inativas"));
+    Lbl_Inativas->setWordWrap(true);
+    Lbl_Inativas->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Lbl_Inativas->hide();
+    cl->addWidget(Lbl_Inativas);
 }
 
 bool TF_SugestaoNFe::Executa(QWidget* parent) {
@@ -105,6 +114,16 @@ bool TF_SugestaoNFe::Executa(QWidget* parent) {
 
 void TF_SugestaoNFe::Abre(const QString& arquivo) {
     const std::vector<nfe::Candidate> candidatas = nfe::loadActiveCategories();
+    // the ranking holds active categories only: the others are named, so none is missed silently
+    inativas_.clear();
+    {
+        data::Query q;
+        q.setDatabaseName(QStringLiteral("Data_Base"));
+        q.SQL().setText(TextoRecurso(QStringLiteral("CategoriasInativas.sql")));
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            inativas_ << QString::number(q.Fields(0).AsFloat(), 'f', 0) + QStringLiteral(" - ") + q.Fields(1).AsString();
+    }
     sugestao_ = {};
     sugestao_.file = arquivo;
     try {
@@ -131,6 +150,8 @@ void TF_SugestaoNFe::mostra() {
     Lbl_Erro->setVisible(Recusado());
     Grd_Categorias->setVisible(!Recusado());
     Memo_Verificacoes->setVisible(!Recusado());
+    Lbl_Inativas->setText(tr("Categorias inativas não consideradas: %1").arg(inativas_.join(QStringLiteral("; "))));
+    Lbl_Inativas->setVisible(!Recusado() && !inativas_.isEmpty());
     const QSignalBlocker bloqueio(Grd_Categorias);
     Grd_Categorias->setRowCount(int(s.ranking.size()));
     for (int r = 0; r < int(s.ranking.size()); ++r) {

@@ -29,10 +29,13 @@ public:
     QLabel *Lbl_Arquivo = nullptr, *Lbl_Chave = nullptr, *Lbl_Emitente = nullptr, *Lbl_Erro = nullptr;
     QTableWidget* Grd_Categorias = nullptr;
     QPlainTextEdit* Memo_Verificacoes = nullptr;
+    // The inactive categories the ranking left out, named (hidden when there is none).
+    QLabel* Lbl_Inativas = nullptr;
 
 private:
     void mostra();
     void mostraVerificacoes();
 
     nfe::FileSuggestion sugestao_;
+    QStringList inativas_;  // "7 - DESCRIÇÃO" of each inactive category
 };

@@ -14,9 +14,15 @@
 #include "ui/SpeedButton.h"
 #include "ui/ToolBarPanel.h"
 #include <QApplication>
+#include <QBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <memory>
+#include "i18n/Language.h"
 #include "i18n/Tr.h"
 
 namespace {
@@ -33,6 +39,14 @@ int marcaOrderByExterna(const QString& sql) {
         }
     }
     return found;
+}
+
+// The grids of the form that show this dataset.
+QList<grid::DBGrid*> gridsOf(const QObject* form, const data::DataSet* q) {
+    QList<grid::DBGrid*> out;
+    for (grid::DBGrid* g : form->findChildren<grid::DBGrid*>())
+        if (g->DataSource() && g->DataSource()->dataSet() == q) out << g;
+    return out;
 }
 } // namespace
 
@@ -76,6 +90,30 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : FormBase(parent) {
     Sair1 = PopupMenu1->addItem(QStringLiteral("Sair1"), Navir::tr("&Sair"), QKeySequence(Qt::ALT | Qt::Key_F4), [this] { B_Sair->Click(); });
     PopupMenu1->addSeparatorItem(QStringLiteral("N3"));
     Permisses1 = PopupMenu1->addItem(QStringLiteral("Permisses1"), Navir::tr("Permissões"));
+
+    // A filter that finds nothing says so where the rows would be, instead of an empty grid.
+    Pnl_FiltroVazio = new QFrame(this);
+    Pnl_FiltroVazio->setObjectName(QStringLiteral("Pnl_FiltroVazio"));
+    Pnl_FiltroVazio->setFrameShape(QFrame::StyledPanel);
+    Pnl_FiltroVazio->setAutoFillBackground(true);
+    QPalette pal = Pnl_FiltroVazio->palette();
+    pal.setColor(QPalette::Window, QColor(0xFF, 0xF8, 0xD8));
+    Pnl_FiltroVazio->setPalette(pal);
+    auto* linha = new QHBoxLayout(Pnl_FiltroVazio);
+    linha->setContentsMargins(8, 4, 8, 4);
+    Lbl_FiltroVazio = new QLabel(Pnl_FiltroVazio);
+    Lbl_FiltroVazio->setObjectName(QStringLiteral("Lbl_FiltroVazio"));
+    Lbl_FiltroVazio->setWordWrap(true);
+    Lbl_FiltroVazio->setTextFormat(Qt::PlainText);
+    Lbl_FiltroVazio->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    linha->addWidget(Lbl_FiltroVazio, 1);
+    B_IgnoraMaiusculas = new QPushButton(Navir::tr("Pesquisar ignorando maiúsculas e minúsculas"), Pnl_FiltroVazio);
+    B_IgnoraMaiusculas->setObjectName(QStringLiteral("B_IgnoraMaiusculas"));
+    connect(B_IgnoraMaiusculas, &QPushButton::clicked, this,
+            [this] { ModuleApplication::guard(this, [this] { FiltraIgnorandoMaiusculas(); }); });
+    linha->addWidget(B_IgnoraMaiusculas);
+    Pnl_FiltroVazio->hide();
+    layout()->addWidget(Pnl_FiltroVazio);
 }
 
 void TF_EntryGrid2::FormShow() {
@@ -115,6 +153,8 @@ void TF_EntryGrid2::OnCliqueTitulo(grid::DBGrid* grid, int column) {
     data::Field* f = grid->gridModel().fieldAt(column);
     if (!f) return;
     data::DataSet* q = f->dataSet();
+    // the row the user is on stays current in the new order
+    const QVariant chave = ChaveCorrente(q);
     QString name = f->FieldName();
     name.replace(u'"', QStringLiteral("\"\""));
     const QString Q = u'"' + name + u'"';
@@ -130,6 +170,8 @@ void TF_EntryGrid2::OnCliqueTitulo(grid::DBGrid* grid, int column) {
     if (!text.endsWith(u'\n')) text += u'\n';
     q->SQL().setText(text + QStringLiteral("/* Clausula ORDER BY */\nORDER BY ") + Q + direction);
     q->Open();
+    if (!chave.isNull()) q->Locate(CampoChave.isEmpty() ? q->Fields(0).FieldName() : CampoChave, {chave});
+    mostraOrdem(q);
     // the filter builder starts from the column last clicked
     for (QObject* o = q->parent(); o; o = o->parent())
         if (auto* form = qobject_cast<TF_EntryGrid2*>(o)) {
@@ -151,6 +193,7 @@ void TF_EntryGrid2::filtra(const QString* condicao) {
         builder->setCriterio(ULTIMO_CRITERIO_Filtro);
         builder->CONDICAO_EXTRA = condicao ? *condicao : ULTIMA_CONDICAO_EXTRA;
         builder->setSortCommaText(ULTIMO_ORDER_BY_Filtro);
+        builder->Legendas = LegendasCampos();
         sql = builder->Filtro(*t, condicao != nullptr);
         count = builder->ParametersCount;
         values = builder->ParametersValues;
@@ -174,6 +217,87 @@ void TF_EntryGrid2::filtra(const QString* condicao) {
         p.setDataType(data::FieldType(row.value(TF_FiltroGlobal::ParamDataType).toInt()));
     }
     t->Open();
+    mostraOrdem(t);
+    avisaFiltroVazio();
+}
+
+void TF_EntryGrid2::avisaFiltroVazio() {
+    data::DataSet* t = MainTableFiltro;
+    const QString criterio = ULTIMO_CRITERIO_Filtro.simplified();
+    const bool vazio = t && t->Active() && t->IsEmpty() && !criterio.isEmpty();
+    if (vazio) Lbl_FiltroVazio->setText(Navir::tr("Nenhum registro atende ao filtro: %1").arg(criterio));
+    // only a criterion with a text pattern can find more when letter case is ignored
+    B_IgnoraMaiusculas->setVisible(vazio && TF_FiltroGlobal::IgnoraMaiusculas(ULTIMO_CRITERIO_Filtro) != ULTIMO_CRITERIO_Filtro);
+    Pnl_FiltroVazio->setVisible(vazio);
+}
+
+void TF_EntryGrid2::FiltraIgnorandoMaiusculas() {
+    const QString antes = ULTIMO_CRITERIO_Filtro;
+    ULTIMO_CRITERIO_Filtro = TF_FiltroGlobal::IgnoraMaiusculas(antes);
+    try {
+        const QString extra = ULTIMA_CONDICAO_EXTRA;
+        filtra(&extra);
+    } catch (...) {
+        ULTIMO_CRITERIO_Filtro = antes;
+        throw;
+    }
+}
+
+void TF_EntryGrid2::mostraOrdem(data::DataSet* q) {
+    // the first entry of the outer ORDER BY: a quoted or plain name, then its direction
+    static const QRegularExpression ordem(QStringLiteral(R"re(order\s+by\s+(?:"((?:[^"]|"")+)"|([A-Za-z_][\w$#]*))\s*(desc)?)re"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString text = q->SQL().Text();
+    const int P = marcaOrderByExterna(text);
+    QString campo;
+    bool desc = false;
+    if (P >= 0) {
+        const QRegularExpressionMatch m = ordem.match(text, P);
+        if (m.hasMatch()) {
+            campo = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            desc = !m.captured(3).isEmpty();
+        }
+    }
+    for (grid::DBGrid* g : gridsOf(this, q)) {
+        int secao = -1;
+        for (int c = 0; c < g->gridModel().columnCount(); ++c)
+            if (data::Field* f = g->gridModel().fieldAt(c); f && f->FieldName().compare(campo, Qt::CaseInsensitive) == 0) { secao = c; break; }
+        QHeaderView* h = g->horizontalHeader();
+        h->setSortIndicatorShown(secao >= 0);
+        h->setSortIndicator(secao, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+}
+
+QVariant TF_EntryGrid2::ChaveCorrente(data::DataSet* q) const {
+    if (!q || !q->Active() || q->IsEmpty() || q->FieldCount() == 0) return {};
+    const data::Field* f = CampoChave.isEmpty() ? &q->Fields(0) : q->FindField(CampoChave);
+    return f ? f->Value() : QVariant();
+}
+
+void TF_EntryGrid2::ReabreNoRegistro(const QVariant& chave) {
+    data::DataSet* q = MainTableFiltro ? MainTableFiltro : MainTable;
+    if (!q || !q->Active()) return;
+    const QVariant alvo = chave.isNull() ? ChaveCorrente(q) : chave;
+    ScreenCursor busy;
+    q->Close();
+    q->Open();
+    if (!alvo.isNull() && q->FieldCount() > 0) q->Locate(CampoChave.isEmpty() ? q->Fields(0).FieldName() : CampoChave, {alvo});
+    mostraOrdem(q);
+    avisaFiltroVazio();
+}
+
+QHash<QString, QString> TF_EntryGrid2::LegendasCampos() const {
+    QHash<QString, QString> out;
+    const data::DataSet* q = MainTableFiltro ? MainTableFiltro : MainTable;
+    if (!q) return out;
+    for (int i = 0; i < q->FieldCount(); ++i) {
+        const data::Field& f = q->Fields(i);
+        if (f.DisplayLabel() != f.FieldName()) out.insert(f.FieldName().toUpper(), i18n::translate(f.DisplayLabel()));
+    }
+    for (grid::DBGrid* g : gridsOf(this, q))
+        for (const grid::Column& c : g->Columns())
+            if (!c.FieldName.isEmpty() && !c.Title.isEmpty()) out.insert(c.FieldName.toUpper(), i18n::translate(c.Title));
+    return out;
 }
 
 void TF_EntryGrid2::B_FiltroClick() { filtra(nullptr); }

@@ -1,5 +1,7 @@
 #pragma once
 #include "ui/FormBase.h"
+#include <QHash>
+#include <QVariant>
 
 namespace data { class DataSet; }
 namespace grid { class DBGrid; }
@@ -9,6 +11,8 @@ class SpeedButton;
 class PopupMenu;
 class MenuItem;
 class QFrame;
+class QLabel;
+class QPushButton;
 
 // Base of the browse forms: tool bar, permissions, filtering, title-click sorting, printing and
 // the refresh of one row. The heir supplies the grid, the main query and the editor calls.
@@ -30,6 +34,9 @@ public:
     grid::DBGrid* Grid = nullptr;
     dbctrls::GridTableView* cxGridTV = nullptr;
     dbctrls::GridBandedTableView* cxGridBandTV = nullptr;
+    // The field that names a row: a re-read list finds the same row again by it (empty: the
+    // first field).
+    QString CampoChave;
 
     // ---- components ----
     ToolBarPanel* Panel_ToolBar = nullptr;
@@ -41,6 +48,11 @@ public:
     SpeedButton* B_Print = nullptr;
     QFrame* ToolButton6 = nullptr;
     SpeedButton* B_Sair = nullptr;
+    // Shown above the list when a filter returns no row: the criterion, and a search that
+    // ignores letter case.
+    QFrame* Pnl_FiltroVazio = nullptr;
+    QLabel* Lbl_FiltroVazio = nullptr;
+    QPushButton* B_IgnoraMaiusculas = nullptr;
     PopupMenu* PopupMenu1 = nullptr;
     MenuItem *Novo1 = nullptr, *Altera1 = nullptr, *Exclui1 = nullptr, *Filtro1 = nullptr, *Imprime1 = nullptr,
              *Sair1 = nullptr, *Permisses1 = nullptr;
@@ -51,6 +63,16 @@ public:
     QString GetSQLPrincipal() const { return SQL_INICIAL_Filtro; }
     void AplicaFiltro(const QString& Condicao);
     void AtualizaValueFields(const QString& pChaveUnica);
+    // Reads the main list again with its filter and sort and stays on the row whose key is
+    // `chave` (null: the current row's), or on the first row when it is gone.
+    void ReabreNoRegistro(const QVariant& chave = {});
+    // Value of the key field in the current row of `q` (null when empty).
+    QVariant ChaveCorrente(data::DataSet* q) const;
+    // Caption of each field by name, in the user's language, for the filter's field list:
+    // the titles of the grids showing the list; heirs add their own.
+    virtual QHash<QString, QString> LegendasCampos() const;
+    // The last filter again, comparing texts without regard to letter case.
+    void FiltraIgnorandoMaiusculas();
 
     // ---- handlers ----
     virtual void B_AlteraClick() {}
@@ -66,4 +88,8 @@ public:
 
 private:
     void filtra(const QString* condicao);
+    // The empty-filter notice follows the list after every filter.
+    void avisaFiltroVazio();
+    // The title of the column the list is sorted by shows the direction.
+    void mostraOrdem(data::DataSet* q);
 };

@@ -1,5 +1,6 @@
 #include "C_FiltroGlobal.h"
 #include "data/DataSet.h"
+#include "data/SqlLexer.h"
 #include "ui/Abort.h"
 #include "ui/Colors.h"
 #include "ui/DialogService.h"
@@ -356,6 +357,44 @@ void TF_FiltroGlobal::appendCriterio(const QString& text) {
     MemoWhere->setTextCursor(cursor);
 }
 
+QString TF_FiltroGlobal::IgnoraMaiusculas(const QString& criterio) {
+    using data::sql::Tok;
+    const std::vector<data::sql::Token> all = data::sql::tokenize(criterio);
+    std::vector<const data::sql::Token*> t;
+    for (const data::sql::Token& k : all)
+        if (data::sql::isSignificant(k)) t.push_back(&k);
+    auto op = [&](size_t i, const char* text) { return i < t.size() && t[i]->kind == Tok::Op && t[i]->text == QLatin1String(text); };
+    auto word = [&](size_t i, const char* w) { return i < t.size() && data::sql::isKeyword(*t[i], w); };
+    struct Troca { int pos; int len; QString text; };
+    std::vector<Troca> trocas;
+    for (size_t i = 1; i + 1 < t.size(); ++i) {
+        // LIKE only: its left side is always text, while UPPER of a number or a date is refused
+        // by the server
+        const bool like = word(i, "LIKE");
+        if (!like) continue;
+        // a text literal alone on the right
+        if (t[i + 1]->kind != Tok::String || op(i + 2, "||") || word(i + 2, "ESCAPE")) continue;
+        // a column on the left, maybe qualified (X."F"), maybe negated (F NOT LIKE)
+        size_t fim = i - 1;
+        if (like && word(fim, "NOT")) {
+            if (fim == 0) continue;
+            --fim;
+        }
+        if (t[fim]->kind != Tok::Ident && t[fim]->kind != Tok::QuotedIdent) continue;
+        if (t[fim]->kind == Tok::Ident && (word(fim, "NOT") || word(fim, "AND") || word(fim, "OR"))) continue;
+        size_t inicio = fim;
+        while (inicio >= 2 && op(inicio - 1, ".") && (t[inicio - 2]->kind == Tok::Ident || t[inicio - 2]->kind == Tok::QuotedIdent)) inicio -= 2;
+        // already compared in upper case
+        if (inicio >= 2 && op(inicio - 1, "(") && word(inicio - 2, "UPPER")) continue;
+        const int a = t[inicio]->pos, b = t[fim]->pos + t[fim]->len;
+        trocas.push_back({a, b - a, QStringLiteral("UPPER(") + criterio.mid(a, b - a) + u')'});
+        trocas.push_back({t[i + 1]->pos, t[i + 1]->len, QStringLiteral("UPPER(") + t[i + 1]->text + u')'});
+    }
+    QString out = criterio;
+    for (auto it = trocas.rbegin(); it != trocas.rend(); ++it) out.replace(it->pos, it->len, it->text);
+    return out;
+}
+
 // ---------------------------------------------------------------- Filtro
 
 QString TF_FiltroGlobal::Filtro(data::Query& MainTable, bool Oculto) {
@@ -370,7 +409,14 @@ QString TF_FiltroGlobal::Filtro(data::Query& MainTable, bool Oculto) {
 
     const QStringList fields = MainTable.fieldNames();
     ListFieldWhere->clear();
-    for (const QString& f : fields) addItem(ListFieldWhere, f);
+    for (const QString& f : fields) {
+        // the column's name first (what the criterion holds), its caption beside it
+        const QString legenda = Legendas.value(f.toUpper()).simplified();
+        auto* item = new SortedItem(legenda.isEmpty() || legenda.compare(f, Qt::CaseInsensitive) == 0 ? f : f + QStringLiteral(" — ") + legenda);
+        item->setData(Qt::UserRole, f);
+        if (!legenda.isEmpty()) item->setToolTip(legenda);
+        ListFieldWhere->addItem(item);
+    }
 
     const QStringList chosen = itemsOf(ListFieldOrderSelect);
     ListFieldOrder->clear();
@@ -391,7 +437,9 @@ QString TF_FiltroGlobal::Filtro(data::Query& MainTable, bool Oculto) {
 
 QString TF_FiltroGlobal::selectedField() const {
     QListWidgetItem* item = selectedItem(ListFieldWhere);
-    return item ? item->text() : QString();
+    if (!item) return {};
+    const QString name = item->data(Qt::UserRole).toString();
+    return name.isEmpty() ? item->text() : name;
 }
 
 QString TF_FiltroGlobal::quotedField() const {

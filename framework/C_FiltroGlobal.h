@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/FormBase.h"
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -43,6 +44,8 @@ public:
     qint32 ParametersCount = 0;
     // One row per parameter of the caller's query: value, name, data type (data::FieldType as int).
     QList<QVariantList> ParametersValues;
+    // Caption of a field by its name (upper case), shown beside the name in the field list.
+    QHash<QString, QString> Legendas;
 
     // MainTable is open: its fields fill the field lists and tell how typed values are written.
     // Shows the dialog (or, hidden, accepts the remembered criterion at once) and returns the
@@ -60,6 +63,10 @@ public:
     void setSortCommaText(const QString& text);
     // The ORDER BY list built from the sort list (descending entries quoted, then desc).
     QString SortClause() const;
+    // The criterion with each text pattern compared without regard to letter
+    // case: "F" like '%a%' becomes UPPER("F") LIKE UPPER('%a%'). Anything else, literals and
+    // comments included, is left as written; a criterion with nothing to change comes back equal.
+    static QString IgnoraMaiusculas(const QString& criterio);
 
     // Event handlers bound to the controls.
     void B_OKClick();

@@ -1,4 +1,5 @@
 #include "DataGrid.h"
+#include <QColor>
 #include "i18n/Language.h"
 #include <QFontMetrics>
 #include "ui/ModuleApplication.h"
@@ -92,6 +93,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         const Column* c = visibleColumn(cols_, index.column());
         return c && c->TranslateValues ? i18n::translate(text) : text;
     }
+    if (role == Qt::ForegroundRole && inactive(index.row())) return QColor(0x90, 0x90, 0x90);
+    if (role == Qt::ToolTipRole && !inactiveHint_.isEmpty() && inactive(index.row())) return i18n::translate(inactiveHint_);
     if (role == Qt::TextAlignmentRole) {
         if (const Column* c = visibleColumn(cols_, index.column())) return int(c->Alignment);
         if (f && f->alignment() == data::Alignment::Right) return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -99,6 +102,15 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     }
     return {};
+}
+
+bool DataSetModel::inactive(int row) const {
+    data::DataSet* d = ds();
+    if (inactiveField_.isEmpty() || !d || !d->Active()) return false;
+    const data::Field* f = d->FindField(inactiveField_);
+    if (!f) return false;
+    const QVariant v = d->valueAt(row, f->Index());
+    return !v.isNull() && v.toDouble() == 0;
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) const {

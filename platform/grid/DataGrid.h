@@ -33,6 +33,9 @@ public:
     // Columns to show; empty: every visible field of the dataset.
     void setColumns(const std::vector<Column>* cols) { cols_ = cols; reset(); }
     data::Field* fieldAt(int column) const;
+    // Rows whose `field` holds 0 are drawn greyed, with `hint` (a source-language text, shown
+    // translated) as their tool tip; an empty name greys nothing.
+    void setInactiveField(const QString& field, const QString& hint) { inactiveField_ = field; inactiveHint_ = hint; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -45,8 +48,10 @@ public:
 private:
     data::DataSet* ds() const { return ds_ ? ds_->dataSet() : nullptr; }
     QPointer<data::DataSource> ds_;
+    bool inactive(int row) const;
     const std::vector<Column>* cols_ = nullptr;
     int rows_ = 0;
+    QString inactiveField_, inactiveHint_;
 };
 
 // The data grid: a read-only view of a data source with columns, a selected column, title clicks
@@ -65,6 +70,8 @@ public:
     bool ReadOnly() const { return readOnly_; }
     void setReadOnly(bool r) { readOnly_ = r; }
     DataSetModel& gridModel() { return model_; }
+    // See DataSetModel::setInactiveField.
+    void setInactiveField(const QString& field, const QString& hint) { model_.setInactiveField(field, hint); viewport()->update(); }
     // Row of the view that shows the dataset's current record.
     void syncToDataSet();
 

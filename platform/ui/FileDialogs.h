@@ -20,11 +20,16 @@ public:
     QString type(const QFileInfo& info) const override;
 };
 
-// Qt's own (non-native) dialog with the provider above; the caller owns it.
+// Qt's own (non-native) dialog with the provider above; the caller owns it. It opens wide enough
+// for an NF-e's file name (its 44-digit key) with its size, type and date, shown in the user's
+// language, and at the size the user last left a dialog of this kind.
 QFileDialog* newFileDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 
 // The chosen path, or empty when cancelled.
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+
+// A file name as long as an NF-e's, which the dialog shows whole.
+inline constexpr const char* kNomeNFeExemplo = "35261112345678000199550010000012341000012345-procNFe.xml";
 
 } // namespace ui

@@ -94,6 +94,18 @@
 <context>
     <name>Navir</name>
     <message>
+        <source>Categoria inativa</source>
+        <translation>Inactive category</translation>
+    </message>
+    <message>
+        <source>Nenhum registro atende ao filtro: %1</source>
+        <translation>No record matches the filter: %1</translation>
+    </message>
+    <message>
+        <source>Pesquisar ignorando maiúsculas e minúsculas</source>
+        <translation>Search ignoring upper and lower case</translation>
+    </message>
+    <message>
         <source>Relatório</source>
         <translation>Report</translation>
     </message>
@@ -2228,6 +2240,10 @@
 </context>
 <context>
     <name>TF_SugestaoNFe</name>
+    <message>
+        <source>Categorias inativas não consideradas: %1</source>
+        <translation>Inactive categories left out: %1</translation>
+    </message>
     <message>
         <source>Sugestão de Categoria para NF-e</source>
         <translation>Category Suggestion for an NF-e</translation>

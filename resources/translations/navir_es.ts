@@ -94,6 +94,18 @@
 <context>
     <name>Navir</name>
     <message>
+        <source>Categoria inativa</source>
+        <translation>Categoría inactiva</translation>
+    </message>
+    <message>
+        <source>Nenhum registro atende ao filtro: %1</source>
+        <translation>Ningún registro cumple el filtro: %1</translation>
+    </message>
+    <message>
+        <source>Pesquisar ignorando maiúsculas e minúsculas</source>
+        <translation>Buscar sin distinguir mayúsculas y minúsculas</translation>
+    </message>
+    <message>
         <source>Relatório</source>
         <translation>Informe</translation>
     </message>
@@ -2228,6 +2240,10 @@
 </context>
 <context>
     <name>TF_SugestaoNFe</name>
+    <message>
+        <source>Categorias inativas não consideradas: %1</source>
+        <translation>Categorías inactivas no consideradas: %1</translation>
+    </message>
     <message>
         <source>Sugestão de Categoria para NF-e</source>
         <translation>Sugerencia de Categoría para NF-e</translation>

@@ -728,3 +728,39 @@ TEST_F(FiltroTest, BothPagesRenderWithoutCutOrOverlappingControls) {
         }
     });
 }
+
+// Ignoring letter case rewrites only the text patterns of the criterion; literals, comments and
+// other comparisons stay as written, and the rewritten criterion runs.
+TEST_F(FiltroTest, IgnoringCaseRewritesOnlyTheTextPatterns) {
+    struct Caso { const char* criterio; const char* esperado; QList<int> rows; };
+    const Caso casos[] = {
+        {" \"CARACTER\" like '%alfa%'", " UPPER(\"CARACTER\") like UPPER('%alfa%')", {1}},
+        {" \"CARACTER\" like 'o''b%'", " UPPER(\"CARACTER\") like UPPER('o''b%')", {2}},
+        {" \"CARACTER\" NOT like '%a%' AND \"CHAVE\" = 2", " UPPER(\"CARACTER\") NOT like UPPER('%a%') AND \"CHAVE\" = 2", {2}},
+        {" X.\"CARACTER\" like 'gama'", " UPPER(X.\"CARACTER\") like UPPER('gama')", {4}},
+        {" UPPER(\"CARACTER\") like UPPER('beta%')", " UPPER(\"CARACTER\") like UPPER('beta%')", {3}},
+        {" \"CARACTER\" = 'alfa' /* \"C\" like 'x' */", " \"CARACTER\" = 'alfa' /* \"C\" like 'x' */", {}},
+        {" \"CARACTER\" like 'a' || '%'", " \"CARACTER\" like 'a' || '%'", {}},
+        {" 'x like y' = \"CARACTER\"", " 'x like y' = \"CARACTER\"", {}},
+    };
+    auto q = openQuery(kScratch);
+    for (const Caso& c : casos) {
+        const QString feito = TF_FiltroGlobal::IgnoraMaiusculas(QString::fromUtf8(c.criterio));
+        EXPECT_EQ(feito, QString::fromUtf8(c.esperado));
+        EXPECT_EQ(keys(base(*q) + QStringLiteral(" where (") + feito + u')'), c.rows) << c.criterio;
+    }
+}
+
+// The field list shows each field's caption beside its name; the criterion holds the name.
+TEST_F(FiltroTest, TheFieldListShowsTheCaptionBesideTheName) {
+    auto q = openQuery(kScratch);
+    auto* d = dialog(*q);
+    d->Legendas = {{QStringLiteral("CARACTER"), QStringLiteral("Descrição")}, {QStringLiteral("DATA"), QStringLiteral("DATA")}};
+    DialogService::script({QStringLiteral("ALFA")});
+    runShown(d, *q, [&] {
+        EXPECT_EQ(items(d->ListFieldWhere), (QStringList{"CARACTER — Descrição", "CHAVE", "DATA", "NUMERO"}));
+        select(d->ListFieldWhere, QStringLiteral("CARACTER — Descrição"));
+        click(d, QStringLiteral("SpeedButton11"));
+        EXPECT_EQ(d->Criterio(), QStringLiteral(" \"CARACTER\" like '%ALFA%'"));
+    });
+}

@@ -3,8 +3,12 @@
 #include "data/SqliteConnection.h"
 #include "ui/FileDialogs.h"
 
+#include "i18n/Language.h"
+
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,4 +90,59 @@ TEST_F(FileDialogsTest, TypesComeFromTheNameAlone)
     EXPECT_EQ(provider.type(QFileInfo(folder.filePath(QStringLiteral("nota.xml")))), QStringLiteral("Arquivo XML"));
     EXPECT_EQ(provider.type(QFileInfo(folder.filePath(QStringLiteral("navir.db-wal")))), QStringLiteral("Arquivo DB-WAL"));
     EXPECT_EQ(provider.type(QFileInfo(folder.filePath(QStringLiteral("LEIAME")))), QStringLiteral("Arquivo"));
+}
+
+// Sizes and dates show as the user's language writes them, whatever the system's locale; an
+// NF-e's name, its size, type and date fit the dialog as it opens; the size the user leaves is
+// the next dialog's.
+TEST_F(FileDialogsTest, ListsNFeNamesWholeWithSizesAndDatesInTheUsersLanguage)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QString::fromLatin1(ui::kNomeNFeExemplo));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1536, 'x'));
+    }
+    const QDateTime modified = QFileInfo(path).lastModified();
+    struct Case { int language; const char* locale; };
+    for (const Case& c : {Case{1, "pt_BR"}, Case{2, "es_ES"}, Case{3, "en_US"}}) {
+        SCOPED_TRACE(c.locale);
+        i18n::applyLanguage(c.language);
+        const QLocale locale{QString::fromLatin1(c.locale)};
+        std::unique_ptr<QFileDialog> dialog(ui::newFileDialog(nullptr, QStringLiteral("NF-e"), folder.path(), QStringLiteral("NF-e (*.xml)")));
+        dialog->show();
+        auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(tree, nullptr);
+        ASSERT_TRUE(tree->isVisible());
+        QModelIndex row;
+        ASSERT_TRUE(waitFor([&] {
+            row = tree->model()->index(0, 0, tree->rootIndex());
+            return row.isValid() && row.data().toString() == QString::fromLatin1(ui::kNomeNFeExemplo);
+        }, 20000));
+        EXPECT_EQ(row.siblingAtColumn(3).data().toString(), locale.toString(modified, QLocale::ShortFormat));
+        EXPECT_EQ(row.siblingAtColumn(1).data().toString(), locale.formattedDataSize(1536));
+        // every column whole and inside the view: nothing cut, no scrolling sideways
+        const QFontMetrics fm(tree->font());
+        for (int column = 0; column < 4; ++column)
+            EXPECT_GE(tree->header()->sectionSize(column), fm.horizontalAdvance(row.siblingAtColumn(column).data().toString()) + 20) << column;
+        // (on a screen too narrow for them the dialog takes the screen's width)
+        const int tela = dialog->screen()->availableGeometry().width();
+        EXPECT_TRUE(tree->header()->length() <= tree->viewport()->width() || dialog->width() >= tela * 94 / 100)
+            << tree->header()->length() << " > " << tree->viewport()->width() << ", dialog " << dialog->width() << " of " << tela;
+        dialog->reject();
+    }
+    // the user makes it larger: the next one opens that size
+    QSize left;
+    {
+        std::unique_ptr<QFileDialog> dialog(ui::newFileDialog(nullptr, QStringLiteral("NF-e"), folder.path(), QString()));
+        dialog->show();
+        left = dialog->size() + QSize(37, 23);
+        dialog->resize(left);
+        dialog->reject();
+    }
+    std::unique_ptr<QFileDialog> next(ui::newFileDialog(nullptr, QStringLiteral("NF-e"), folder.path(), QString()));
+    EXPECT_EQ(next->size(), left);
+    i18n::applyLanguage(1);
 }

@@ -66,6 +66,8 @@ TEST_P(CategoryTest, AlteraListsTheFromToRowsAsSavedByAnotherWorkstation) {
     abreLista();
     ASSERT_TRUE(Q()->Locate(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {1.0}));
     const QString descricao = campo("DESCRICAO").AsString();
+    const QString contaCfop = QStringLiteral("SELECT COUNT(*) FROM NAVIR_MAT.DEPARA_NATUREZA_OPERACAO WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    const int linhasCfop = scalar(contaCfop).toInt();
     // the editor was opened once already on this list, so its lists hold the old rows
     clica(F->B_Altera, [&] { E->B_Sair->Click(); });
     auto outra = testdb::connect(GetParam(), server_);
@@ -87,8 +89,7 @@ TEST_P(CategoryTest, AlteraListsTheFromToRowsAsSavedByAnotherWorkstation) {
                                     "WHERE ID_DEPARA_NATUREZA_OPERACAO = 1"))
                   .toDouble(),
               2102.0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR_MAT.DEPARA_NATUREZA_OPERACAO WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1")).toInt(),
-              3);
+    EXPECT_EQ(scalar(contaCfop).toInt(), linhasCfop);
     EXPECT_EQ(coluna(1, QStringLiteral("DESCRICAO")).toString(), QStringLiteral("MUDADA AQUI"));
     EXPECT_NE(descricao, QStringLiteral("MUDADA AQUI"));
 }

@@ -157,6 +157,7 @@ QHash<QString, QString> TF_Categoria_Nota_Entrada::LegendasCampos() const {
 void TF_Categoria_Nota_Entrada::B_AlteraClick() {
     TF_EntryGrid2::B_AlteraClick();
     if (Q_Categoria->IsEmpty()) return;  // nothing to alter in an empty list
+    if (!releCategoriaAtual()) return;
     editor_->AlteraRegistro(Q_Categoria);
 }
 
@@ -214,6 +215,28 @@ std::unique_ptr<data::Query> tempQuery(const QString& sql) {
 }
 
 } // namespace
+
+// The list was read maybe minutes ago and the save writes every column by key: editing the row in
+// memory would undo, unseen, what another workstation saved since. The list's own query, for this
+// key alone, gives the row with its descriptions as the database holds it now.
+bool TF_Categoria_Nota_Entrada::releCategoriaAtual() {
+    Q_Categoria->CheckBrowseMode();
+    if (Q_Categoria->UpdatesPending()) return true;  // the user's unsaved change stays as typed
+    const data::Field& chave = Q_Categoria->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"));
+    if (chave.IsNull()) return true;
+    auto q = tempQuery(QStringLiteral("SELECT * FROM (\n") + resourceText(QStringLiteral("Q_Categoria.sql")) +
+                       QStringLiteral("\n) LINHA WHERE LINHA.SEQUENCIAL_CATEGORIA_ENTRADA = :chave"));
+    q->ParamByName(QStringLiteral("chave")).setAsFloat(chave.AsFloat());
+    q->Open();
+    if (q->IsEmpty()) {
+        DialogService::warning(Navir::tr("Esta categoria foi excluída por outro usuário depois que a lista foi lida. A lista foi "
+                                         "atualizada."));
+        Q_Categoria->Refresh();
+        return false;
+    }
+    Q_Categoria->RefreshRecord(*q);
+    return true;
+}
 
 void TF_Categoria_Nota_Entrada::Q_CategoriaAfterInsert(data::DataSet& ds) {
     // the key first: when the sequence cannot be read no default is set

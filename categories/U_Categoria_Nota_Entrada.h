@@ -46,6 +46,9 @@ public:
     static QString resourceText(const QString& name);
 
 private:
+    // Puts the current category as the database holds it now into the list; false when another
+    // workstation deleted it (the user is told and the list read again).
+    bool releCategoriaAtual();
     QPointer<QObject> editorRef_;
     TF_Categoria_Nota_Entrada_Detalhe* editor_ = nullptr;
     int novasGravadas_ = 0;  // new categories posted while the editor was open from "&Novo"

@@ -1095,8 +1095,12 @@ void TF_Categoria_Nota_Entrada_Detalhe::FormShow_() {
     if (!MainTable) return;
     leTamanhos();
     const bool novo = !alterando();
-    if (novo) lido_.clear();
-    else guardaLido();
+    if (novo) {
+        lido_.clear();
+    } else {
+        guardaLido();
+        partirDoQueEdita();
+    }
     // 1-2
     plano_contas_unificado = qint32(ValorConfiguracao(QStringLiteral("plano_contas_unificado")).toInt());
     calculoFaturamento_ = ValorConfiguracao(QStringLiteral("CALCULO_FATURAMENTO")).toString();
@@ -1245,6 +1249,19 @@ void TF_Categoria_Nota_Entrada_Detalhe::guardaLido() {
     bool existe = false;
     lido_ = linhaNoBanco(chave.AsFloat(), &existe);
     if (!existe) lido_.insert(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), chave.AsFloat());  // deleted meanwhile
+}
+
+// The save writes the row being edited, so that row is what a later change is measured against:
+// a column that another workstation saved between the list's read and this opening counts as
+// changed, and the save stops instead of undoing it.
+void TF_Categoria_Nota_Entrada_Detalhe::partirDoQueEdita() {
+    if (lido_.size() <= 1) return;  // deleted meanwhile: the save stops already
+    for (auto it = lido_.begin(); it != lido_.end(); ++it) {
+        const data::Field* f = MainTable->FindField(it.key());
+        if (!f || f->Kind() != data::FieldKind::Data) continue;
+        const QVariant editado = f->OldValue();
+        if (!dbctrls::sameValue(editado, *it)) *it = editado;
+    }
 }
 
 bool TF_Categoria_Nota_Entrada_Detalhe::alteradaPorOutro() const {

@@ -282,6 +282,7 @@ private:
     bool doUsuario() const;  // inside a user's click, and the rules are not kept quiet
     QString calculoFaturamento_;
     void guardaLido();
+    void partirDoQueEdita();
     QHash<QString, QVariant> lido_;  // the category as read when this opening began (or last saved)
 };
 

@@ -454,6 +454,42 @@ void DataSet::Refresh() {
     EnableControls();
 }
 
+void DataSet::RefreshRecord(const DataSet& source) {
+    requireActive();
+    if (state_ != DataSetState::Browse) throw DatabaseError(QStringLiteral("%1: Dataset not in browse mode").arg(objectName()));
+    if (cur_ < 0 || cur_ >= int(rows_.size()))
+        throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
+    Row& r = rows_[size_t(cur_)];
+    // a change still to be written is the user's: it is never replaced by a read
+    if (r.change >= 0 && changes_[size_t(r.change)].pending)
+        throw DatabaseError(QStringLiteral("%1: the current row has updates pending").arg(objectName()));
+    QVector<QVariant> v = rowValues(r);
+    for (const auto& f : fields_) {
+        if (f->kind_ != FieldKind::Data) continue;
+        const Field* s = source.FindField(f->name_);
+        if (!s || s->kind_ == FieldKind::Lookup) continue;
+        const QVariant lido = s->Value();
+        try {
+            v[f->index_] = f->convert(lido);
+        } catch (const DatabaseError&) {
+            v[f->index_] = lido;  // a value the field cannot hold keeps the server's text, as a fetch does
+        }
+    }
+    if (r.change >= 0) {
+        Change& c = changes_[size_t(r.change)];
+        c.cur = v;
+        c.base = v;
+    } else {
+        Change c;
+        c.kind = UpdateKind::Modify;
+        c.cur = v;
+        c.base = v;
+        changes_.push_back(c);
+        r.change = int(changes_.size()) - 1;
+    }
+    notifyData();
+}
+
 // ---------------------------------------------------------------- navigation
 
 void DataSet::CheckBrowseMode() {

@@ -209,6 +209,9 @@ public:
     bool Active() const { return state_ != DataSetState::Inactive; }
     void setActive(bool a) { a ? Open() : Close(); }
     void Refresh();
+    // Takes `source`'s current row (fields by name) as the current row's values as read: the row as
+    // the database holds it now, with nothing pending. Fields the source lacks keep their values.
+    void RefreshRecord(const DataSet& source);
     Database* database() const;
 
     // ---- navigation ----

@@ -1484,6 +1484,10 @@
         <translation>User</translation>
     </message>
     <message>
+        <source>Esta categoria foi excluída por outro usuário depois que a lista foi lida. A lista foi atualizada.</source>
+        <translation>Another user deleted this category after the list was read. The list has been refreshed.</translation>
+    </message>
+    <message>
         <source>Esta categoria foi alterada ou excluída por outro usuário depois de aberta. Os dados digitados continuam na tela; feche-a sem gravar e abra a categoria novamente para ver os dados atuais.</source>
         <translation>Another user changed or deleted this category after it was opened. The values you typed are still on screen; close it without saving and open the category again to see the current data.</translation>
     </message>

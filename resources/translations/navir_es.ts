@@ -1484,6 +1484,10 @@
         <translation>Usuario</translation>
     </message>
     <message>
+        <source>Esta categoria foi excluída por outro usuário depois que a lista foi lida. A lista foi atualizada.</source>
+        <translation>Otro usuario borró esta categoría después de leer la lista. La lista fue actualizada.</translation>
+    </message>
+    <message>
         <source>Esta categoria foi alterada ou excluída por outro usuário depois de aberta. Os dados digitados continuam na tela; feche-a sem gravar e abra a categoria novamente para ver os dados atuais.</source>
         <translation>Otro usuario modificó o borró esta categoría después de abrirla. Los datos digitados siguen en la pantalla; ciérrela sin guardar y abra la categoría de nuevo para ver los datos actuales.</translation>
     </message>

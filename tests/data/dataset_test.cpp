@@ -460,3 +460,39 @@ TEST_P(DbTest, DatesBeyondTheSystemsRangeKeepTheServersText) {
     q->Open();
     EXPECT_EQ(q->Fields(0).AsDateTime(), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
 }
+
+// A row read again replaces the row as read: the grid and a later edit start from it, nothing is
+// pending, cancelling keeps it, and the update measures OLD_ values against it. A row with a change
+// still to be written is never replaced.
+TEST_P(DbTest, RefreshRecordTakesTheRowAsTheDatabaseHoldsItNow) {
+    auto e = editable();
+    auto& q = *e.q;
+    q.Open();
+    ASSERT_TRUE(q.Locate(QStringLiteral("ID"), {2.0}));
+    exec(QStringLiteral("UPDATE navir.teste SET nome = 'DOZE', valor = NULL WHERE id = 2"));
+    auto agora = query(QStringLiteral("SELECT id, nome, valor, 'sobra' extra FROM navir.teste WHERE id = 2"));
+    agora->Open();
+    q.RefreshRecord(*agora);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("DOZE"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).OldValue().toString(), QStringLiteral("DOZE"));
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("VALOR")).IsNull());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).Value().typeId(), QMetaType::Double);
+    EXPECT_FALSE(q.UpdatesPending());
+    EXPECT_EQ(q.RecNo(), 2);
+    q.CancelUpdates();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("DOZE"));
+    // an edit starts from the row read again and is written over it
+    q.Edit();
+    q.FieldByName(QStringLiteral("VALOR")).setAsFloat(7);
+    q.Post();
+    EXPECT_THROW(q.RefreshRecord(*agora), DatabaseError);  // the user's change is still to be written
+    db_->StartTransaction();
+    q.ApplyUpdates();
+    db_->Commit();
+    q.CommitUpdates();
+    EXPECT_EQ(names(), QStringLiteral("1=UM,2=DOZE,3=TRES"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT valor FROM navir.teste WHERE id = 2")).toDouble(), 7.0);
+    q.Edit();
+    EXPECT_THROW(q.RefreshRecord(*agora), DatabaseError);  // not while editing
+    q.Cancel();
+}

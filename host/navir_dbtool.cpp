@@ -143,8 +143,9 @@ int main(int argc, char** argv) {
             try {
                 const host::UpgradeResult r = host::upgradeHostDatabase(args[2]);
                 for (int v : r.applied) std::printf("passo %d aplicado\n", v);
-                if (r.applied.empty()) std::printf("%s já está na versão %d; nenhum passo pendente\n", qPrintable(args[2]), r.to);
-                else std::printf("%s atualizado da versão %d para a %d\n", qPrintable(args[2]), r.from, r.to);
+                // the server's string is not echoed: it may hold a password
+                if (r.applied.empty()) std::printf("o banco já está na versão %d; nenhum passo pendente\n", r.to);
+                else std::printf("banco atualizado da versão %d para a %d\n", r.from, r.to);
                 std::printf("%d códigos de referência acrescentados\n", r.referenceRows);
                 return 0;
             } catch (const host::VersionError& e) {

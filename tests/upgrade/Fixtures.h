@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 

@@ -43,7 +43,7 @@ TEST_P(Upgrade, TheFixtureIsWhatItsVersionBuilt) {
     const upgrade::Picture p = upgrade::picture(backend_, server_);
     EXPECT_FALSE(p.rows.count(backend_ == testdb::kSqlite ? QStringLiteral("NAVIR_MAT.DEPARA_IBS_CBS") : QStringLiteral("navir_mat.depara_ibs_cbs")));
     const QString categorias = backend_ == testdb::kSqlite ? QStringLiteral("NAVIR_MAT.CATEGORIA_NOTA_ENTRADA") : QStringLiteral("navir_mat.categoria_nota_entrada");
-    EXPECT_EQ(p.rows.at(categorias).size(), 8);
+    EXPECT_EQ(p.rows.at(categorias).size(), 8u);
     EXPECT_TRUE(p.rows.at(categorias).join(u'\n').contains(QStringLiteral("COMPRA P/ INDUSTRIALIZAÇÃO — REVISADA")));
 }
 

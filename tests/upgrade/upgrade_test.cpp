@@ -137,11 +137,11 @@ TEST_P(Upgrade, KilledAnywhereTheNextRunFinishes) {
     keeps(before);
 }
 
-struct Run {
+struct ProgramRun {
     int code = -1;
     QString err;
 };
-Run run(const QString& program, const QStringList& args) {
+ProgramRun runProgram(const QString& program, const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -152,7 +152,7 @@ Run run(const QString& program, const QStringList& args) {
         p.waitForFinished();
         ADD_FAILURE() << program.toStdString() << " did not finish";
     }
-    Run r;
+    ProgramRun r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
@@ -184,16 +184,16 @@ TEST_P(Upgrade, ProgramsRefuseAnotherVersionAndTouchNothing) {
                                      : QStringList{QStringLiteral("--server"), server_, QStringLiteral("--module"), QStringLiteral("/nao/existe.so")};
     auto refused = [&](const QString& says) {
         const QString before = fingerprint(backend_, server_);
-        const Run h = run(QStringLiteral(NAVIR_HOST), hostArgs);
+        const ProgramRun h = runProgram(QStringLiteral(NAVIR_HOST), hostArgs);
         EXPECT_EQ(h.code, 1);
         EXPECT_TRUE(h.err.contains(says)) << h.err.toStdString();
-        const Run n = run(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("nfe"), server_, QStringLiteral("1"), nfe});
+        const ProgramRun n = runProgram(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("nfe"), server_, QStringLiteral("1"), nfe});
         EXPECT_EQ(n.code, 2);
         EXPECT_TRUE(n.err.contains(says)) << n.err.toStdString();
-        const Run s = run(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("nfe"), server_, QStringLiteral("--sugere"), nfe});
+        const ProgramRun s = runProgram(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("nfe"), server_, QStringLiteral("--sugere"), nfe});
         EXPECT_EQ(s.code, 2);
         EXPECT_TRUE(s.err.contains(says)) << s.err.toStdString();
-        const Run d = run(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("refdata"), server_});
+        const ProgramRun d = runProgram(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("refdata"), server_});
         EXPECT_EQ(d.code, 1);
         EXPECT_TRUE(d.err.contains(says)) << d.err.toStdString();
         EXPECT_EQ(fingerprint(backend_, server_), before);
@@ -203,10 +203,10 @@ TEST_P(Upgrade, ProgramsRefuseAnotherVersionAndTouchNothing) {
                 .arg(fixture_->version)
                 .arg(host::hostVersion()));
 
-    const Run u = run(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("upgrade"), server_});
+    const ProgramRun u = runProgram(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("upgrade"), server_});
     ASSERT_EQ(u.code, 0) << u.err.toStdString();
     // once upgraded, the same programs run on it
-    const Run n = run(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("nfe"), server_, QStringLiteral("1"), nfe});
+    const ProgramRun n = runProgram(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("nfe"), server_, QStringLiteral("1"), nfe});
     EXPECT_EQ(n.code, 1) << n.err.toStdString();  // an item without translation, as on a new database
     EXPECT_TRUE(n.err.isEmpty()) << n.err.toStdString();
 
@@ -218,7 +218,7 @@ TEST_P(Upgrade, ProgramsRefuseAnotherVersionAndTouchNothing) {
     }
     refused(QStringLiteral("O banco de dados do host está na versão %1, feita por uma versão posterior").arg(host::hostVersion() + 1));
     const QString before = fingerprint(backend_, server_);
-    const Run again = run(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("upgrade"), server_});
+    const ProgramRun again = runProgram(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("upgrade"), server_});
     EXPECT_EQ(again.code, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("feita por uma versão posterior"))) << again.err.toStdString();
     EXPECT_EQ(fingerprint(backend_, server_), before);

@@ -7,6 +7,7 @@
 #endif
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -146,28 +147,6 @@ static int runScript(data::Connection& c, const QString& script, const std::func
     return affected;
 }
 
-// The reform's tables on a database built before them (its grants too, on a server).
-static bool hasReformTables(data::Connection& c) {
-    if (auto* s = dynamic_cast<data::SqliteConnection*>(&c)) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(s->raw(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'NAVIR_MAT.DEPARA_IBS_CBS'", -1, &st,
-                               nullptr) != SQLITE_OK)
-            throw data::DatabaseError(QString::fromUtf8(sqlite3_errmsg(s->raw())));
-        const bool found = sqlite3_step(st) == SQLITE_ROW;
-        sqlite3_finalize(st);
-        return found;
-    }
-    return c.execute(QStringLiteral("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = 'navir_mat' AND tablename = 'depara_ibs_cbs'"), {}) > 0;
-}
-
-static void ensureReformTables(data::Connection& c) {
-    if (hasReformTables(c)) return;
-    runScript(c, readResource(QStringLiteral(":/host/sql/reforma.sql")));
-#ifdef NAVIR_HAVE_POSTGRESQL
-    if (auto* pg = dynamic_cast<data::PgConnection*>(&c)) pg->executeNative(readResource(QStringLiteral(":/host/sql/pg/grants.sql")));
-#endif
-}
-
 static int loadReferenceData(data::Connection& c) {
     const QDir ref(QStringLiteral(":/host/refdata"));
     for (const QString& f : ref.entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name))
@@ -187,6 +166,9 @@ static void loadDemoAndRole(data::Connection& c, const CreateOptions& options) {
                   {{QStringLiteral("S"), salt}, {QStringLiteral("H"), data::hostPasswordHash(salt, options.rolePassword)}});
     }
 }
+
+// Creates NAVIR.VERSAO_BANCO holding this build's version (below, with the upgrade steps).
+static void recordNewDatabase(data::Connection& c);
 
 // The key of the server-wide lock of role changes: a fixed number of this system.
 QString pgRoleLockStatement() { return QStringLiteral("SELECT pg_catalog.pg_advisory_lock(78657368825269)"); }
@@ -241,6 +223,7 @@ static void createPgHostDatabase(const QString& server, const CreateOptions& opt
         loadReferenceData(c);
         loadDemoAndRole(c, options);
         c.executeNative(readResource(QStringLiteral(":/host/sql/pg/grants.sql")));
+        recordNewDatabase(c);
         c.commit();
     } catch (...) {
         if (c.inTransaction()) c.rollback();
@@ -285,6 +268,7 @@ static void buildSqliteFile(const QString& path, const CreateOptions& options) {
             throw data::DatabaseError(msg);
         }
         loadDemoAndRole(c, options);
+        recordNewDatabase(c);
         c.commit();
     } catch (...) {
         if (c.inTransaction()) c.rollback();
@@ -365,21 +349,28 @@ bool createHostDatabaseFileIfMissing(const QString& path, const CreateOptions& o
     throw data::DatabaseError(QStringLiteral("ORA-12154: não foi possível gravar %1 (%2)").arg(path, QString::fromLocal8Bit(std::strerror(err))));
 }
 
-int refreshReferenceData(const QString& serverName) {
-    std::unique_ptr<data::Connection> c;
+// The host database there, opened for writing.
+static std::unique_ptr<data::Connection> openHostDatabase(const QString& serverName) {
     if (isServerName(serverName)) {
 #ifdef NAVIR_HAVE_POSTGRESQL
-        c = std::make_unique<data::PgConnection>(serverName.trimmed());
+        return std::make_unique<data::PgConnection>(serverName.trimmed());
 #else
         throw data::DatabaseError(QStringLiteral("ORA-12154: this build has no PostgreSQL backend (%1)").arg(serverName));
 #endif
-    } else {
-        if (!QFileInfo::exists(serverName)) throw data::DatabaseError(QStringLiteral("ORA-12154: no host database at %1").arg(serverName));
-        c = std::make_unique<data::SqliteConnection>(serverName, QStringLiteral("NAVIR"));
     }
+    if (!QFileInfo::exists(serverName)) throw data::DatabaseError(QStringLiteral("ORA-12154: no host database at %1").arg(serverName));
+    return std::make_unique<data::SqliteConnection>(serverName, QStringLiteral("NAVIR"));
+}
+
+static int currentVersionOf(data::Connection& c);
+static void refuseOtherVersion(int found);
+
+int refreshReferenceData(const QString& serverName) {
+    std::unique_ptr<data::Connection> c = openHostDatabase(serverName);
+    // the tables of the codes come with the upgrade steps, never from here
+    refuseOtherVersion(currentVersionOf(*c));
     c->startTransaction();
     try {
-        ensureReformTables(*c);
         const int added = loadReferenceData(*c);
         c->commit();
         return added;
@@ -387,6 +378,251 @@ int refreshReferenceData(const QString& serverName) {
         if (c->inTransaction()) c->rollback();
         throw;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Versions and upgrades
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// One upgrade step: what takes a database of version `versao - 1` to `versao`. `script` runs on
+// both backends in the host's dialect; `pgScript`, PostgreSQL's own SQL, runs after it on a server.
+struct UpgradeStep {
+    int versao;
+    const char* descricao;
+    const char* script;    // resource, or nullptr
+    const char* pgScript;  // resource, or nullptr
+};
+
+// Every upgrade step, in order. A change of the host database's shape or stored code is one more
+// entry here, with its scripts under host/sql/upgrade, and the same change in the scripts that
+// build a new database. A released step's scripts never change.
+const UpgradeStep kSteps[] = {
+    {1, "Troca de papel por desafio e prova; hand-over de cada sessão no servidor", nullptr,
+     ":/host/sql/upgrade/pg/001_desafio_papel.sql"},
+    {2, "Mensagens de conexão perdida, tempo esgotado e gravação concorrente; LPAD, RPAD, sequências e "
+        "RAISE_APPLICATION_ERROR como no Oracle",
+     ":/host/sql/upgrade/002_mensagens.sql", ":/host/sql/upgrade/pg/002_oracle.sql"},
+    {3, "Reforma tributária de 2026: tabelas de CST e classificação de IBS/CBS e a lista CST IBS/CBS da categoria",
+     ":/host/sql/reforma.sql", ":/host/sql/upgrade/pg/003_reforma.sql"},
+    {4, "A limpeza do hand-over de sessões encerradas nunca impede o início de outra estação", nullptr,
+     ":/host/sql/upgrade/pg/004_limpa_handover.sql"},
+};
+
+const char* const kVersionTable =
+    "CREATE TABLE NAVIR.VERSAO_BANCO (\n"
+    "  VERSAO NUMBER(10) PRIMARY KEY,\n"
+    "  DESCRICAO VARCHAR2(300) NOT NULL,\n"
+    "  APLICADO_EM DATE NOT NULL\n"
+    ")";
+
+// The server-wide key of the upgrade lock: one upgrade at a time.
+const char* const kPgUpgradeLock = "SELECT pg_catalog.pg_advisory_lock(78657368825271)";
+
+// What a database shows of itself, read without writing: on a file through a handle of its own
+// (read-only where only reading), on a server through a connection.
+class Probe {
+public:
+    explicit Probe(sqlite3* db) : lite_(db) {}
+    explicit Probe(data::Connection& c) : conn_(&c) {
+        if (auto* s = dynamic_cast<data::SqliteConnection*>(&c)) lite_ = s->raw();
+    }
+    bool sqlite() const { return lite_ != nullptr; }
+    // SQLite: "SCHEMA.TABLE" as the file names it; PostgreSQL: schema and table in lower case.
+    bool table(const QString& schema, const QString& name) {
+        if (lite_) return rows(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '%1.%2'").arg(schema.toUpper(), name.toUpper())) > 0;
+        return rows(QStringLiteral("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = '%1' AND tablename = '%2'").arg(schema.toLower(), name.toLower())) > 0;
+    }
+    bool pgFunction(const QString& schema, const QString& name) {
+        return rows(QStringLiteral("SELECT 1 FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+                                   "WHERE n.nspname = '%1' AND p.proname = '%2'").arg(schema, name)) > 0;
+    }
+    bool message(const QString& code) {
+        return rows(lite_ ? QStringLiteral("SELECT 1 FROM \"NAVIR.MENSAGEM_ERRO\" WHERE CODIGO_ERRO = '%1'").arg(code)
+                          : QStringLiteral("SELECT 1 FROM navir.mensagem_erro WHERE codigo_erro = '%1'").arg(code)) > 0;
+    }
+    int maxVersion() {
+        const QString sql = lite_ ? QStringLiteral("SELECT MAX(VERSAO) FROM \"NAVIR.VERSAO_BANCO\"")
+                                  : QStringLiteral("SELECT MAX(VERSAO) FROM NAVIR.VERSAO_BANCO");
+        if (lite_) {
+            sqlite3_stmt* st = prepare(sql);
+            const int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+            sqlite3_finalize(st);
+            return v;
+        }
+        auto cur = conn_->openCursor(sql, {});
+        struct Sink : data::RowSink {
+            int v = -1;
+            void null(int) override {}
+            void number(int, double d) override { v = int(d); }
+            void text(int, const char* p, int n) override { v = QString::fromUtf8(p, n).toInt(); }
+            void blob(int, const void*, int) override {}
+        } sink;
+        cur->fetch(sink);
+        return sink.v;
+    }
+
+private:
+    sqlite3_stmt* prepare(const QString& sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(lite_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            throw data::DatabaseError(QString::fromUtf8(sqlite3_errmsg(lite_)));
+        return st;
+    }
+    int rows(const QString& sql) {
+        if (!lite_) return conn_->execute(sql, {});
+        sqlite3_stmt* st = prepare(sql);
+        int n = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) ++n;
+        sqlite3_finalize(st);
+        return n;
+    }
+    sqlite3* lite_ = nullptr;
+    data::Connection* conn_ = nullptr;
+};
+
+// The version recorded, or for a database of before the record the one its shape shows: before
+// the role challenge (a server without navir.role_desafio) 0; before the reform's tables 1 or 2
+// (2 once the texts of lost connections and the Oracle-like LPAD are there); with them 3.
+int versionOf(Probe& p) {
+    if (!p.table(QStringLiteral("NAVIR_MAT"), QStringLiteral("CATEGORIA_NOTA_ENTRADA")))
+        throw data::DatabaseError(QStringLiteral("ORA-12154: não há um banco de dados do host aqui (falta a tabela de categorias)."));
+    if (p.table(QStringLiteral("NAVIR"), QStringLiteral("VERSAO_BANCO"))) return p.maxVersion();
+    if (!p.sqlite() && !p.table(QStringLiteral("NAVIR"), QStringLiteral("ROLE_DESAFIO"))) return 0;
+    if (p.table(QStringLiteral("NAVIR_MAT"), QStringLiteral("DEPARA_IBS_CBS"))) return 3;
+    const bool second = p.sqlite() ? p.message(QStringLiteral("ORA-08177")) : p.pgFunction(QStringLiteral("ora"), QStringLiteral("pad_width"));
+    return second ? 2 : 1;
+}
+
+} // namespace
+
+int hostVersion() { return std::end(kSteps)[-1].versao; }
+
+static int currentVersionOf(data::Connection& c) {
+    Probe p(c);
+    return versionOf(p);
+}
+
+static void refuseOtherVersion(int found) {
+    const int wanted = hostVersion();
+    if (found < wanted)
+        throw VersionError(QStringLiteral("O banco de dados do host está na versão %1 e este programa precisa da versão %2. "
+                                          "Atualize-o com \"navir-dbtool upgrade <arquivo.db | servidor>\" (nada foi alterado).")
+                               .arg(found)
+                               .arg(wanted),
+                           found, wanted);
+    if (found > wanted)
+        throw VersionError(QStringLiteral("O banco de dados do host está na versão %1, feita por uma versão posterior destes "
+                                          "programas, que conhecem só até a versão %2. Use os programas dessa versão (nada foi alterado).")
+                               .arg(found)
+                               .arg(wanted),
+                           found, wanted);
+}
+
+int hostDatabaseVersion(const QString& serverName) {
+    if (isServerName(serverName)) {
+#ifdef NAVIR_HAVE_POSTGRESQL
+        data::PgConnection c(serverName.trimmed());
+        return currentVersionOf(c);
+#else
+        throw data::DatabaseError(QStringLiteral("ORA-12154: this build has no PostgreSQL backend"));
+#endif
+    }
+    if (!QFileInfo::exists(serverName)) throw data::DatabaseError(QStringLiteral("ORA-12154: no host database at %1").arg(serverName));
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(serverName).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    struct Closer {
+        sqlite3* db;
+        ~Closer() { sqlite3_close_v2(db); }
+    } closer{db};
+    if (rc != SQLITE_OK)
+        throw data::DatabaseError(QStringLiteral("ORA-12154: cannot open host database %1: %2").arg(serverName, QString::fromUtf8(sqlite3_errmsg(db))));
+    sqlite3_busy_timeout(db, 10000);
+    Probe p(db);
+    return versionOf(p);
+}
+
+void requireCurrentVersion(const QString& serverName) { refuseOtherVersion(hostDatabaseVersion(serverName)); }
+
+static void recordVersion(data::Connection& c, int version, const QString& descricao) {
+    c.execute(QStringLiteral("INSERT INTO NAVIR.VERSAO_BANCO (VERSAO, DESCRICAO, APLICADO_EM) VALUES (:V, :D, :A)"),
+              {{QStringLiteral("V"), double(version), data::FieldType::Float},
+               {QStringLiteral("D"), descricao, data::FieldType::String},
+               {QStringLiteral("A"), QDateTime::currentDateTime(), data::FieldType::DateTime}});
+}
+
+// The record of versions, in a new database (inside its builder's transaction) or on one of before it.
+static void createVersionTable(data::Connection& c) {
+    c.execute(QString::fromUtf8(kVersionTable), {});
+#ifdef NAVIR_HAVE_POSTGRESQL
+    // the programs read it under any login; only an upgrade writes it
+    if (auto* pg = dynamic_cast<data::PgConnection*>(&c))
+        pg->executeNative(QStringLiteral("REVOKE ALL ON navir.versao_banco FROM \"NAVIR_USER\"; GRANT SELECT ON navir.versao_banco TO \"NAVIR_USER\""));
+#endif
+}
+
+static void recordNewDatabase(data::Connection& c) {
+    createVersionTable(c);
+    recordVersion(c, hostVersion(), QStringLiteral("Banco criado nesta versão"));
+}
+
+// Runs `work` in a transaction of its own: committed whole, or rolled back and raised.
+static void inTransaction(data::Connection& c, const std::function<void()>& work) {
+    c.startTransaction();
+    try {
+        work();
+        c.commit();
+    } catch (...) {
+        if (c.inTransaction()) c.rollback();
+        throw;
+    }
+}
+
+UpgradeResult upgradeHostDatabase(const QString& serverName, const UpgradeOptions& options) {
+    std::unique_ptr<data::Connection> c = openHostDatabase(serverName);
+#ifdef NAVIR_HAVE_POSTGRESQL
+    auto* pg = dynamic_cast<data::PgConnection*>(c.get());
+    // one upgrade at a time; released when this connection closes
+    if (pg) pg->executeNative(QString::fromUtf8(kPgUpgradeLock));
+#endif
+    UpgradeResult result;
+    result.from = currentVersionOf(*c);
+    if (result.from > hostVersion()) refuseOtherVersion(result.from);
+    Probe probe(*c);
+    if (!probe.table(QStringLiteral("NAVIR"), QStringLiteral("VERSAO_BANCO")))
+        inTransaction(*c, [&] {
+            createVersionTable(*c);
+            recordVersion(*c, result.from, QStringLiteral("Versão reconhecida pela forma do banco, feito antes do registro de versões"));
+        });
+    for (const UpgradeStep& step : kSteps) {
+        if (step.versao <= result.from) continue;
+        const QString descricao = QString::fromUtf8(step.descricao);
+        try {
+            inTransaction(*c, [&] {
+                if (step.script) runScript(*c, readResource(QString::fromUtf8(step.script)));
+#ifdef NAVIR_HAVE_POSTGRESQL
+                if (pg && step.pgScript) {
+                    pg->executeNative(readResource(QString::fromUtf8(step.pgScript)));
+                    pg->reloadRoutines();
+                }
+#endif
+                recordVersion(*c, step.versao, descricao);
+                if (options.beforeCommit) options.beforeCommit(step.versao);
+            });
+        } catch (const data::DatabaseError& e) {
+            throw data::DatabaseError(QStringLiteral("O passo %1 da atualização (%2) falhou e foi desfeito; o banco ficou na versão %3: %4")
+                                          .arg(step.versao)
+                                          .arg(descricao)
+                                          .arg(step.versao - 1)
+                                          .arg(e.message()),
+                                      e.code());
+        }
+        result.applied.push_back(step.versao);
+    }
+    result.to = hostVersion();
+    inTransaction(*c, [&] { result.referenceRows = loadReferenceData(*c); });
+    return result;
 }
 
 std::vector<StatementBlock> parseStatementFile(const QString& text) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 #include <QVariant>
+#include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace host {
@@ -32,7 +34,47 @@ QString pgRoleLockStatement();
 
 // Seeds an existing host database with the reference codes it lacks (the same seeding that a new
 // database gets), in one transaction; rows already there are kept as they are. Returns the rows added.
+// Refuses a database of another version (VersionError): an older one is upgraded first.
 int refreshReferenceData(const QString& serverName);
+
+// Versions. The host database records in NAVIR.VERSAO_BANCO each upgrade step applied; its version
+// is the number of the last one. A new database records this build's version.
+int hostVersion();  // the version this build makes and works on
+
+// The version of the database there, read without writing anything (a file is opened read-only).
+// A database made before versions were recorded has the version its shape shows.
+int hostDatabaseVersion(const QString& serverName);
+
+// A database of another version than this build's: older ones are upgraded with navir-dbtool
+// upgrade, newer ones belong to a later version of the programs. Its message is the user's.
+class VersionError : public std::runtime_error {
+public:
+    VersionError(const QString& message, int found, int wanted)
+        : std::runtime_error(message.toStdString()), message_(message), found_(found), wanted_(wanted) {}
+    const QString& message() const { return message_; }
+    int found() const { return found_; }
+    int wanted() const { return wanted_; }
+private:
+    QString message_;
+    int found_, wanted_;
+};
+// Raises VersionError unless the database there is of this build's version; touches nothing.
+void requireCurrentVersion(const QString& serverName);
+
+struct UpgradeOptions {
+    // Called inside each step's transaction just before its commit, with the step's version (a
+    // test makes a step fail there).
+    std::function<void(int)> beforeCommit;
+};
+struct UpgradeResult {
+    int from = 0, to = 0;
+    std::vector<int> applied;  // the steps applied by this run, in order
+    int referenceRows = 0;     // reference codes added afterwards
+};
+// Applies the pending upgrade steps in order, each in a transaction of its own with its record,
+// then adds the reference codes the database lacks. A run cut short leaves the database at the
+// last step completed; the next run goes on from there. Refuses a newer database, touching nothing.
+UpgradeResult upgradeHostDatabase(const QString& serverName, const UpgradeOptions& options = {});
 
 // Whether a server name is a PostgreSQL connection string rather than a database file.
 bool isServerName(const QString& serverName);

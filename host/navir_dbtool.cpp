@@ -38,6 +38,17 @@ static void openDatabase(data::Database& db, const QString& server) {
                   QStringLiteral("USER NAME=") + (host::isServerName(server) ? QString() : QStringLiteral("NAVIR"))});
 }
 
+// Whether the database there is of this build's version; says why not on standard error.
+static bool ofThisVersion(const QString& server) {
+    try {
+        host::requireCurrentVersion(server);
+        return true;
+    } catch (const host::VersionError& e) {
+        std::fprintf(stderr, "erro: %s\n", e.message().toUtf8().constData());
+        return false;
+    }
+}
+
 // Prints what a category's FROM-TO lists do to each item of each NF-e, as JSON lines; with
 // --resumo, the summary of the codes left untranslated instead. Exit status 1 when an item keeps a
 // code without translation or a file is refused; a folder's files that are not .xml are skipped,
@@ -46,6 +57,7 @@ static int translateNfe(const QString& server, const QString& categoria, const Q
     bool ok = false;
     const double key = categoria.toDouble(&ok);
     if (!ok) { std::fprintf(stderr, "erro: categoria \"%s\" não é um número\n", qPrintable(categoria)); return 2; }
+    if (!ofThisVersion(server)) return 2;
     data::Database db;
     openDatabase(db, server);
     nfe::CategoryLists lists;
@@ -90,6 +102,7 @@ static int translateNfe(const QString& server, const QString& categoria, const Q
 // Ranks every active category for each NF-e. Exit status 1 when a file is refused or no category
 // translates every code of some NF-e.
 static int suggestNfe(const QString& server, const QList<QByteArray>& paths, bool listSkipped) {
+    if (!ofThisVersion(server)) return 2;
     data::Database db;
     openDatabase(db, server);
     const std::vector<nfe::Candidate> candidates = nfe::loadActiveCategories();
@@ -140,6 +153,9 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     auto usage = [] {
         std::fprintf(stderr, "usage: navir-dbtool create <file.db | server> [--empty]\n"
+                             "       navir-dbtool upgrade <file.db | server>   (applies the pending upgrade steps, then adds\n"
+                             "  missing reference codes; run it after installing a new version)\n"
+                             "       navir-dbtool version <file.db | server>\n"
                              "       navir-dbtool run <file.db | server> <statements.sql>\n"
                              "       navir-dbtool refdata <file.db | server>   (adds missing reference codes)\n"
                              "       navir-dbtool refdata <file.db | server> --cclasstrib <file.csv>\n"
@@ -166,7 +182,26 @@ int main(int argc, char** argv) {
             std::printf("created %s\n", qPrintable(args[2]));
             return 0;
         }
+        if (args[1] == QLatin1String("upgrade") && args.size() == 3) {
+            try {
+                const host::UpgradeResult r = host::upgradeHostDatabase(args[2]);
+                for (int v : r.applied) std::printf("passo %d aplicado\n", v);
+                // the server's string is not echoed: it may hold a password
+                if (r.applied.empty()) std::printf("o banco já está na versão %d; nenhum passo pendente\n", r.to);
+                else std::printf("banco atualizado da versão %d para a %d\n", r.from, r.to);
+                std::printf("%d códigos de referência acrescentados\n", r.referenceRows);
+                return 0;
+            } catch (const host::VersionError& e) {
+                std::fprintf(stderr, "erro: %s\n", e.message().toUtf8().constData());
+                return 1;
+            }
+        }
+        if (args[1] == QLatin1String("version") && args.size() == 3) {
+            std::printf("%d (estes programas: %d)\n", host::hostDatabaseVersion(args[2]), host::hostVersion());
+            return 0;
+        }
         if (args[1] == QLatin1String("refdata") && args.size() >= 5 && args[3] == QLatin1String("--cclasstrib")) {
+            if (!ofThisVersion(args[2])) return 1;
             try {
                 const host::ClassificacaoCarga c = host::loadClassificacaoCsv(args[2], args[4]);
                 if (c.windows1252)
@@ -181,9 +216,14 @@ int main(int argc, char** argv) {
             }
         }
         if (args[1] == QLatin1String("refdata") && args.size() == 3) {
-            const int added = host::refreshReferenceData(args[2]);
-            std::printf("%d reference rows added to %s\n", added, qPrintable(args[2]));
-            return 0;
+            try {
+                const int added = host::refreshReferenceData(args[2]);
+                std::printf("%d reference rows added to %s\n", added, qPrintable(args[2]));
+                return 0;
+            } catch (const host::VersionError& e) {
+                std::fprintf(stderr, "erro: %s\n", e.message().toUtf8().constData());
+                return 1;
+            }
         }
         if (args[1] == QLatin1String("dfe") && args.size() >= 4) {
             return host::dfeCommand(args.mid(2));

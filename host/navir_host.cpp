@@ -129,6 +129,13 @@ int main(int argc, char** argv) {
         } else if (host::createHostDatabaseFileIfMissing(dbPath, {true, host::installationRolePassword()})) {
             std::printf("Banco de dados de demonstração criado em %s\n", qPrintable(dbPath));
         }
+        // a database of another version is left exactly as it is
+        try {
+            host::requireCurrentVersion(dbPath);
+        } catch (const host::VersionError& e) {
+            std::fprintf(stderr, "navir-host: %s\n", e.message().toUtf8().constData());
+            return 1;
+        }
         const std::unique_ptr<data::Connection> own =
             data::connectWithParams({QStringLiteral("SERVER NAME=") + dbPath, QStringLiteral("USER NAME=") + user});
         data::Connection& conn = *own;

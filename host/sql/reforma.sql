@@ -1,6 +1,6 @@
 -- The 2026 consumption-tax reform (IBS and CBS): the code tables and the category's FROM-TO list.
--- Run after schema.sql on a new database, and by the reference-data refresh on a database built
--- before these tables existed.
+-- Run after schema.sql on a new database, and as upgrade step 3 on a database built before these
+-- tables existed: never change it; a later change of these tables is a step of its own.
 
 -- CREDITO_ADQUIRENTE: S the buyer credits the tax shown; N no credit unless a presumed credit is
 -- given; T credit transferred; A adjustment or declaration only. A category's list may override it.

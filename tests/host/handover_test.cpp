@@ -126,6 +126,60 @@ TEST_P(HandOver, OnAServerWorkstationsStartingAtOnceEachGetTheirOwn) {
     }
 }
 
+// Hosts starting at once while rows of ended sessions are there: whichever clears them, every
+// start succeeds. Half of the hosts take their snapshot before any of them writes, so that the
+// rows one host clears are still in the others' snapshots when they clear in turn.
+TEST_P(HandOver, OnAServerStartsAtOnceOverRowsOfEndedSessionsAllSucceed) {
+    if (backend_ != testdb::kPostgres) GTEST_SKIP() << "sessions of a PostgreSQL server";
+#ifdef NAVIR_HAVE_POSTGRESQL
+    data::PgConnection admin(server_);
+    constexpr int kHosts = 12;
+    std::vector<std::unique_ptr<data::Connection>> hosts;
+    for (int i = 0; i < kHosts; ++i) hosts.push_back(connect());
+    for (int round = 0; round < 4; ++round) {
+        // rows of sessions that ended without clearing them (no backend has a negative pid); written
+        // with triggers off, else their own insert would clear them at once
+        QString leftovers = QStringLiteral("SET session_replication_role = replica;");
+        for (int k = 1; k <= 6; ++k)
+            leftovers += QStringLiteral(" INSERT INTO navir.navir_session_dados (pid, sessao, name, c_value, n_value) "
+                                        "VALUES (-%1, 'morta-%1', '*BDE*LANGUAGE', '2', 1);").arg(round * 10 + k);
+        admin.executeNative(leftovers + QStringLiteral(" RESET session_replication_role;"));
+        ASSERT_EQ(countOf(admin, QStringLiteral("SELECT count(*) FROM navir.navir_session_dados WHERE pid < 0")), 6);
+        std::atomic<int> ready{0};
+        std::vector<QString> errors(kHosts);
+        std::vector<std::thread> starts;
+        for (int i = 0; i < kHosts; ++i)
+            starts.emplace_back([&, i] {
+                data::Connection& c = *hosts[size_t(i)];
+                try {
+                    const bool early = i % 2 == 0;
+                    if (early) {
+                        c.startTransaction();
+                        c.execute(QStringLiteral("SELECT COUNT(*) FROM navir.navir_session"), {});
+                    }
+                    ++ready;
+                    while (ready.load() < kHosts) std::this_thread::yield();
+                    host::writeHandOver(c, {QStringLiteral("LANGUAGE=%1").arg(i % 3 + 1), QStringLiteral("WORKSTATION=%1").arg(i)});
+                    if (early) c.commit();
+                } catch (const std::exception& e) {
+                    errors[size_t(i)] = QString::fromUtf8(e.what());
+                    if (c.inTransaction()) c.rollback();
+                }
+            });
+        for (std::thread& t : starts) t.join();
+        for (int i = 0; i < kHosts; ++i)
+            EXPECT_TRUE(errors[size_t(i)].isEmpty()) << "round " << round << ", host " << i << ": " << errors[size_t(i)].toStdString();
+        for (int i = 0; i < kHosts; ++i)
+            EXPECT_EQ(synced(*hosts[size_t(i)]), (QStringList{QStringLiteral("LANGUAGE=%1").arg(i % 3 + 1),
+                                                             QStringLiteral("WORKSTATION=%1").arg(i)}))
+                << "round " << round << ", host " << i;
+        // the next start clears whatever this round's left
+        host::writeHandOver(*hosts[0], {QStringLiteral("LANGUAGE=1")});
+        EXPECT_EQ(countOf(admin, QStringLiteral("SELECT count(*) FROM navir.navir_session_dados WHERE pid < 0")), 0) << "round " << round;
+    }
+#endif
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, HandOver, ::testing::ValuesIn(testdb::backends()), testdb::paramName);
 
 } // namespace

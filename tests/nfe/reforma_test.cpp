@@ -352,7 +352,7 @@ TEST_P(ReformaDb, JsonCarriesTheTranslationAndTheCredits) {
     EXPECT_FALSE(QJsonDocument::fromJson(antigas[0]).object().contains(QStringLiteral("ibscbs_tot")));
 }
 
-// The reform's tables on a new database, and on one built before them through the refresh.
+// The reform's tables on a new database, and on one built before them through the upgrade.
 TEST_P(ReformaDb, ReferenceDataSeededAndAddedToAnOlderDatabase) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR_FIS.SITUACAO_TRIBUTARIA_IBS_CBS")), QStringLiteral("18"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR_FIS.CLASSIFICACAO_TRIBUTARIA_IBS_CBS")), QStringLiteral("24"));
@@ -361,9 +361,10 @@ TEST_P(ReformaDb, ReferenceDataSeededAndAddedToAnOlderDatabase) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT REDUCAO_IBS FROM NAVIR_FIS.CLASSIFICACAO_TRIBUTARIA_IBS_CBS WHERE CODIGO_CLASSIFICACAO = '200034'")).toDouble(),
               60.0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR_MAT.DEPARA_IBS_CBS WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1")), QStringLiteral("4"));
-    // a database of before the reform
+    // a database of before the reform (and of before versions were recorded)
     db_.setHandle(nullptr);
-    for (const char* t : {"NAVIR_MAT.DEPARA_IBS_CBS", "NAVIR_FIS.CLASSIFICACAO_TRIBUTARIA_IBS_CBS", "NAVIR_FIS.SITUACAO_TRIBUTARIA_IBS_CBS"})
+    for (const char* t : {"NAVIR_MAT.DEPARA_IBS_CBS", "NAVIR_FIS.CLASSIFICACAO_TRIBUTARIA_IBS_CBS", "NAVIR_FIS.SITUACAO_TRIBUTARIA_IBS_CBS",
+                          "NAVIR.VERSAO_BANCO"})
         exec(QStringLiteral("DROP TABLE ") + QLatin1String(t));
     if (backend_ == testdb::kSqlite) {
         // the embedded file keeps its sequences in a table of its own
@@ -377,7 +378,10 @@ TEST_P(ReformaDb, ReferenceDataSeededAndAddedToAnOlderDatabase) {
         exec(QStringLiteral("DROP SEQUENCE NAVIR_MAT.SQ_DEPARA_IBS_CBS"));
         conn_.reset();
     }
-    EXPECT_EQ(host::refreshReferenceData(path_), 42);  // 18 CSTs and 24 classifications
+    EXPECT_THROW(host::refreshReferenceData(path_), host::VersionError);  // its tables come with the upgrade
+    const host::UpgradeResult r = host::upgradeHostDatabase(path_);
+    EXPECT_EQ(r.from, 2);
+    EXPECT_EQ(r.referenceRows, 42);  // 18 CSTs and 24 classifications
     conn_ = testdb::connect(backend_, path_);
     db_.setHandle(conn_.get());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR_MAT.DEPARA_IBS_CBS")), QStringLiteral("0"));

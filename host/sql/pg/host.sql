@@ -320,12 +320,19 @@ CREATE VIEW navir.navir_session AS
 SELECT d.name, d.c_value, d.n_value FROM navir.navir_session_dados d WHERE d.sessao = navir.sessao_handover();
 
 -- One session at a time clears the rows of sessions that have ended; the others go on without waiting.
+-- The hand-over runs in a REPEATABLE READ transaction: rows that another start cleared after this
+-- one's snapshot make the delete a serialization failure. They are gone either way, so only the
+-- clearing is undone and the start goes on (changed on existing servers by upgrade step 4).
 CREATE FUNCTION navir.limpa_handover() RETURNS trigger
   LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
   IF pg_try_advisory_xact_lock(78657368825270) THEN
-    DELETE FROM navir.navir_session_dados d
-     WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = d.pid);
+    BEGIN
+      DELETE FROM navir.navir_session_dados d
+       WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = d.pid);
+    EXCEPTION WHEN serialization_failure OR deadlock_detected OR lock_not_available THEN
+      NULL;
+    END;
   END IF;
   RETURN NULL;
 END $$;

@@ -3,7 +3,6 @@
 // bare decompress-and-insert of the same documents. Goal: at most 1.3 times the bare one.
 #include "data/SqliteConnection.h"
 #include "dfe/Armazem.h"
-#include "host/DfeDatabase.h"
 #include "host/HostDatabase.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -83,7 +82,6 @@ struct Base {
         o.demo = false;
         host::createHostDatabase(path, o);
         c = std::make_unique<data::SqliteConnection>(path, QStringLiteral("NAVIR"));
-        host::createDfeTables(*c);
         docs = documentos(10000);
     }
     void limpa() {

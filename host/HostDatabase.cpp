@@ -218,11 +218,13 @@ static void createPgHostDatabase(const QString& server, const CreateOptions& opt
             return sysObject.match(text).hasMatch();
         });
         runScript(c, readResource(QStringLiteral(":/host/sql/reforma.sql")));
+        runScript(c, readResource(QStringLiteral(":/host/sql/dfe.sql")));
         c.executeNative(readResource(QStringLiteral(":/host/sql/pg/host.sql")));
         c.reloadRoutines();
         loadReferenceData(c);
         loadDemoAndRole(c, options);
         c.executeNative(readResource(QStringLiteral(":/host/sql/pg/grants.sql")));
+        c.executeNative(readResource(QStringLiteral(":/host/sql/pg/dfe.sql")));
         recordNewDatabase(c);
         c.commit();
     } catch (...) {
@@ -251,6 +253,7 @@ static void buildSqliteFile(const QString& path, const CreateOptions& options) {
         c.executeScript(readResource(QStringLiteral(":/host/sql/runtime.sql")));
         c.executeScript(readResource(QStringLiteral(":/host/sql/schema.sql")));
         runScript(c, readResource(QStringLiteral(":/host/sql/reforma.sql")));
+        runScript(c, readResource(QStringLiteral(":/host/sql/dfe.sql")));
         loadReferenceData(c);
         char* err = nullptr;
         if (sqlite3_exec(c.raw(),
@@ -408,6 +411,8 @@ const UpgradeStep kSteps[] = {
      ":/host/sql/reforma.sql", ":/host/sql/upgrade/pg/003_reforma.sql"},
     {4, "A limpeza do hand-over de sessões encerradas nunca impede o início de outra estação", nullptr,
      ":/host/sql/upgrade/pg/004_limpa_handover.sql"},
+    {5, "NF-e recebidas do serviço de distribuição: configuração, documentos, NF-e por chave, eventos e lacunas",
+     ":/host/sql/dfe.sql", ":/host/sql/pg/dfe.sql"},
 };
 
 const char* const kVersionTable =

@@ -3,7 +3,6 @@
 #include "Standin.h"
 #include "backend.h"
 #include "dfe/Distribuicao.h"
-#include "host/DfeDatabase.h"
 #include "host/HostDatabase.h"
 #include <QThread>
 #include <random>
@@ -68,7 +67,6 @@ protected:
         NAVIR_REQUIRE_BACKEND(backend_);
         path_ = testdb::freshHostDatabase(backend_, true);
         conn_ = testdb::connect(backend_, path_);
-        host::createDfeTables(*conn_);
         svc_ = std::make_unique<Servico>();
         agora_ = QDateTime::currentSecsSinceEpoch();
         svc_->agora(agora_);

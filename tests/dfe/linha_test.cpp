@@ -3,7 +3,6 @@
 #include "Standin.h"
 #include "backend.h"
 #include "dfe/Armazem.h"
-#include "host/DfeDatabase.h"
 #include <QJsonArray>
 
 using namespace standin;
@@ -37,10 +36,6 @@ protected:
         backend_ = GetParam();
         NAVIR_REQUIRE_BACKEND(backend_);
         path_ = testdb::freshHostDatabase(backend_, true);
-        {
-            auto c = testdb::connect(backend_, path_);
-            host::createDfeTables(*c);
-        }
     }
     void TearDown() override {
         if (!path_.isEmpty()) testdb::dropHostDatabase(backend_, path_);

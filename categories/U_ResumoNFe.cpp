@@ -345,8 +345,7 @@ void TF_ResumoNFe::mostra() {
     Lbl_Ignorados->setText(erro ? QString() : tr("%1 arquivo(s) da pasta sem a extensão .xml (como o PDF da DANFE), não lidos").arg(numero(s.skipped)));
     QStringList ignorados = s.skippedFiles.mid(0, 30);
     if (s.skippedFiles.size() > ignorados.size()) ignorados << QStringLiteral("…");
-    Lbl_Ignorados->setToolTip(ignorados.join(u'
-'));
+    Lbl_Ignorados->setToolTip(ignorados.join(u'\n'));
     Lbl_Traduzidos->setText(erro ? QString()
                                  : tr("Itens totalmente traduzidos: %1 de %2 (%3)")
                                        .arg(numero(s.itemsTranslated), numero(s.items), i18n::formatPercent(s.translatedShare())));

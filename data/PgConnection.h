@@ -84,6 +84,8 @@ private:
     void requireSafeLiterals() const;
     void setUpSession();
     void reconnectIfLost();
+    void restoreSession();
+    void noticeLoss();
     void touchRead();
     bool idleTimerHere() const;
     void idleReadExpired();
@@ -99,6 +101,7 @@ private:
     void undoStatement();
 
     PGconn* conn_ = nullptr;
+    QByteArray sent_;  // the text of the statement last sent: a failure's position points into it
     QString user_;
     PgDialect dialect_;
     QHash<QString, PgTranslation> cache_;
@@ -112,6 +115,10 @@ private:
     bool savepoint_ = false;  // a statement savepoint is held in the transaction
     std::unique_ptr<QTimer> idleTimer_;
     int idleReadMs_ = kIdleReadMs;
+    QString role_;                 // the role this session enabled by SET ROLE
+    LostSession lost_;             // what a lost session had, owed to its successor
+    bool restorePending_ = false;  // a new session not yet brought to that state
+    bool restoring_ = false;
 };
 
 } // namespace data

@@ -216,7 +216,14 @@ QByteArray nlsNumber(const QString& s) {
     return ok ? c.toUtf8() : t.toUtf8();
 }
 
-void ignoreNotice(void*, const char*) {}
+// Notices are not shown; an error that comes while the session is idle is the server ending it.
+void noticeReceived(void* arg, const PGresult* r) {
+    const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const bool ends = (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0)) ||
+                      (state && qstrncmp(state, "57P0", 4) == 0);
+    if (ends) *static_cast<bool*>(arg) = true;
+}
 
 // PQconnectdbParams, with the server's refusal reported with its SQLSTATE (verbose errors while
 // connecting), so that it is told apart in any language. Honours connect_timeout.
@@ -571,7 +578,7 @@ PgConnection::PgConnection(const QString& conninfo, const QString& user, const Q
             code = QStringLiteral("ORA-12541: TNS:no listener");
         throw DatabaseError(code + QStringLiteral(" (") + msg + u')');
     }
-    PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
+    PQsetNoticeReceiver(conn_, noticeReceived, &ended_);
     user_ = QString::fromUtf8(PQuser(conn_)).toUpper();
     try {
         setUpSession();
@@ -606,11 +613,11 @@ void PgConnection::setUpSession() {
 void PgConnection::reconnectIfLost() {
     noticeLoss();
     if (restoring_) {
-        if (PQstatus(conn_) == CONNECTION_BAD)
+        if (PQstatus(conn_) == CONNECTION_BAD || ended_)
             throw DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (lost again while its state was restored)"));
         return;
     }
-    if (PQstatus(conn_) == CONNECTION_BAD) {
+    if (PQstatus(conn_) == CONNECTION_BAD || ended_) {
         if (txn_) throw DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (the transaction's session was lost)"));
         if (streaming_) streaming_->lose();
         streaming_ = nullptr;
@@ -624,18 +631,20 @@ void PgConnection::reconnectIfLost() {
         if (!restorePending_) lost_ = LostSession{role_};
         role_.clear();
         restorePending_ = true;
+        ended_ = false;
         PQreset(conn_);
         if (PQstatus(conn_) != CONNECTION_OK)
             throw DatabaseError(QStringLiteral("ORA-03114: not connected to the database server (%1)")
                                     .arg(QString::fromUtf8(PQerrorMessage(conn_)).trimmed()));
-        PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
+        PQsetNoticeReceiver(conn_, noticeReceived, &ended_);
         setUpSession();
     }
     if (restorePending_) restoreSession();
 }
 
 // A session the server ended while this one was idle (terminated, restarted) has left its last
-// words and the end of the stream on the socket: reading them now finds the loss before the
+// words (an error of severity FATAL, which libpq hands to the notice receiver) and then the end
+// of the stream on the socket: reading them now finds the loss before the
 // action sends anything, so the action runs on a new session instead of failing.
 void PgConnection::noticeLoss() {
     if (streaming_ || PQstatus(conn_) != CONNECTION_OK) return;
@@ -643,8 +652,9 @@ void PgConnection::noticeLoss() {
         pollfd pfd{PQsocket(conn_), POLLIN, 0};
         if (pfd.fd < 0 || ::poll(&pfd, 1, 0) <= 0) return;
         if (!PQconsumeInput(conn_)) return;  // the end of the stream: the status is now bad
-        PQisBusy(conn_);                     // parses what came (a notice while idle)
+        PQisBusy(conn_);                     // parses what came (while idle, the server's last words)
         while (PGnotify* n = PQnotifies(conn_)) PQfreemem(n);
+        if (ended_) return;
     }
 }
 
@@ -1136,7 +1146,7 @@ void PgConnection::rollback() {
     txn_ = false;
     savepoint_ = false;
     // a lost session took its transaction with it: nothing is left to undo
-    if (PQstatus(conn_) == CONNECTION_BAD) return;
+    if (PQstatus(conn_) == CONNECTION_BAD || ended_) return;
     ready();
     simple("ROLLBACK");
 }

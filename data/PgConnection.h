@@ -119,6 +119,7 @@ private:
     LostSession lost_;             // what a lost session had, owed to its successor
     bool restorePending_ = false;  // a new session not yet brought to that state
     bool restoring_ = false;
+    bool ended_ = false;           // the server said it ends the session (its close may still be on the way)
 };
 
 } // namespace data

@@ -112,8 +112,9 @@ protected:
         q.ExecSQL();
     }
 
+public:
     QString server_;
-    std::unique_ptr<data::Connection> admin_;
+    std::unique_ptr<data::Connection> admin_;  // another session: the server's administrator
     std::unique_ptr<data::PgConnection> host_;
     bool loaded_ = false;
 };

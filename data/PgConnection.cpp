@@ -216,13 +216,17 @@ QByteArray nlsNumber(const QString& s) {
     return ok ? c.toUtf8() : t.toUtf8();
 }
 
+void ignoreNotice(void*, const char*) {}
+
 // Notices are not shown; an error that comes while the session is idle is the server ending it.
 void noticeReceived(void* arg, const PGresult* r) {
     const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
     const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
     const bool ends = (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0)) ||
                       (state && qstrncmp(state, "57P0", 4) == 0);
-    if (ends) *static_cast<bool*>(arg) = true;
+    auto* hook = static_cast<PgConnection::NoticeHook*>(arg);
+    if (ends) hook->ended = true;
+    if (hook->next) hook->next(nullptr, r);
 }
 
 // PQconnectdbParams, with the server's refusal reported with its SQLSTATE (verbose errors while
@@ -578,7 +582,8 @@ PgConnection::PgConnection(const QString& conninfo, const QString& user, const Q
             code = QStringLiteral("ORA-12541: TNS:no listener");
         throw DatabaseError(code + QStringLiteral(" (") + msg + u')');
     }
-    PQsetNoticeReceiver(conn_, noticeReceived, &ended_);
+    PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);  // kept across PQreset, as the receiver
+    notice_.next = PQsetNoticeReceiver(conn_, noticeReceived, &notice_);
     user_ = QString::fromUtf8(PQuser(conn_)).toUpper();
     try {
         setUpSession();
@@ -613,11 +618,11 @@ void PgConnection::setUpSession() {
 void PgConnection::reconnectIfLost() {
     noticeLoss();
     if (restoring_) {
-        if (PQstatus(conn_) == CONNECTION_BAD || ended_)
+        if (PQstatus(conn_) == CONNECTION_BAD || notice_.ended)
             throw DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (lost again while its state was restored)"));
         return;
     }
-    if (PQstatus(conn_) == CONNECTION_BAD || ended_) {
+    if (PQstatus(conn_) == CONNECTION_BAD || notice_.ended) {
         if (txn_) throw DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (the transaction's session was lost)"));
         if (streaming_) streaming_->lose();
         streaming_ = nullptr;
@@ -631,12 +636,11 @@ void PgConnection::reconnectIfLost() {
         if (!restorePending_) lost_ = LostSession{role_};
         role_.clear();
         restorePending_ = true;
-        ended_ = false;
+        notice_.ended = false;
         PQreset(conn_);
         if (PQstatus(conn_) != CONNECTION_OK)
             throw DatabaseError(QStringLiteral("ORA-03114: not connected to the database server (%1)")
                                     .arg(QString::fromUtf8(PQerrorMessage(conn_)).trimmed()));
-        PQsetNoticeReceiver(conn_, noticeReceived, &ended_);
         setUpSession();
     }
     if (restorePending_) restoreSession();
@@ -654,7 +658,7 @@ void PgConnection::noticeLoss() {
         if (!PQconsumeInput(conn_)) return;  // the end of the stream: the status is now bad
         PQisBusy(conn_);                     // parses what came (while idle, the server's last words)
         while (PGnotify* n = PQnotifies(conn_)) PQfreemem(n);
-        if (ended_) return;
+        if (notice_.ended) return;
     }
 }
 
@@ -1146,7 +1150,7 @@ void PgConnection::rollback() {
     txn_ = false;
     savepoint_ = false;
     // a lost session took its transaction with it: nothing is left to undo
-    if (PQstatus(conn_) == CONNECTION_BAD || ended_) return;
+    if (PQstatus(conn_) == CONNECTION_BAD || notice_.ended) return;
     ready();
     simple("ROLLBACK");
 }

@@ -60,6 +60,12 @@ public:
     static constexpr int kIdleReadMs = 10000;
     void setIdleReadLimit(int ms);
 
+    // what the notice receiver learns of the session
+    struct NoticeHook {
+        bool ended = false;  // the server said it ends the session (its close may still be on the way)
+        void (*next)(void*, const PGresult*) = nullptr;  // libpq's own receiver (the notice processor)
+    };
+
     // used by cursors
     void cursorFinished(PgCursor* c, bool failed);
     void declaredFinished(PgCursor* c);
@@ -119,7 +125,7 @@ private:
     LostSession lost_;             // what a lost session had, owed to its successor
     bool restorePending_ = false;  // a new session not yet brought to that state
     bool restoring_ = false;
-    bool ended_ = false;           // the server said it ends the session (its close may still be on the way)
+    NoticeHook notice_;
 };
 
 } // namespace data

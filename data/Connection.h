@@ -52,6 +52,18 @@ private:
     std::function<void()> drain_;
 };
 
+class Connection;
+
+// What a statement set on a session that the server then ended (restart, terminated backend): the
+// role enabled by SET ROLE (empty: none). The secret that enabled it is never kept here.
+struct LostSession {
+    QString role;
+};
+// Brings a new session, opened in place of a lost one, to the state the lost one had (company,
+// language settings, role). It runs before any statement of the action that found the session
+// lost; raising fails that action, and the session runs nothing until a later restore succeeds.
+using SessionRestore = std::function<void(Connection&, const LostSession&)>;
+
 // The handle: an open session on the host database. A Database component may own it (own login)
 // or adopt one opened elsewhere (the host's), which it never closes.
 class Connection {
@@ -67,6 +79,17 @@ public:
     virtual bool inTransaction() const = 0;
     // The user this session logged in as (upper case).
     virtual QString userName() const = 0;
+
+    // Set by the layer that sets up the session (the module); a backend whose sessions can be
+    // lost and opened again calls it. Returns the previous one.
+    SessionRestore setSessionRestore(SessionRestore f) {
+        std::swap(f, restore_);
+        return f;
+    }
+    bool hasSessionRestore() const { return bool(restore_); }
+
+protected:
+    SessionRestore restore_;
 };
 
 // Opens a connection from connection parameters (name=value). The backend is chosen by the

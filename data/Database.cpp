@@ -39,6 +39,7 @@ Database::Database(QObject* owner) : QObject(owner) { Session::Default().add(thi
 Database::~Database() {
     Session::Default().remove(this);
     for (DatabaseClient* ds : std::vector<DatabaseClient*>(datasets_)) ds->databaseGone();
+    unhook();
     handle_ = nullptr;
     own_.reset();
 }
@@ -54,10 +55,12 @@ void Database::setHandle(Connection* h) {
     if (h == handle_) return;
     if (handle_) {
         CloseDataSets();
+        unhook();
         handle_ = nullptr;
         own_.reset();  // only a connection of our own login is closed
     }
     handle_ = h;
+    hook();
 }
 
 void Database::Open() {
@@ -65,13 +68,29 @@ void Database::Open() {
     std::unique_ptr<Connection> c = connectWithParams(params_);
     own_ = std::move(c);
     handle_ = own_.get();
+    hook();
     if (AfterConnect) AfterConnect(*this);
 }
 
 void Database::Close() {
     CloseDataSets();
+    unhook();
     handle_ = nullptr;
     own_.reset();
+}
+
+// The handle (the host's one too) restores its lost sessions through this database while it holds it.
+void Database::hook() {
+    if (!handle_ || hooked_ || !AfterReconnect) return;
+    previous_ = handle_->setSessionRestore([this](Connection&, const LostSession& lost) { AfterReconnect(*this, lost); });
+    hooked_ = true;
+}
+
+void Database::unhook() {
+    if (!hooked_) return;
+    hooked_ = false;
+    if (handle_) handle_->setSessionRestore(std::move(previous_));
+    previous_ = nullptr;
 }
 
 void Database::CloseDataSets() {

@@ -55,6 +55,10 @@ public:
     void Rollback();
 
     std::function<void(Database&)> AfterConnect;
+    // Brings a new session that replaced a lost one of the handle (own or adopted) to the state
+    // the lost one had, before the action's first statement; raising fails the action. Set it
+    // before a handle is taken: the database registers it with every handle it holds.
+    std::function<void(Database&, const LostSession&)> AfterReconnect;
 
     // Used by datasets.
     Connection& connection();
@@ -62,12 +66,17 @@ public:
     void detach(DatabaseClient* ds);
 
 private:
+    void hook();
+    void unhook();
+
     QString alias_;
     QString driver_ = QStringLiteral("ORACLE");
     QStringList params_;
     Connection* handle_ = nullptr;
     std::unique_ptr<Connection> own_;
     std::vector<DatabaseClient*> datasets_;
+    bool hooked_ = false;
+    SessionRestore previous_;  // the handle's restore before ours, given back with the handle
 };
 
 // Registry of database components of the process, found by alias.

@@ -4,10 +4,14 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <poll.h>
 #include <cmath>
 #include <deque>
 #include <libpq-fe.h>
@@ -41,25 +45,137 @@ QString field(const PGresult* r, int code) {
     return s ? QString::fromUtf8(s) : QString();
 }
 
+// What the server says of a failure, by its code and diagnostic fields. The wording (primary,
+// detail) comes in the server's language (lc_messages) and is only ever shown, never read.
+struct Diagnostic {
+    QString state, primary, detail, schema, table, column, constraint;
+    QString position, internalPosition, internalQuery;
+};
+
+Diagnostic diagnosticOf(const PGresult* r) {
+    Diagnostic d;
+    d.state = field(r, PG_DIAG_SQLSTATE);
+    d.primary = field(r, PG_DIAG_MESSAGE_PRIMARY);
+    if (d.primary.isEmpty()) d.primary = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    d.detail = field(r, PG_DIAG_MESSAGE_DETAIL);
+    d.schema = field(r, PG_DIAG_SCHEMA_NAME);
+    d.table = field(r, PG_DIAG_TABLE_NAME);
+    d.column = field(r, PG_DIAG_COLUMN_NAME);
+    d.constraint = field(r, PG_DIAG_CONSTRAINT_NAME);
+    d.position = field(r, PG_DIAG_STATEMENT_POSITION);
+    d.internalPosition = field(r, PG_DIAG_INTERNAL_POSITION);
+    d.internalQuery = field(r, PG_DIAG_INTERNAL_QUERY);
+    return d;
+}
+
+bool identChar(char32_t c) {
+    return c == U'_' || c == U'$' || c == U'#' || (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') ||
+           (c >= U'A' && c <= U'Z') || c > 127;
+}
+
+// The (qualified) name written in a statement at a position the server gives (1-based, in
+// characters): a quoted part keeps its letters, a bare one is shown in upper case as Oracle names are.
+QString nameAt(const QString& sql, const QString& position) {
+    bool ok = false;
+    const qsizetype at = position.toLongLong(&ok) - 1;
+    const QList<uint> text = sql.toUcs4();
+    if (!ok || at < 0 || at >= text.size()) return {};
+    QStringList parts;
+    qsizetype i = at;
+    for (;;) {
+        QString part;
+        if (i < text.size() && text[i] == U'"') {
+            for (++i; i < text.size(); ++i) {
+                if (text[i] == U'"') {
+                    if (i + 1 < text.size() && text[i + 1] == U'"') ++i;
+                    else break;
+                }
+                const char32_t c = text[i];
+                part += QString::fromUcs4(&c, 1);
+            }
+            ++i;  // the closing quote
+        } else {
+            for (; i < text.size() && identChar(text[i]); ++i) {
+                const char32_t c = text[i];
+                part += QString::fromUcs4(&c, 1);
+            }
+            part = part.toUpper();
+        }
+        if (part.isEmpty()) break;
+        parts << part;
+        if (i >= text.size() || text[i] != U'.') break;
+        ++i;
+    }
+    return parts.join(u'.');
+}
+
+// The kind and target of the statement that failed: "DELETE", "INSERT" or "UPDATE" and its table
+// (without schema, upper case); an empty kind for anything else (a query, a routine's call).
+std::pair<QString, QString> targetOf(const QString& sql) {
+    static const QRegularExpression dml(
+        QStringLiteral("^\\s*(DELETE\\s+FROM|INSERT\\s+INTO|UPDATE)\\s+(?:ONLY\\s+)?((?:\"(?:[^\"]|\"\")*\"|[\\w$#]+)"
+                       "(?:\\s*\\.\\s*(?:\"(?:[^\"]|\"\")*\"|[\\w$#]+))*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = dml.match(sql);
+    if (!m.hasMatch()) return {};
+    QString name = m.captured(2);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    name = name.mid(dot + 1).trimmed();
+    if (name.startsWith(u'"')) name = name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    else name = name.toUpper();
+    return {m.captured(1).section(u' ', 0, 0, QString::SectionSkipEmpty).toUpper(), name};
+}
+
+// A foreign key refused the statement. The server says which side only in words ("update or
+// delete on ..." against "insert or update on ..."); its diagnostic table is the referencing one
+// on both sides. So the side is read from the statement: a DELETE can only leave rows without
+// their parent (child record found), an INSERT can only lack a parent, and an UPDATE lacks a
+// parent when it writes the referencing table itself, otherwise it left children behind.
+bool childRecordFound(const Diagnostic& d, const QString& statement) {
+    const auto [kind, table] = targetOf(statement);
+    if (kind == QLatin1String("DELETE")) return true;
+    if (kind == QLatin1String("UPDATE")) return table.compare(d.table, Qt::CaseInsensitive) != 0;
+    return false;
+}
+
 // The server's error as the host's Oracle database would number it; stored code raises texts that
-// already begin with ORA-.
-QString oracleMessage(const QString& state, const QString& primary, const QString& detail) {
-    if (primary.startsWith(QLatin1String("ORA-"))) return primary;
-    static const QRegularExpression quotedName(QStringLiteral("\"([^\"]+)\""));
+// already begin with ORA-. Classified by SQLSTATE and the diagnostic fields only: the server's
+// wording follows its lc_messages (Spanish, Portuguese...) and is kept as technical text.
+QString oracleMessage(const Diagnostic& d, const QString& statement) {
+    if (d.primary.startsWith(QLatin1String("ORA-"))) return d.primary;
+    const QString& state = d.state;
+    // a missing table or column carries no diagnostic field of its name, only where the
+    // statement names it: the name is read there (within a routine, in the routine's statement)
     auto name = [&]() {
-        const auto m = quotedName.match(primary);
-        if (m.hasMatch()) return m.captured(1).toUpper();
-        static const QRegularExpression bare(QStringLiteral("column (\\S+) does not exist"));
-        const auto b = bare.match(primary);
-        return b.hasMatch() ? b.captured(1).toUpper() : QString();
+        if (!d.position.isEmpty()) return nameAt(statement, d.position);
+        if (!d.internalPosition.isEmpty()) return nameAt(d.internalQuery, d.internalPosition);
+        return QString();
     };
+    auto qualified = [&](const QStringList& names) {
+        QStringList parts;
+        for (const QString& p : names)
+            if (!p.isEmpty()) parts << p.toUpper();
+        return parts.join(u'.');
+    };
+    const QString constraint = qualified({d.schema, d.constraint});
     QString code;
-    QString text = primary;
-    if (state == QLatin1String("23505")) code = QStringLiteral("00001");
-    else if (state == QLatin1String("23502")) code = QStringLiteral("01400");
-    else if (state == QLatin1String("23503"))
-        code = primary.startsWith(QLatin1String("update or delete")) ? QStringLiteral("02292") : QStringLiteral("02291");
-    else if (state == QLatin1String("23514")) code = QStringLiteral("02290");
+    QString text = d.primary;
+    if (state == QLatin1String("23505")) {
+        code = QStringLiteral("00001");
+        text = QStringLiteral("unique constraint (%1) violated").arg(constraint);
+    } else if (state == QLatin1String("23502")) {
+        code = QStringLiteral("01400");
+        text = QStringLiteral("cannot insert NULL into (%1)").arg(qualified({d.schema, d.table, d.column}));
+    } else if (state == QLatin1String("23503")) {
+        const bool child = childRecordFound(d, statement);
+        code = child ? QStringLiteral("02292") : QStringLiteral("02291");
+        text = QStringLiteral("integrity constraint (%1) violated - %2")
+                   .arg(constraint,
+                        child ? QStringLiteral("child record found") : QStringLiteral("parent key not found"));
+    } else if (state == QLatin1String("23514")) {
+        code = QStringLiteral("02290");
+        text = QStringLiteral("check constraint (%1) violated").arg(constraint);
+    }
     else if (state == QLatin1String("42P01")) code = QStringLiteral("00942"), text = QStringLiteral("table or view does not exist (%1)").arg(name());
     else if (state == QLatin1String("42703")) code = QStringLiteral("00904"), text = QStringLiteral("\"%1\": invalid identifier").arg(name());
     else if (state == QLatin1String("42883")) code = QStringLiteral("00904");
@@ -77,7 +193,7 @@ QString oracleMessage(const QString& state, const QString& primary, const QStrin
     else if (state.startsWith(QLatin1String("08"))) code = QStringLiteral("03113");
     else code = QStringLiteral("00600");  // never the application's own range, whose text is shown as is
     QString msg = QStringLiteral("ORA-") + code + QStringLiteral(": ") + text;
-    if (!detail.isEmpty()) msg += QStringLiteral(" (") + detail + u')';
+    if (!d.detail.isEmpty()) msg += QStringLiteral(" (") + d.detail + u')';
     return msg;
 }
 
@@ -101,6 +217,49 @@ QByteArray nlsNumber(const QString& s) {
 }
 
 void ignoreNotice(void*, const char*) {}
+
+// Notices are not shown; an error that comes while the session is idle is the server ending it.
+void noticeReceived(void* arg, const PGresult* r) {
+    const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const bool ends = (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0)) ||
+                      (state && qstrncmp(state, "57P0", 4) == 0);
+    auto* hook = static_cast<PgConnection::NoticeHook*>(arg);
+    if (ends) hook->ended = true;
+    if (hook->next) hook->next(nullptr, r);
+}
+
+// PQconnectdbParams, with the server's refusal reported with its SQLSTATE (verbose errors while
+// connecting), so that it is told apart in any language. Honours connect_timeout.
+PGconn* connectReportingCode(const char* const* keys, const char* const* vals) {
+    PGconn* c = PQconnectStartParams(keys, vals, 1);
+    if (!c || PQstatus(c) == CONNECTION_BAD) return c;
+    PQsetErrorVerbosity(c, PQERRORS_VERBOSE);
+    int timeoutMs = -1;
+    if (PQconninfoOption* opts = PQconninfo(c)) {
+        for (PQconninfoOption* o = opts; o->keyword; ++o)
+            if (qstrcmp(o->keyword, "connect_timeout") == 0 && o->val && *o->val) {
+                const int secs = QByteArray(o->val).toInt();
+                if (secs > 0) timeoutMs = std::max(secs, 2) * 1000;
+            }
+        PQconninfoFree(opts);
+    }
+    QDeadlineTimer deadline = timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
+    PostgresPollingStatusType st = PGRES_POLLING_WRITING;
+    while (st != PGRES_POLLING_OK && st != PGRES_POLLING_FAILED) {
+        pollfd pfd{PQsocket(c), short(st == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (pfd.fd < 0) break;
+        const int n = ::poll(&pfd, 1, deadline.isForever() ? -1 : int(deadline.remainingTime()));
+        if (n == 0) {
+            PQfinish(c);
+            return nullptr;
+        }
+        if (n < 0 && errno != EINTR) break;
+        st = PQconnectPoll(c);
+    }
+    PQsetErrorVerbosity(c, PQERRORS_DEFAULT);
+    return c;
+}
 
 } // namespace
 
@@ -405,19 +564,26 @@ PgConnection::PgConnection(const QString& conninfo, const QString& user, const Q
     if (!database.isEmpty()) keys.push_back("dbname"), vals.push_back(db.constData());  // only the first is expanded
     keys.push_back(nullptr);
     vals.push_back(nullptr);
-    conn_ = PQconnectdbParams(keys.data(), vals.data(), 1);
+    conn_ = connectReportingCode(keys.data(), vals.data());
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-        const QString msg = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QStringLiteral("out of memory");
+        QString msg = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QStringLiteral("timeout expired");
+        // the server's refusal carries its SQLSTATE ("FATAL:  28P01: ..."); the wording is its language's
+        static const QRegularExpression stateOf(QStringLiteral(":  ([0-9A-Z]{5}): "));
+        const QString state = stateOf.match(msg).captured(1);
+        static const QRegularExpression location(QStringLiteral("\\n[^\\n:]{1,24}:  [^\\n]*"));
+        msg.remove(location);
+        const bool noPassword = conn_ && PQconnectionNeedsPassword(conn_);
         if (conn_) PQfinish(conn_);
         conn_ = nullptr;
         QString code = QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified");
-        if (msg.contains(QLatin1String("password")) || (msg.contains(QLatin1String("role")) && msg.contains(QLatin1String("does not exist"))))
+        if (state.startsWith(QLatin1String("28")) || noPassword)
             code = QStringLiteral("ORA-01017: invalid username/password; logon denied");
-        else if (msg.contains(QLatin1String("Connection refused")) || msg.contains(QLatin1String("No such file")))
+        else if (state.isEmpty())  // no server answered
             code = QStringLiteral("ORA-12541: TNS:no listener");
         throw DatabaseError(code + QStringLiteral(" (") + msg + u')');
     }
-    PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
+    PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);  // kept across PQreset, as the receiver
+    notice_.next = PQsetNoticeReceiver(conn_, noticeReceived, &notice_);
     user_ = QString::fromUtf8(PQuser(conn_)).toUpper();
     try {
         setUpSession();
@@ -446,24 +612,78 @@ void PgConnection::setUpSession() {
 
 // The session was lost (the server ended it, restarted, or the network failed): the next action
 // opens a new one. Inside a transaction the loss stays an error until the transaction is rolled
-// back, so that no statement of it runs on a session that did not see the others.
+// back, so that no statement of it runs on a session that did not see the others. A new session is
+// brought to the state of the lost one (the restore its owner registered) before the action's
+// first statement; while that fails, every action fails and nothing runs on it.
 void PgConnection::reconnectIfLost() {
-    if (PQstatus(conn_) != CONNECTION_BAD) return;
-    if (txn_) throw DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (the transaction's session was lost)"));
-    if (streaming_) streaming_->lose();
-    streaming_ = nullptr;
-    for (PgCursor* c : std::vector<PgCursor*>(declared_.begin(), declared_.end())) c->lose();
-    declared_.clear();
-    readTxn_ = false;
-    savepoint_ = false;
-    prepared_.clear();
-    if (idleTimerHere()) idleTimer_->stop();
-    PQreset(conn_);
-    if (PQstatus(conn_) != CONNECTION_OK)
-        throw DatabaseError(QStringLiteral("ORA-03114: not connected to the database server (%1)")
-                                .arg(QString::fromUtf8(PQerrorMessage(conn_)).trimmed()));
-    PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
-    setUpSession();
+    noticeLoss();
+    if (restoring_) {
+        if (PQstatus(conn_) == CONNECTION_BAD || notice_.ended)
+            throw DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (lost again while its state was restored)"));
+        return;
+    }
+    if (PQstatus(conn_) == CONNECTION_BAD || notice_.ended) {
+        if (txn_) throw DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (the transaction's session was lost)"));
+        if (streaming_) streaming_->lose();
+        streaming_ = nullptr;
+        for (PgCursor* c : std::vector<PgCursor*>(declared_.begin(), declared_.end())) c->lose();
+        declared_.clear();
+        readTxn_ = false;
+        savepoint_ = false;
+        prepared_.clear();
+        if (idleTimerHere()) idleTimer_->stop();
+        // what the lost session had; a session lost before it was restored still owes that state
+        if (!restorePending_) lost_ = LostSession{role_};
+        role_.clear();
+        restorePending_ = true;
+        notice_.ended = false;
+        PQreset(conn_);
+        if (PQstatus(conn_) != CONNECTION_OK)
+            throw DatabaseError(QStringLiteral("ORA-03114: not connected to the database server (%1)")
+                                    .arg(QString::fromUtf8(PQerrorMessage(conn_)).trimmed()));
+        setUpSession();
+    }
+    if (restorePending_) restoreSession();
+}
+
+// A session the server ended while this one was idle (terminated, restarted) has left its last
+// words (an error of severity FATAL, which libpq hands to the notice receiver) and then the end
+// of the stream on the socket: reading them now finds the loss before the
+// action sends anything, so the action runs on a new session instead of failing.
+void PgConnection::noticeLoss() {
+    if (streaming_ || PQstatus(conn_) != CONNECTION_OK) return;
+    for (int i = 0; i < 4; ++i) {
+        pollfd pfd{PQsocket(conn_), POLLIN, 0};
+        if (pfd.fd < 0 || ::poll(&pfd, 1, 0) <= 0) return;
+        if (!PQconsumeInput(conn_)) return;  // the end of the stream: the status is now bad
+        PQisBusy(conn_);                     // parses what came (while idle, the server's last words)
+        while (PGnotify* n = PQnotifies(conn_)) PQfreemem(n);
+        if (notice_.ended) return;
+    }
+}
+
+void PgConnection::restoreSession() {
+    if (!restore_) {
+        restorePending_ = false;
+        return;
+    }
+    restoring_ = true;
+    try {
+        restore_(*this, lost_);
+    } catch (const std::exception& e) {
+        restoring_ = false;
+        // an application error keeps its code out of the way of the one the user reads
+        const QString why = QString::fromUtf8(e.what()).trimmed();
+        const bool technical = why.startsWith(QLatin1String("ORA-"));
+        QString msg = QString::fromUtf8("ORA-20097: A conexão com o servidor de banco de dados foi refeita, mas a sessão não "
+                                        "pôde voltar ao estado anterior (empresa, papel de acesso, configurações)");
+        msg += technical || why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why;
+        msg += QString::fromUtf8(" Nada foi executado; os dados digitados continuam na tela.");
+        if (technical) msg += u'\n' + why;
+        throw DatabaseError(msg, 20097);
+    }
+    restoring_ = false;
+    restorePending_ = false;
 }
 
 void PgConnection::setIdleReadLimit(int ms) { idleReadMs_ = ms; }
@@ -512,6 +732,7 @@ void PgConnection::reloadRoutines() {
     const QByteArray q = QStringLiteral(
         "SELECT upper(n.nspname) || '.' || upper(replace(p.proname, '$', '.')) FROM pg_catalog.pg_proc p "
         "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname IN (%1)").arg(schemas.join(u',')).toUtf8();
+    sent_ = q;
     PGresult* r = PQexec(conn_, q.constData());
     if (PQresultStatus(r) != PGRES_TUPLES_OK) fail(r);
     QSet<QString> names;
@@ -524,20 +745,20 @@ void PgConnection::reloadRoutines() {
 DatabaseError PgConnection::errorOf(PGresult* r) {
     if (!r) return DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (%1)")
                                      .arg(QString::fromUtf8(PQerrorMessage(conn_)).trimmed()));
-    const QString state = field(r, PG_DIAG_SQLSTATE);
-    QString primary = field(r, PG_DIAG_MESSAGE_PRIMARY);
-    if (primary.isEmpty()) primary = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-    const QString detail = field(r, PG_DIAG_MESSAGE_DETAIL);
+    const Diagnostic d = diagnosticOf(r);
     PQclear(r);
-    if (PQstatus(conn_) == CONNECTION_BAD || state.startsWith(QLatin1String("57P0")))
-        return DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (%1)").arg(primary));
-    const QString msg = oracleMessage(state, primary, primary.startsWith(QLatin1String("ORA-")) ? QString() : detail);
-    return DatabaseError(msg, state == QLatin1String("40001") ? 8177 : 0);
+    if (PQstatus(conn_) == CONNECTION_BAD || d.state.startsWith(QLatin1String("57P0")))
+        return DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (%1)").arg(d.primary));
+    Diagnostic shown = d;
+    if (d.primary.startsWith(QLatin1String("ORA-"))) shown.detail.clear();
+    const QString msg = oracleMessage(shown, QString::fromUtf8(sent_));
+    return DatabaseError(msg, d.state == QLatin1String("40001") ? 8177 : 0);
 }
 
 void PgConnection::fail(PGresult* r) { throw errorOf(r); }
 
 void PgConnection::simple(const char* sql) {
+    sent_ = sql;
     PGresult* r = PQexec(conn_, sql);
     const ExecStatusType st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) fail(r);
@@ -589,6 +810,7 @@ void PgConnection::declaredFinished(PgCursor* c) {
 PGresult* PgConnection::readStep(const QByteArray& sql, int ok) {
     if (idleTimerHere() && idleTimer_->isActive()) idleTimer_->start(idleReadMs_);
     simple("SAVEPOINT navir_read");
+    sent_ = sql;
     PGresult* r = PQexec(conn_, sql.constData());
     if (PQresultStatus(r) == ExecStatusType(ok)) simple("RELEASE SAVEPOINT navir_read");
     else PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT navir_read; RELEASE SAVEPOINT navir_read"));
@@ -628,6 +850,7 @@ PgConnection::Prepared& PgConnection::prepared(const BackendStatement& st, const
     Prepared p;
     p.name = "navir_" + QByteArray::number(++nextStatement_);
     const QByteArray sql = st.sql.toUtf8();
+    sent_ = sql;
     PGresult* r = PQprepare(conn_, p.name.constData(), sql.constData(), int(st.names.size()), nullptr);
     if (PQresultStatus(r) != PGRES_COMMAND_OK && field(r, PG_DIAG_SQLSTATE) == QLatin1String("42P18")) {
         // a placeholder the server cannot type from its place: type it by the value bound
@@ -650,6 +873,7 @@ PgConnection::Prepared& PgConnection::prepared(const BackendStatement& st, const
             }
             types.push_back(t);
         }
+        sent_ = sql;
         r = PQprepare(conn_, p.name.constData(), sql.constData(), int(types.size()), types.data());
     }
     if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r);
@@ -713,6 +937,7 @@ int PgConnection::runOne(const BackendStatement& st, const ParamValues& params) 
     for (int attempt = 0;; ++attempt) {
         Prepared& p = prepared(st, params);
         const Bound b = bind(p, st, params);
+        sent_ = st.sql.toUtf8();
         PGresult* r = PQexecPrepared(conn_, p.name.constData(), int(b.values.size()), b.values.data(), b.lengths.data(),
                                      b.formats.data(), 0);
         const ExecStatusType s = PQresultStatus(r);
@@ -766,6 +991,7 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& oracleSql, const
                 const QByteArray name = "navir_c" + QByteArray::number(++nextCursor_);
                 const QByteArray declare = "DECLARE " + name + " NO SCROLL CURSOR FOR " + st.sql.toUtf8();
                 std::vector<Oid> types(p.types.begin(), p.types.end());
+                sent_ = declare;
                 PGresult* r = PQexecParams(conn_, declare.constData(), int(b.values.size()), types.data(), b.values.data(),
                                            b.lengths.data(), b.formats.data(), 0);
                 if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r);
@@ -778,6 +1004,7 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& oracleSql, const
                 touchRead();
                 return c;
             }
+            sent_ = st.sql.toUtf8();
             if (!PQsendQueryPrepared(conn_, p.name.constData(), int(b.values.size()), b.values.data(), b.lengths.data(),
                                      b.formats.data(), 0))
                 fail(nullptr);
@@ -811,6 +1038,7 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& oracleSql, const
 QString PgConnection::scalar(const char* sql, const std::vector<QByteArray>& values) {
     std::vector<const char*> v;
     for (const QByteArray& b : values) v.push_back(b.constData());
+    sent_ = sql;
     PGresult* r = PQexecParams(conn_, sql, int(v.size()), nullptr, v.data(), nullptr, nullptr, 0);
     if (PQresultStatus(r) != PGRES_TUPLES_OK) fail(r);
     const QString out = PQntuples(r) > 0 && !PQgetisnull(r, 0, 0) ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
@@ -854,6 +1082,7 @@ int PgConnection::execute(const QString& oracleSql, const ParamValues& params) {
             undoStatement();
             throw;
         }
+        role_ = tr.role.role.toUpper();
         return 0;
     }
     if (!tr.block || txn_) {
@@ -921,7 +1150,7 @@ void PgConnection::rollback() {
     txn_ = false;
     savepoint_ = false;
     // a lost session took its transaction with it: nothing is left to undo
-    if (PQstatus(conn_) == CONNECTION_BAD) return;
+    if (PQstatus(conn_) == CONNECTION_BAD || notice_.ended) return;
     ready();
     simple("ROLLBACK");
 }

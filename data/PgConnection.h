@@ -60,6 +60,12 @@ public:
     static constexpr int kIdleReadMs = 10000;
     void setIdleReadLimit(int ms);
 
+    // what the notice receiver learns of the session
+    struct NoticeHook {
+        bool ended = false;  // the server said it ends the session (its close may still be on the way)
+        void (*next)(void*, const PGresult*) = nullptr;  // libpq's own receiver (the notice processor)
+    };
+
     // used by cursors
     void cursorFinished(PgCursor* c, bool failed);
     void declaredFinished(PgCursor* c);
@@ -84,6 +90,8 @@ private:
     void requireSafeLiterals() const;
     void setUpSession();
     void reconnectIfLost();
+    void restoreSession();
+    void noticeLoss();
     void touchRead();
     bool idleTimerHere() const;
     void idleReadExpired();
@@ -99,6 +107,7 @@ private:
     void undoStatement();
 
     PGconn* conn_ = nullptr;
+    QByteArray sent_;  // the text of the statement last sent: a failure's position points into it
     QString user_;
     PgDialect dialect_;
     QHash<QString, PgTranslation> cache_;
@@ -112,6 +121,11 @@ private:
     bool savepoint_ = false;  // a statement savepoint is held in the transaction
     std::unique_ptr<QTimer> idleTimer_;
     int idleReadMs_ = kIdleReadMs;
+    QString role_;                 // the role this session enabled by SET ROLE
+    LostSession lost_;             // what a lost session had, owed to its successor
+    bool restorePending_ = false;  // a new session not yet brought to that state
+    bool restoring_ = false;
+    NoticeHook notice_;
 };
 
 } // namespace data

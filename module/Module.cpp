@@ -69,6 +69,7 @@ void DBSyncImpl(data::Connection* handle) {
     db->setHandle(nullptr);
     db->setParams(params);
     db->setHandle(handle);
+    DataModule_Library->SessaoAdotada();
     bool ok = false;
     int language = db->paramValue(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
     if (!ok) language = 1;

@@ -7,9 +7,11 @@
 #include "i18n/GridLocalizer.h"
 #include "i18n/Language.h"
 #include "i18n/LanguageDispatcher.h"
+#include "i18n/Tr.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <memory>
 
 QPointer<TDataModule_Library> DataModule_Library;
@@ -42,6 +44,7 @@ TDataModule_Library::TDataModule_Library(QObject* owner) : QObject(owner) {
         QStringLiteral("DEFAULT COMPANY=1"), QStringLiteral("SERVER NAME=") + s.serverName,
         QStringLiteral("USER NAME=") + s.userName, QStringLiteral("PASSWORD=") + s.password});
     Database1->AfterConnect = [this](data::Database&) { Database1AfterConnect(); };
+    Database1->AfterReconnect = [this](data::Database&, const data::LostSession& l) { Database1AfterReconnect(l); };
 
     cxLocalizer = new GridLocalizer(this);
     cxLocalizer->setObjectName(QStringLiteral("cxLocalizer"));
@@ -74,11 +77,9 @@ void TDataModule_Library::Database1AfterConnect() {
     q->ExecSQL();
     q->SQL().setText(TextoRecurso(QStringLiteral("SetNlsParameters.sql")));
     q->ExecSQL();
-    q->SQL().setText(TextoRecurso(QStringLiteral("SetEmpresa.sql")));
     double company = 1;
     if (!data::parseFloatText(Database1->paramValue(QStringLiteral("DEFAULT COMPANY")), company)) company = 1;
-    q->ParamByName(QStringLiteral("empresa")).setAsFloat(company);
-    q->ExecSQL();
+    SetEmpresa(company);
 }
 
 void TDataModule_Library::SetEmpresa(double codigo_empresa) {
@@ -87,4 +88,43 @@ void TDataModule_Library::SetEmpresa(double codigo_empresa) {
     q->SQL().setText(TextoRecurso(QStringLiteral("SetEmpresa.sql")));
     q->ParamByName(QStringLiteral("empresa")).setAsFloat(codigo_empresa);
     q->ExecSQL();
+    empresa_ = codigo_empresa;
+}
+
+void TDataModule_Library::SessaoAdotada() {
+    // the host set the company on its session; none set reads as 0
+    empresa_ = CodigoEmpresaAtual().toDouble();
+}
+
+void TDataModule_Library::Database1AfterReconnect(const data::LostSession& perdida) {
+    auto q = std::make_unique<data::Query>();
+    q->setDatabaseName(QStringLiteral("Data_Base"));
+    if (!perdida.role.isEmpty()) {
+        // only a plain role name ever goes into the statement's text
+        static const QRegularExpression nome(QStringLiteral("^[A-Z][A-Z0-9_$#]*$"));
+        if (!nome.match(perdida.role).hasMatch())
+            throw data::DatabaseError(Navir::tr("o papel de acesso \"%1\" não pode ser ativado de novo.").arg(perdida.role));
+        const QString senha = InstallationSettings::read().rolePassword;
+        if (senha.isEmpty())
+            throw data::DatabaseError(Navir::tr("a senha do papel de acesso %1 não está disponível nesta estação (NAVIR_ROLE_PASSWORD "
+                                                "ou navir_modulo.ini).").arg(perdida.role));
+        q->SQL().setText(QStringLiteral("SET ROLE %1 IDENTIFIED BY :senha").arg(perdida.role));
+        q->ParamByName(QStringLiteral("senha")).setAsString(senha);
+        q->ExecSQL();
+    }
+    q->SQL().setText(TextoRecurso(QStringLiteral("SetNlsParameters.sql")));
+    q->ExecSQL();
+    if (empresa_ > 0) {
+        // a company removed meanwhile is no company to work in
+        q->SQL().setText(TextoRecurso(QStringLiteral("RazaoSocialPorCodigo.sql")));
+        q->ParamByName(QStringLiteral("empresa")).setAsFloat(empresa_);
+        q->Open();
+        const bool existe = !q->IsEmpty();
+        q->Close();
+        if (!existe)
+            throw data::DatabaseError(Navir::tr("a empresa %1 não está mais cadastrada.").arg(data::formatFloat(empresa_)));
+        q->SQL().setText(TextoRecurso(QStringLiteral("SetEmpresa.sql")));
+        q->ParamByName(QStringLiteral("empresa")).setAsFloat(empresa_);
+        q->ExecSQL();
+    }
 }

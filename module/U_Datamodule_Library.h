@@ -2,7 +2,7 @@
 #include <QObject>
 #include <QPointer>
 
-namespace data { class Database; }
+namespace data { class Database; struct LostSession; }
 class LanguageDispatcher;
 class GridLocalizer;
 
@@ -21,9 +21,16 @@ public:
     void DataModuleCreate();
     void Database1AfterConnect();
     void SetEmpresa(double codigo_empresa);
+    // A handle adopted from the host: its session's company is the one to keep on a new session.
+    void SessaoAdotada();
+    // A new session in place of a lost one: role, language settings and company as they were.
+    void Database1AfterReconnect(const data::LostSession& perdida);
 
     // Folder of the host's executable (where the optional translation file lives).
     static QString hostExecutableFolder();
+
+private:
+    double empresa_ = 0;  // the company of the module's session (0: none set)
 };
 
 extern QPointer<TDataModule_Library> DataModule_Library;

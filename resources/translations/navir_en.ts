@@ -106,6 +106,18 @@
         <translation>Search ignoring upper and lower case</translation>
     </message>
     <message>
+        <source>o papel de acesso &quot;%1&quot; não pode ser ativado de novo.</source>
+        <translation>the access role &quot;%1&quot; cannot be enabled again.</translation>
+    </message>
+    <message>
+        <source>a senha do papel de acesso %1 não está disponível nesta estação (NAVIR_ROLE_PASSWORD ou navir_modulo.ini).</source>
+        <translation>the password of the access role %1 is not available on this workstation (NAVIR_ROLE_PASSWORD or navir_modulo.ini).</translation>
+    </message>
+    <message>
+        <source>a empresa %1 não está mais cadastrada.</source>
+        <translation>company %1 is no longer registered.</translation>
+    </message>
+    <message>
         <source>Relatório</source>
         <translation>Report</translation>
     </message>

@@ -106,6 +106,18 @@
         <translation>Buscar sin distinguir mayúsculas y minúsculas</translation>
     </message>
     <message>
+        <source>o papel de acesso &quot;%1&quot; não pode ser ativado de novo.</source>
+        <translation>el rol de acceso &quot;%1&quot; no puede activarse de nuevo.</translation>
+    </message>
+    <message>
+        <source>a senha do papel de acesso %1 não está disponível nesta estação (NAVIR_ROLE_PASSWORD ou navir_modulo.ini).</source>
+        <translation>la contraseña del rol de acceso %1 no está disponible en esta estación (NAVIR_ROLE_PASSWORD o navir_modulo.ini).</translation>
+    </message>
+    <message>
+        <source>a empresa %1 não está mais cadastrada.</source>
+        <translation>la empresa %1 ya no está registrada.</translation>
+    </message>
+    <message>
         <source>Relatório</source>
         <translation>Informe</translation>
     </message>

@@ -1,4 +1,7 @@
 #include "CategoryFixture.h"
+#ifdef NAVIR_HAVE_POSTGRESQL
+#include "data/PgConnection.h"
+#endif
 #include <QGroupBox>
 #include <QLabel>
 
@@ -294,12 +297,18 @@ TEST_P(CategoryTest, LostConnectionKeepsTheEditorOpen) {
     Q()->First();
     const double chave = campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat();
     const QString antes = coluna(chave, QStringLiteral("DESCRICAO")).toString();
-    const QString banco = server_.section(QStringLiteral("dbname="), 1).section(u' ', 0, 0);
+    // the server ends the session in the middle of the save (a session ended before the save
+    // begins is found lost first, and the save runs on a new one)
+#ifdef NAVIR_HAVE_POSTGRESQL
+    static_cast<data::PgConnection*>(host_.get())->executeNative(QStringLiteral(
+        "CREATE FUNCTION navir_mat.encerra_sessao() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(10); RETURN NEW; END $$; "
+        "CREATE TRIGGER encerra_sessao BEFORE UPDATE ON navir_mat.categoria_nota_entrada "
+        "FOR EACH ROW EXECUTE FUNCTION navir_mat.encerra_sessao()"));
+#endif
     bool aberto = false;
     clica(F->B_Altera, [&] {
         campo("DESCRICAO").setAsString(QStringLiteral("SEM CONEXAO"));
-        testdb::pgAdmin(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1' AND pid <> pg_backend_pid()")
-                            .arg(banco));
         E->B_Grava->Click();
         aberto = E->isVisible();
         EXPECT_EQ(campo("DESCRICAO").AsString(), QStringLiteral("SEM CONEXAO"));

@@ -2,6 +2,7 @@
 // The engine's own words ("incomplete input", "database is locked", ...) never pass for the
 // application's own text.
 #include "fixture.h"
+#include "classification.h"
 #include "data/SqliteConnection.h"
 #include <sqlite3.h>
 #include <functional>
@@ -62,4 +63,19 @@ TEST_P(DbTest, ALockedEmbeddedDatabaseSaysSoInPortuguese) {
     EXPECT_EQ(mensagem(sequence), esperado) << sequence.toStdString();
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
+}
+
+// The server's refusals are told by their codes and diagnostic fields: a refused delete of a
+// category with child rows, a missing parent, a duplicate key, a missing column or table.
+TEST_P(DbTest, RefusalsAreClassifiedByTheirCodes) {
+    const QString server = testdb::freshHostDatabase(backend_, true);
+    {
+        auto demo = testdb::connect(backend_, server);
+        data::Database db;
+        db.setDatabaseName(QStringLiteral("Demo"));
+        db.setHandle(demo.get());
+        classification::check(QStringLiteral("Demo"), postgres());
+        db.setHandle(nullptr);
+    }
+    testdb::dropHostDatabase(backend_, server);
 }

@@ -1,11 +1,11 @@
-// The shared server restarts while a workstation edits: its save reports the lost session in
-// Portuguese, keeps the user's values, and the next save works on a new session. It restarts the
-// test server, so it runs alone.
+// The shared server restarts while a workstation edits: the session it ended is found lost before
+// the save sends anything, and the save runs on a new session (a session lost in the middle of a
+// save fails that save: shared_faults_test). It restarts the test server, so it runs alone.
 #include "fixture.h"
 #include <QRegularExpression>
 #include <cstdlib>
 
-TEST_P(DbTest, AServerRestartMidEditKeepsTheValuesAndTheNextSaveWorks) {
+TEST_P(DbTest, AServerRestartMidEditKeepsTheValuesAndTheSaveWorksOnANewSession) {
     if (!postgres()) GTEST_SKIP() << "a restart of a shared server";
     const auto m = QRegularExpression(QStringLiteral("host=(\\S+)")).match(testdb::pgServer());
     if (!m.hasMatch() || !m.captured(1).startsWith(u'/')) GTEST_SKIP() << "not the throw-away server on a local socket";
@@ -15,31 +15,15 @@ TEST_P(DbTest, AServerRestartMidEditKeepsTheValuesAndTheNextSaveWorks) {
     e.q->Edit();
     e.q->FieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("DOIS DEPOIS"));
     e.q->Post();
+    const double before = scalar(QStringLiteral("SELECT pg_backend_pid() FROM DUAL")).toDouble();
     const QByteArray restart = "bash " NAVIR_SOURCE_DIR "/tests/pg/server.sh restart " + m.captured(1).toUtf8();
     ASSERT_EQ(std::system(restart.constData()), 0);
-    QString raw;
-    try {
-        db_->StartTransaction();
-        e.q->ApplyUpdates();
-        db_->Commit();
-    } catch (const data::DatabaseError& err) {
-        raw = err.message();
-        if (db_->InTransaction()) db_->Rollback();
-    }
-    EXPECT_TRUE(raw.startsWith(QLatin1String("ORA-03113"))) << raw.toStdString();
     EXPECT_TRUE(e.q->UpdatesPending());
     EXPECT_EQ(e.q->FieldByName(QStringLiteral("NOME")).AsString().toStdString(), "DOIS DEPOIS");
-    // the error dialog's text, read on the new session
-    data::Query msg;
-    msg.setDatabaseName(QStringLiteral("Data_Base"));
-    msg.SQL().setText(QStringLiteral("select navir.pkg_erro.mensagem_erro(:1) mensagem from dual"));
-    msg.ParamByName(QStringLiteral("1")).setAsString(raw);
-    msg.Open();
-    EXPECT_TRUE(msg.Fields(0).AsString().contains(QString::fromUtf8("conexão"))) << msg.Fields(0).AsString().toStdString();
-    EXPECT_EQ(names().toStdString(), "1=UM,2=DOIS,3=TRES");
     db_->StartTransaction();
     e.q->ApplyUpdates();
     db_->Commit();
     e.q->CommitUpdates();
+    EXPECT_NE(scalar(QStringLiteral("SELECT pg_backend_pid() FROM DUAL")).toDouble(), before);
     EXPECT_EQ(names().toStdString(), "1=UM,2=DOIS DEPOIS,3=TRES");
 }

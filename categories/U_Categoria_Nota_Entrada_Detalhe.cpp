@@ -825,6 +825,19 @@ void TF_Categoria_Nota_Entrada_Detalhe::mostraOutras(QWidget* w) {
     if (w && w->isEnabled()) w->setFocus();
 }
 
+void TF_Categoria_Nota_Entrada_Detalhe::mostraCampo(QWidget* w) {
+    if (!w) return;
+    // outer pages first: showing a tab chooses its inner page
+    QList<std::pair<PageControl*, QWidget*>> caminho;
+    for (QWidget* p = w; p && p != this; p = p->parentWidget()) {
+        QWidget* pilha = p->parentWidget();
+        auto* pc = pilha ? qobject_cast<PageControl*>(pilha->parentWidget()) : nullptr;
+        if (pc && pc->indexOf(p) >= 0) caminho.prepend({pc, p});
+    }
+    for (const auto& [pc, p] : caminho) pc->setActivePage(p);
+    focaCampo(w);
+}
+
 // ------------------------------------------------------------------------------------ rules
 
 void TF_Categoria_Nota_Entrada_Detalhe::regraFrete() {

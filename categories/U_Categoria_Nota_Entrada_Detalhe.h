@@ -84,6 +84,11 @@ public:
     void focaCampo(QWidget* w);
     // Shows the page "Opções" / "Outras" and focuses the control.
     void mostraOutras(QWidget* w);
+    // Shows every page that holds the control and focuses it.
+    void mostraCampo(QWidget* w);
+    // The least a category needs and every code it names, as the save checks them: the first
+    // refusal shows its message, takes the user to its field and stops the save (Abort).
+    void verificaCategoria();
 
     // The check box, edit, radio group... bound to a column (nullptr when none).
     dbctrls::DBCheckBox* checkBox(const QString& column) const { return checks_.value(column); }

@@ -216,7 +216,7 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
     auto stop = [] { throw Abort(); };
 
     // 0. the least a category needs, and no code its field's check refuses
-    if (editor()) editor_->verificaCategoria();
+    if (editor() && editor_->MainTable == &ds) editor_->verificaCategoria();
 
     // 1. NF-e for reversal
     if (flag(ds, "NFE_ESTORNO") && (!flag(ds, "DEVOLUCAO") || !flag(ds, "SOLICITAR_BOLETIM_OCORRENCIA"))) {

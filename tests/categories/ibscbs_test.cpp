@@ -330,6 +330,7 @@ TEST_P(IbsCbsTest, ClassificationCheckedOnLeavingAndPrefilledDialogWaitsOnPara) 
             d->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(d));
             if (QWidget* w = QApplication::focusWidget()) foco = w->objectName();
+            foto(d, QStringLiteral("depara_ibscbs_traduz"));
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("510"));
             de = d->edt_CodigoDE->text();
             para = d->edt_CodigoPara->text();

@@ -109,7 +109,7 @@ TEST_P(CategoryTest, RefusedSavesKeepTheValuesAndWriteNothing) {
             pagina = E->PageControl1->ActivePage()->objectName();
             if (E->PageControl1->ActivePage() == E->TabSheet2) {
                 pagina += u'/' + E->PageControl2->ActivePage()->objectName();
-                if (E->PageControl2->ActivePage() == E->Tab_ParametrosFiscais && QLatin1String(r.name).startsWith("MeioPagamento"))
+                if (E->PageControl2->ActivePage() == E->Tab_ParametrosFiscais && QLatin1String(r.name).startsWith(QLatin1String("MeioPagamento")))
                     pagina += u'/' + E->PgC_Fiscal->ActivePage()->objectName();
             }
             DialogService::answer(mrNo);  // leave without saving
@@ -330,5 +330,32 @@ TEST_P(CategoryTest, TypedCodeRefusedOnLeavingIsNeverSaved) {
         EXPECT_EQ(coluna(1, S(c.coluna)), guardado);
         EXPECT_EQ(fotoDoBanco(1), antes);
         EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+    }
+}
+
+// A read-only edit looks read-only: "Descrição Meio Pagamento" of a category paid otherwise than by
+// 99 is greyed, that of one paid by 99 is white as every edit being typed in.
+TEST_P(CategoryTest, ReadOnlyPaymentDescriptionLooksReadOnly) {
+    abreLista();
+    for (const double categoria : {1.0, 3.0}) {
+        SCOPED_TRACE(categoria);
+        ASSERT_TRUE(Q()->Locate(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {categoria}));
+        bool somenteLeitura = false;
+        QColor fundo, descricao;
+        clica(F->B_Altera, [&] {
+            E->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(E));
+            E->mostraCampo(E->dbeDescricaoMeioPagamento);
+            somenteLeitura = E->dbeDescricaoMeioPagamento->isReadOnly();
+            fundo = E->dbeDescricaoMeioPagamento->palette().color(QPalette::Base);
+            descricao = E->DBEdt_DESCRICAO->palette().color(QPalette::Base);
+            foto(E, QStringLiteral("editor_fiscal_%1_%2").arg(categoria).arg(QString::fromStdString(GetParam())));
+            DialogService::script({mrNo});
+            E->B_Sair->Click();
+        });
+        EXPECT_EQ(somenteLeitura, categoria == 1.0);  // 15 and 99
+        if (somenteLeitura) EXPECT_EQ(fundo, QColor(240, 240, 240));
+        else EXPECT_EQ(fundo, descricao);
+        EXPECT_NE(descricao, QColor(240, 240, 240));
     }
 }

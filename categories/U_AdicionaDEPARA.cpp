@@ -137,7 +137,7 @@ data::DataSet* TF_AdicionaDEPARA::descricao(bool de, data::DataSource** source, 
         *source = de ? ds_SitTributariaIBSCBS : ds_SitTributariaIBSCBSPara;
         *coluna = "DESCRICAO";
         *parametro = "CODIGO_SITUACAO_IBS_CBS";
-        *mensagem = "Código da situação tributária IBS/CBS não cadastrado.";
+        *mensagem = QT_TRANSLATE_NOOP("Navir", "Código da situação tributária IBS/CBS não cadastrado.");
         return de ? q_SitTributariaIBSCBS : Q_SitTributariaIBSCBSPara;
     }
     if (vNomeTabela == QLatin1String("CFOP")) {

@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <iterator>
@@ -1337,6 +1338,12 @@ void TF_Categoria_Nota_Entrada_Detalhe::Grava() {
     postaAjuste();
     postaComplemento();
     if (editado()) verificaTamanhos();
+    gravando_ = true;
+    avisoCampo_ = nullptr;
+    const auto fim = qScopeGuard([this] {
+        gravando_ = false;
+        avisoCampo_ = nullptr;
+    });
     try {
         TF_DetailGrid2::Grava();
     } catch (const data::DatabaseError& e) {

@@ -220,6 +220,11 @@ private:
     void recusaAjuste(int icone, const QString& mensagem, const QString& coluna);
     double chaveCategoria() const;
     bool mostrandoAjustes_ = false;
+    // "&Grava" runs the focused field's exit check before the save's checks: the warning it gave
+    // (field and text) is not given twice by the same save
+    bool gravando_ = false;
+    QPointer<QWidget> avisoCampo_;
+    QString avisoTexto_;
 
 public:
 

@@ -142,6 +142,10 @@ void TF_Categoria_Nota_Entrada_Detalhe::gravaCodigo(const char* column, const QV
 
 void TF_Categoria_Nota_Entrada_Detalhe::avisoCodigo(QWidget* edit, const QString& text, const QString& title) {
     DialogService::warning(text, title);
+    if (gravando_) {
+        avisoCampo_ = edit;
+        avisoTexto_ = text;
+    }
     if (edit->hasFocus()) return;
     focaDepois(edit);
 }
@@ -471,7 +475,7 @@ std::unique_ptr<data::Query> linhaDe(const char* recurso, const char* parametro,
 // (the screen would show it while the database kept another key or none).
 void TF_Categoria_Nota_Entrada_Detalhe::verificaCategoria() {
     auto recusa = [this](QWidget* campo, const QString& mensagem, const QString& titulo = {}) {
-        DialogService::warning(mensagem, titulo);
+        if (!(gravando_ && avisoCampo_ == campo && avisoTexto_ == mensagem)) DialogService::warning(mensagem, titulo);
         mostraCampo(campo);
         throw Abort();
     };

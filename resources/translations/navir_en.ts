@@ -637,6 +637,10 @@
         <translation>PIS/COFINS tax situation code not registered.</translation>
     </message>
     <message>
+        <source>Código da situação tributária IBS/CBS não cadastrado.</source>
+        <translation>IBS/CBS tax situation code not registered.</translation>
+    </message>
+    <message>
         <source>Categoria Nota Entrada</source>
         <translation>Incoming Invoice Category</translation>
     </message>

@@ -637,6 +637,10 @@
         <translation>Código de situación tributaria PIS/COFINS no registrado.</translation>
     </message>
     <message>
+        <source>Código da situação tributária IBS/CBS não cadastrado.</source>
+        <translation>Código de situación tributaria IBS/CBS no registrado.</translation>
+    </message>
+    <message>
         <source>Categoria Nota Entrada</source>
         <translation>Categoría Nota Entrada</translation>
     </message>

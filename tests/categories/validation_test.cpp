@@ -203,11 +203,14 @@ TEST_P(CategoryTest, ExistingCategoryWithoutDocumentModelSaves) {
     abreLista();
     Q()->First();
     const double chave = campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat();
+    // without a species the title to pay cannot be mandatory (a save would rightly ask for one)
     host_->execute(QStringLiteral("UPDATE NAVIR_MAT.CATEGORIA_NOTA_ENTRADA SET LIVRO_FISCAL = 1, ID_MODELO_DOCUMENTO_EFD = NULL, "
                                   "FORMA_PGTO_SEFAZ = '01', TIPO_DEVOLUCAO = NULL, CODIGO_MOTIVO_DESONERACAO_ICMS = NULL, "
                                   "NFE_ESTORNO = 0, IMPRIME_NOTA_DEVOLUCAO = 0, POSSUI_REGIME_ESPECIAL = 0, CODIGO_OBJETO_CUSTO = NULL, "
-                                  "SEQUENCIAL_ESPECIE_TITULO = NULL WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %1").arg(chave), {});
+                                  "SEQUENCIAL_ESPECIE_TITULO = NULL, OBRIGATORIO_TITULO_PAGAR = 0 "
+                                  "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %1").arg(chave), {});
     F->AtualizaValueFields(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"));
+    DialogService::script({});  // any message is a failure, not a box waiting for a click
     clica(F->B_Altera, [&] {
         campo("DESCRICAO").setAsString(QStringLiteral("SEM MODELO"));
         E->B_Grava->Click();

@@ -513,8 +513,8 @@ void TF_Categoria_Nota_Entrada_Detalhe::verificaCategoria() {
         linhaDe("EspecieTitulo.sql", "codigo_especie", codigoDe("CODIGO_ESPECIE"), false)->IsEmpty())
         recusa(DBEdt_CODIGO_ESPECIE, Navir::tr("Espécie Título Inválida ou não Cadastrada no Sistema!"));
 
-    // freight
-    if (!codigoDe("EMPENHO_FRETE").isNull()) {
+    // freight; under a unified chart the commitment is an account, checked as one by the save
+    if (!codigoDe("EMPENHO_FRETE").isNull() && plano_contas_unificado != 1) {
         auto q = linhaDe("Empenho.sql", "CODIGO_EMPENHO", numero("EMPENHO_FRETE"), true);
         QString erro;
         if (q->IsEmpty()) erro = Navir::tr("Empenho não encontrado!");

@@ -26,7 +26,7 @@ namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-QString kInformacao() { return Navir::tr(".:: Informação ::."); }
+QString kAdvertencia() { return Navir::tr(".:: Advertência ::."); }
 
 data::DataSet* descricaoQuery(QObject* owner, const char* name, data::DataSource*& source, const char* sourceName) {
     auto* q = new data::Query(owner);
@@ -137,7 +137,7 @@ data::DataSet* TF_AdicionaDEPARA::descricao(bool de, data::DataSource** source, 
         *source = de ? ds_SitTributariaIBSCBS : ds_SitTributariaIBSCBSPara;
         *coluna = "DESCRICAO";
         *parametro = "CODIGO_SITUACAO_IBS_CBS";
-        *mensagem = "Código da situação tributária IBS/CBS não cadastrado.";
+        *mensagem = QT_TRANSLATE_NOOP("Navir", "Código da situação tributária IBS/CBS não cadastrado.");
         return de ? q_SitTributariaIBSCBS : Q_SitTributariaIBSCBSPara;
     }
     if (vNomeTabela == QLatin1String("CFOP")) {
@@ -192,7 +192,7 @@ void TF_AdicionaDEPARA::verificaCodigo(bool de) {
         existe = !q->IsEmpty();
     }
     if (!existe) {
-        DialogService::information(Navir::tr(mensagem), kInformacao());
+        DialogService::warning(Navir::tr(mensagem), kAdvertencia());
         throw Abort();
     }
     if (ibsCbs()) {
@@ -211,11 +211,12 @@ void TF_AdicionaDEPARA::preencheDE(const QString& codigo) {
         const QString classificacao = c.contains(u'/') ? c.section(u'/', 1).trimmed() : (c.size() == 6 ? c : QString());
         edt_ClassificacaoDE->setText(classificacao);
         edt_CodigoDE->setText(c.contains(u'/') ? c.section(u'/', 0, 0).trimmed() : (c.size() == 6 ? c.left(3) : c));
-        edt_CodigoDEExit();
-        return;
+    } else {
+        edt_CodigoDE->setText(codigo);
     }
-    edt_CodigoDE->setText(codigo);
     edt_CodigoDEExit();
+    // the supplier's code is given: what is left to type is the entry's
+    FirstTabField = edt_CodigoPara;
 }
 
 void TF_AdicionaDEPARA::preenchePara(const QString& codigo) {
@@ -271,11 +272,16 @@ void TF_AdicionaDEPARA::FormKeyDown(QKeyEvent* event, bool& handled) {
 }
 
 bool TF_AdicionaDEPARA::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && (watched == edt_CodigoDE || watched == edt_CodigoPara)) {
+    const bool classificacao = ibsCbs() && (watched == edt_ClassificacaoDE || watched == edt_ClassificacaoPara);
+    if (event->type() == QEvent::FocusOut && (watched == edt_CodigoDE || watched == edt_CodigoPara || classificacao)) {
         // leaving the field, not the window (a lookup or a message box taking the focus)
         const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
         if (!salvando_ && isVisible() && r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
-            ModuleApplication::guard(watched, [&] { watched == edt_CodigoDE ? edt_CodigoDEExit() : edt_CodigoParaExit(); });
+            ModuleApplication::guard(watched, [&] {
+                if (classificacao) verificaClassificacao(watched == edt_ClassificacaoDE);
+                else if (watched == edt_CodigoDE) edt_CodigoDEExit();
+                else edt_CodigoParaExit();
+            });
     }
     return TF_DetailGrid5::eventFilter(watched, event);
 }
@@ -309,6 +315,7 @@ void TF_AdicionaDEPARA::B_NovoClick() {
     // only a saved row clears the fields: a refused one stays for correction
     edt_CodigoDE->clear();
     edt_CodigoPara->clear();
+    FirstTabField = edt_CodigoDE;
     edt_CodigoDE->setFocus();
     fechaDescricoes();
     Novo();

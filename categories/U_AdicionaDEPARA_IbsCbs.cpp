@@ -13,10 +13,11 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace {
 
-const QString kInformacao = QStringLiteral(".:: Informação ::.");
+QString kAdvertencia() { return TF_AdicionaDEPARA::tr(".:: Advertência ::."); }
 
 data::DataSet* consulta(QObject* owner, const char* name, data::DataSource*& source, const char* sourceName) {
     auto* q = new data::Query(owner);
@@ -42,6 +43,25 @@ QStringList linha(const char* recurso, const QString& codigo) {
     return out;
 }
 
+// A classification edit as wide as its hint ("a do fornecedor", or its translation) needs.
+class CampoClassificacao : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QSize sizeHint() const override {
+        QSize s = QLineEdit::sizeHint();
+        const int texto = std::max(fontMetrics().horizontalAdvance(placeholderText()), fontMetrics().horizontalAdvance(QStringLiteral("000000")));
+        s.setWidth(std::max(90, texto + 18));  // the frame and the text margins
+        return s;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        updateGeometry();  // the hint may have been translated since the layout asked
+        QLineEdit::showEvent(e);
+    }
+};
+
 } // namespace
 
 bool TF_AdicionaDEPARA::kindIbsCbs(const QString& tipo) { return tipo == QLatin1String("CST IBS/CBS"); }
@@ -62,9 +82,9 @@ void TF_AdicionaDEPARA::criaCamposIbsCbs(QGridLayout* g, QWidget* body) {
         auto* l = new QLabel(tr("Classificação"), body);
         l->setObjectName(QString::fromUtf8(nomeEdit) + QStringLiteral("_Rotulo"));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        edit = new QLineEdit(body);
+        edit = new CampoClassificacao(body);
         edit->setObjectName(QString::fromUtf8(nomeEdit));
-        edit->setFixedWidth(90);
+        edit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         edit->setMaxLength(6);
         edit->setPlaceholderText(de ? tr("qualquer") : tr("a do fornecedor"));
         descricao = new QLabel(body);
@@ -74,10 +94,8 @@ void TF_AdicionaDEPARA::criaCamposIbsCbs(QGridLayout* g, QWidget* body) {
         g->addWidget(l, row, 0);
         g->addWidget(edit, row, 1);
         g->addWidget(descricao, row, 3);
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, de] {
-            if (salvando_ || !isVisible() || !edit->hasFocus()) return;
-            ModuleApplication::guard(edit, [&] { verificaClassificacao(de); });
-        });
+        // checked on leaving, as the CSTs are (the dialog's event filter)
+        edit->installEventFilter(this);
     };
     classificacao(1, "edt_ClassificacaoDE", "lbl_ClassificacaoDE", edt_ClassificacaoDE, lbl_ClassificacaoDE, true);
     classificacao(3, "edt_ClassificacaoPara", "lbl_ClassificacaoPara", edt_ClassificacaoPara, lbl_ClassificacaoPara, false);
@@ -134,15 +152,24 @@ void TF_AdicionaDEPARA::verificaClassificacao(bool de) {
         descricao->setText(de ? tr("vazia: qualquer classificação do CST") : tr("vazia: a classificação do fornecedor"));
         return;
     }
+    // six digits, the first three its CST: say what is wrong before looking it up
+    const bool algarismos = std::all_of(codigo.cbegin(), codigo.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!algarismos || codigo.size() != 6) {
+        descricao->clear();
+        DialogService::warning(algarismos ? tr("A classificação tributária do IBS/CBS tem 6 algarismos; \"%1\" tem %2.").arg(codigo).arg(codigo.size())
+                                          : tr("A classificação tributária do IBS/CBS tem só algarismos; \"%1\" tem letras ou outros sinais.").arg(codigo),
+                               kAdvertencia());
+        throw Abort();
+    }
     const QStringList r = linha("F_AdicionaDEPARA.ClassificacaoIBSCBS.sql", codigo);
     if (r.isEmpty()) {
         descricao->clear();
-        DialogService::information(tr("Classificação tributária do IBS/CBS não cadastrada."), kInformacao);
+        DialogService::warning(tr("Classificação tributária do IBS/CBS não cadastrada."), kAdvertencia());
         throw Abort();
     }
     if (!cst.isEmpty() && r.value(1) != cst) {
         descricao->clear();
-        DialogService::information(tr("A classificação tributária %1 é do CST %2, não do CST %3.").arg(codigo, r.value(1), cst), kInformacao);
+        DialogService::warning(tr("A classificação tributária %1 é do CST %2, não do CST %3.").arg(codigo, r.value(1), cst), kAdvertencia());
         throw Abort();
     }
     descricao->setText(r.value(0));

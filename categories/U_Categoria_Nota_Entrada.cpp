@@ -265,6 +265,9 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
     auto field = [&ds](const char* c) -> data::Field& { return ds.FieldByName(S(c)); };
     auto stop = [] { throw Abort(); };
 
+    // 0. the least a category needs, and no code its field's check refuses
+    if (editor() && editor_->MainTable == &ds) editor_->verificaCategoria();
+
     // 1. NF-e for reversal
     if (flag(ds, "NFE_ESTORNO") && (!flag(ds, "DEVOLUCAO") || !flag(ds, "SOLICITAR_BOLETIM_OCORRENCIA"))) {
         DialogService::warning(Navir::tr("ATENÇÃO! Para NFe de Estorno as opções \"Nota de Devolução\" e \"Solicitar Número de Boletim de "
@@ -302,18 +305,25 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
     data::Field& forma = field("FORMA_PGTO_SEFAZ");
     bool ok = false;
     const int meio = forma.AsString().trimmed().toInt(&ok);
+    // the description lives on the page Opções › Parâmetros Fiscais › Fiscal
+    auto irParaDescricao = [this] {
+        if (editor()) editor_->mostraCampo(editor_->dbeDescricaoMeioPagamento);
+    };
     if (ok && meio == 99) {
         const QString desc = field("DESC_MEIO_PAGAMENTO_SEFAZ").AsString();
         if (desc.isEmpty()) {
             DialogService::warning(Navir::tr("Atenção! Quando selecionado o Meio de Pagamento Sefaz igual a 99 - Outros, é necessário informar a "
                                      "Descrição do Meio de Pagamento na aba NF-e! Por favor, verifique!"));
+            irParaDescricao();
             stop();
         } else if (desc.size() < 2) {
             DialogService::warning(Navir::tr("Atenção! A Descrição do Meio de Pagamento deverá ter no mínimo 2 posições e deverá ser diferente de "
                                      "\"OUTROS\"! Por favor, verifique!"));
+            irParaDescricao();
             stop();
         } else if (desc.toUpper() == QLatin1String("OUTROS") || desc.toUpper() == QLatin1String("OUTRAS")) {
             DialogService::warning(Navir::tr("Atenção! A Descrição do Meio de Pagamento deverá ser diferente de \"OUTROS\"! Por favor, verifique!"));
+            irParaDescricao();
             stop();
         }
     } else {
@@ -329,17 +339,6 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
         q->Open();
         if (!q->IsEmpty()) field("CODIGO_CONTA_CONTABIL").setValue(q->Fields(0).Value());
         else field("CODIGO_CONTA_CONTABIL").Clear();
-    }
-
-    // 6. cost object
-    if (!field("CODIGO_OBJETO_CUSTO").IsNull()) {
-        auto q = tempQuery(resourceText(QStringLiteral("ValidaObjetoCusto.sql")));
-        q->ParamByName(QStringLiteral("codigo")).setAsFloat(field("CODIGO_OBJETO_CUSTO").AsFloat());
-        q->Open();
-        if (q->IsEmpty()) {
-            DialogService::error(Navir::tr("Objeto de Custo da Categoria informado não existe, verifique se foi preenchido corretamente!"));
-            stop();
-        }
     }
 
     // 7. unified chart of accounts
@@ -375,18 +374,6 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaBeforePost(data::DataSet& ds) {
     if (ds.State() == data::DataSetState::Insert && flag(ds, "LIVRO_FISCAL") && field("CODIGO_MODELO_DOCUMENTO").IsNull()) {
         DialogService::error(Navir::tr("É necessário informar o Modelo do Documento na Guia EFD! "));
         stop();
-    }
-
-    // 9. title species
-    const QString especie = field("CODIGO_ESPECIE").AsString();
-    if (!especie.isEmpty()) {
-        auto q = tempQuery(resourceText(QStringLiteral("ValidaEspecieTitulo.sql")));
-        q->ParamByName(QStringLiteral("codigo")).setAsString(especie);
-        q->Open();
-        if (q->IsEmpty()) {
-            if (editor()) editor_->focaCampo(editor_->DBEdt_CODIGO_ESPECIE);
-            stop();
-        }
     }
 
     // 10. closing validations exclude one another

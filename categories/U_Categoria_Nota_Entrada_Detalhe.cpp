@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <iterator>
@@ -825,6 +826,19 @@ void TF_Categoria_Nota_Entrada_Detalhe::mostraOutras(QWidget* w) {
     if (w && w->isEnabled()) w->setFocus();
 }
 
+void TF_Categoria_Nota_Entrada_Detalhe::mostraCampo(QWidget* w) {
+    if (!w) return;
+    // outer pages first: showing a tab chooses its inner page
+    QList<std::pair<PageControl*, QWidget*>> caminho;
+    for (QWidget* p = w; p && p != this; p = p->parentWidget()) {
+        QWidget* pilha = p->parentWidget();
+        auto* pc = pilha ? qobject_cast<PageControl*>(pilha->parentWidget()) : nullptr;
+        if (pc && pc->indexOf(p) >= 0) caminho.prepend({pc, p});
+    }
+    for (const auto& [pc, p] : caminho) pc->setActivePage(p);
+    focaCampo(w);
+}
+
 // ------------------------------------------------------------------------------------ rules
 
 void TF_Categoria_Nota_Entrada_Detalhe::regraFrete() {
@@ -1341,6 +1355,12 @@ void TF_Categoria_Nota_Entrada_Detalhe::Grava() {
     postaAjuste();
     postaComplemento();
     if (editado()) verificaTamanhos();
+    gravando_ = true;
+    avisoCampo_ = nullptr;
+    const auto fim = qScopeGuard([this] {
+        gravando_ = false;
+        avisoCampo_ = nullptr;
+    });
     try {
         TF_DetailGrid2::Grava();
     } catch (const data::DatabaseError& e) {

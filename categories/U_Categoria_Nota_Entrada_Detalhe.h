@@ -84,6 +84,11 @@ public:
     void focaCampo(QWidget* w);
     // Shows the page "Opções" / "Outras" and focuses the control.
     void mostraOutras(QWidget* w);
+    // Shows every page that holds the control and focuses it.
+    void mostraCampo(QWidget* w);
+    // The least a category needs and every code it names, as the save checks them: the first
+    // refusal shows its message, takes the user to its field and stops the save (Abort).
+    void verificaCategoria();
 
     // The check box, edit, radio group... bound to a column (nullptr when none).
     dbctrls::DBCheckBox* checkBox(const QString& column) const { return checks_.value(column); }
@@ -215,6 +220,11 @@ private:
     void recusaAjuste(int icone, const QString& mensagem, const QString& coluna);
     double chaveCategoria() const;
     bool mostrandoAjustes_ = false;
+    // "&Grava" runs the focused field's exit check before the save's checks: the warning it gave
+    // (field and text) is not given twice by the same save
+    bool gravando_ = false;
+    QPointer<QWidget> avisoCampo_;
+    QString avisoTexto_;
 
 public:
 

@@ -142,6 +142,10 @@ void TF_Categoria_Nota_Entrada_Detalhe::gravaCodigo(const char* column, const QV
 
 void TF_Categoria_Nota_Entrada_Detalhe::avisoCodigo(QWidget* edit, const QString& text, const QString& title) {
     DialogService::warning(text, title);
+    if (gravando_) {
+        avisoCampo_ = edit;
+        avisoTexto_ = text;
+    }
     if (edit->hasFocus()) return;
     focaDepois(edit);
 }
@@ -201,12 +205,14 @@ void TF_Categoria_Nota_Entrada_Detalhe::Spb_ContaContabilClick() {
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_NUMERO_CONTA_CONTABILExit() {
-    // an unknown number leaves the description empty; the key is resolved when the category is saved
+    // the key is resolved when the category is saved; an unknown number is said at once
     const QVariant numero = codigoDe("NUMERO_CONTA_CONTABIL");
     const QVariant d = numero.isNull() ? QVariant()
                                        : ValorPorChave(QStringLiteral("Navir_Fis.Conta_Contabil"), QStringLiteral("Descricao"),
                                                        QStringLiteral("Conta"), numero);
     if (editado() || !d.isNull()) gravaCodigo("DESCRICAO_CONTA_CONTABIL", d);
+    if (!numero.isNull() && d.isNull())
+        avisoCodigo(DBEdt_NUMERO_CONTA_CONTABIL, Navir::tr("Conta Contábil %1 não cadastrada!").arg(DBEdt_NUMERO_CONTA_CONTABIL->text().trimmed()));
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::Spb_ObjetoCustoClick() {
@@ -223,6 +229,8 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_CODIGO_OBJETO_CUSTOExit() {
                                        : ValorPorChave(QStringLiteral("Navir_Ger.objeto_custo"), QStringLiteral("Descricao"),
                                                        QStringLiteral("codigo_objeto_custo"), codigo);
     if (editado() || !d.isNull()) gravaCodigo("DESCRICAO_OBJETO_CUSTO", d);
+    if (!codigo.isNull() && d.isNull())
+        avisoCodigo(DBEdt_CODIGO_OBJETO_CUSTO, Navir::tr("Objeto de Custo da Categoria informado não existe, verifique se foi preenchido corretamente!"));
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::Spb_EspecieTituloClick() {
@@ -413,6 +421,9 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_CODIGO_MODELO_DOCUMENTOExit() {
     if (!editado() && descricao.isNull() && id.isNull()) return;
     gravaCodigo("DESCRICAO_MODELO_DOCUMENTO", descricao);
     gravaCodigo("ID_MODELO_DOCUMENTO_EFD", id);
+    if (!codigo.isNull() && id.isNull())
+        avisoCodigo(DBEdt_CODIGO_MODELO_DOCUMENTO,
+                    Navir::tr("Modelo Documento %1 não cadastrado!").arg(DBEdt_CODIGO_MODELO_DOCUMENTO->text().trimmed()));
 }
 
 void TF_Categoria_Nota_Entrada_Detalhe::Spb_ModalidadeTransporteClick() {
@@ -442,4 +453,105 @@ void TF_Categoria_Nota_Entrada_Detalhe::DBEdt_CODIGO_MODALIDADE_TRANSPORTEExit()
     }
     gravaCodigo("ID_MODALIDADE_TRANSPORTE", q->FieldByName(QStringLiteral("id_modalidade_transporte")).Value());
     gravaCodigo("DESCRICAO_MODALIDADE_TRANSP", q->FieldByName(QStringLiteral("descricao_modalidade_transp")).Value());
+}
+
+// ------------------------------------------------------------------------------------ checks of the save
+
+namespace {
+// The first row of a statement of the resources with one parameter (empty when none).
+std::unique_ptr<data::Query> linhaDe(const char* recurso, const char* parametro, const QVariant& valor, bool numero) {
+    auto q = consulta(linhas(recurso));
+    data::Param& p = q->ParamByName(S(parametro));
+    if (numero) p.setAsFloat(valor.toDouble());
+    else p.setAsString(valor.toString().trimmed());
+    q->Open();
+    return q;
+}
+} // namespace
+
+// A code that its exit check refuses is never stored: the save runs the same checks on what the
+// record holds, so a warning answered with OK, a code typed while another field had the focus or
+// one read from the database all stop here. A typed code that resolves to nothing is refused too
+// (the screen would show it while the database kept another key or none).
+void TF_Categoria_Nota_Entrada_Detalhe::verificaCategoria() {
+    auto recusa = [this](QWidget* campo, const QString& mensagem, const QString& titulo = {}) {
+        if (!(gravando_ && avisoCampo_ == campo && avisoTexto_ == mensagem)) DialogService::warning(mensagem, titulo);
+        mostraCampo(campo);
+        throw Abort();
+    };
+    const auto numero = [this](const char* coluna) { return MainTable->FieldByName(S(coluna)).AsFloat(); };
+
+    // the least a category needs: its name; a category that moves stock, its movement type; one
+    // whose payable title is mandatory, the title's species
+    if (MainTable->FieldByName(QStringLiteral("DESCRICAO")).AsString().trimmed().isEmpty())
+        recusa(DBEdt_DESCRICAO, Navir::tr("É necessário informar a Descrição da categoria!"));
+    const auto um = [this](const char* coluna) {
+        const data::Field& f = MainTable->FieldByName(S(coluna));
+        return !f.IsNull() && f.AsFloat() == 1;
+    };
+    const bool movimentaEstoque = um("ESTOQUE") &&
+                                  MainTable->FieldByName(QStringLiteral("ATUALIZA_ESTOQUE_ENTRADA")).AsString() != QLatin1String("S");
+    if (movimentaEstoque && codigoDe("CODIGO_TIPO_MOVIMENTACAO").isNull())
+        recusa(DBEdt_CODIGO_TIPO_MOVIMENTACAO,
+               Navir::tr("É necessário informar o Tipo Movimentação: a categoria é de \"Notas de Estoque e Aplicação Direta\"!"));
+    if (um("OBRIGATORIO_TITULO_PAGAR") && codigoDe("CODIGO_ESPECIE").isNull())
+        recusa(DBEdt_CODIGO_ESPECIE, Navir::tr("É necessário informar a Espécie Título: o Título Pagar é obrigatório nesta categoria!"));
+
+    // header
+    if (!codigoDe("CODIGO_TIPO_MOVIMENTACAO").isNull() &&
+        ValorPorChave(QStringLiteral("Navir_Mat.Tipo_Movimentacao"), QStringLiteral("Descricao"), QStringLiteral("codigo_tipo_movimentacao"),
+                      numero("CODIGO_TIPO_MOVIMENTACAO"), QStringLiteral("operacao = 'E'"))
+            .isNull())
+        recusa(DBEdt_CODIGO_TIPO_MOVIMENTACAO, Navir::tr("Tipo de Movimentação não cadastrada ou não é do tipo Entrada!"));
+    if (!codigoDe("NUMERO_CONTA_CONTABIL").isNull() &&
+        linhaDe("ValidaContaContabil.sql", "numero_conta", numero("NUMERO_CONTA_CONTABIL"), true)->IsEmpty())
+        recusa(DBEdt_NUMERO_CONTA_CONTABIL, Navir::tr("Conta Contábil %1 não cadastrada!").arg(DBEdt_NUMERO_CONTA_CONTABIL->text().trimmed()));
+    if (!codigoDe("CODIGO_OBJETO_CUSTO").isNull() &&
+        linhaDe("ValidaObjetoCusto.sql", "codigo", numero("CODIGO_OBJETO_CUSTO"), true)->IsEmpty())
+        recusa(DBEdt_CODIGO_OBJETO_CUSTO, Navir::tr("Objeto de Custo da Categoria informado não existe, verifique se foi preenchido corretamente!"));
+    if (!codigoDe("CODIGO_ESPECIE").isNull() &&
+        linhaDe("EspecieTitulo.sql", "codigo_especie", codigoDe("CODIGO_ESPECIE"), false)->IsEmpty())
+        recusa(DBEdt_CODIGO_ESPECIE, Navir::tr("Espécie Título Inválida ou não Cadastrada no Sistema!"));
+
+    // freight; under a unified chart the commitment is an account, checked as one by the save
+    if (!codigoDe("EMPENHO_FRETE").isNull() && plano_contas_unificado != 1) {
+        auto q = linhaDe("Empenho.sql", "CODIGO_EMPENHO", numero("EMPENHO_FRETE"), true);
+        QString erro;
+        if (q->IsEmpty()) erro = Navir::tr("Empenho não encontrado!");
+        else if (q->FieldByName(QStringLiteral("ATIVO")).AsFloat() == 0) erro = Navir::tr("Empenho não ativado!");
+        else if (q->FieldByName(QStringLiteral("TIPO_EMPENHO_FINANCEIRO")).AsFloat() == 0) erro = Navir::tr("Empenho deve ser do tipo Financeiro!");
+        else if (const QString tipo = q->FieldByName(QStringLiteral("TIPO")).AsString(); tipo != QLatin1String("D") && tipo != QLatin1String("I"))
+            erro = Navir::tr("Empenho deve pertencer a um grupo \"Despesas\" ou \"Não Operacionais\"!");
+        if (!erro.isEmpty()) recusa(DBEdt_EMPENHO_FRETE, erro, kAdvertencia());
+    }
+    if (!codigoDe("OBJETO_CUSTO_FRETE").isNull()) {
+        auto q = linhaDe("ObjetoCusto.sql", "CODIGO_OBJETO_CUSTO", numero("OBJETO_CUSTO_FRETE"), true);
+        if (q->IsEmpty()) recusa(DBEdt_OBJETO_CUSTO_FRETE, Navir::tr("\"Objeto de Custo\" não encontrado!"), kAdvertencia());
+        if (q->FieldByName(QStringLiteral("ATIVO")).AsFloat() == 0)
+            recusa(DBEdt_OBJETO_CUSTO_FRETE, Navir::tr("\"Objeto de Custo\" não ativado!"), kAdvertencia());
+    }
+    if (!codigoDe("TIPO_MOVIMENTACAO_CANCELAMENTO").isNull() &&
+        ValorPorChave(QStringLiteral("navir_mat.tipo_movimentacao"), QStringLiteral("descricao"), QStringLiteral("codigo_tipo_movimentacao"),
+                      numero("TIPO_MOVIMENTACAO_CANCELAMENTO"), QStringLiteral("operacao = 'S'"))
+            .isNull())
+        recusa(DBEdt_TIPO_MOVIMENTACAO_CANCELAMENTO, Navir::tr("Tipo de Movimentação não cadastrado ou a operação não está configurada como Saída"),
+               Navir::tr("Atenção"));
+    if (!codigoDe("ID_LAYOUT_NOTA_FISCAL").isNull() &&
+        ValorPorChave(QStringLiteral("navir_fis.layout_nota_fiscal"), QStringLiteral("descricao"), QStringLiteral("id_layout_nota_fiscal"),
+                      numero("ID_LAYOUT_NOTA_FISCAL"))
+            .isNull())
+        recusa(DBEdt_ID_LAYOUT_NOTA_FISCAL, Navir::tr("Layout não Encontrado!"), Navir::tr("Atenção"));
+
+    // EFD and transport: the typed code must be the one whose key is stored
+    if (!codigoDe("CODIGO_MODELO_DOCUMENTO").isNull() &&
+        ValorPorChave(QStringLiteral("navir_fis.modelo_documento_efd"), QStringLiteral("id_modelo_documento_efd"), QStringLiteral("Codigo"),
+                      codigoDe("CODIGO_MODELO_DOCUMENTO").toString().trimmed())
+            .isNull())
+        recusa(DBEdt_CODIGO_MODELO_DOCUMENTO, Navir::tr("Modelo Documento %1 não cadastrado!").arg(DBEdt_CODIGO_MODELO_DOCUMENTO->text().trimmed()));
+    if (!codigoDe("CODIGO_MODALIDADE_TRANSPORTE").isNull()) {
+        double n = 0;
+        const QString texto = MainTable->FieldByName(QStringLiteral("CODIGO_MODALIDADE_TRANSPORTE")).AsString().trimmed();
+        if (!data::parseFloatText(texto, n) || linhaDe("ModalidadeTransporte.sql", "codigo_modalidade_transporte", n, true)->IsEmpty())
+            recusa(DBEdt_CODIGO_MODALIDADE_TRANSPORTE, Navir::tr("Modalidade de Transporte não encontrada!"));
+    }
 }

@@ -3,10 +3,25 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSet>
 #include <QXmlStreamReader>
 
 namespace nfe {
+
+namespace {
+
+// A size as a reader says it ("57 MB"), in the language's number format.
+QString tamanho(qint64 bytes) {
+    return QLocale().formattedDataSize(bytes, bytes >= 10 * 1024 * 1024 ? 0 : 1, QLocale::DataSizeTraditionalFormat);
+}
+
+// Qt's own XML messages end in a full stop; ours closes the parenthesis after them.
+QString semPonto(QString t) {
+    while (t.endsWith(u'.')) t.chop(1);
+    return t;
+}
+} // namespace
 
 namespace {
 
@@ -48,7 +63,7 @@ public:
     [[noreturn]] void notXml() {
         if (r_.error() == QXmlStreamReader::PrematureEndOfDocumentError) truncated();
         throw ReadError(QCoreApplication::translate("Navir", "O arquivo não é um XML válido (linha %1, coluna %2: %3).")
-                            .arg(r_.lineNumber()).arg(r_.columnNumber()).arg(r_.errorString()));
+                            .arg(r_.lineNumber()).arg(r_.columnNumber()).arg(semPonto(r_.errorString())));
     }
 
     // Moves to the next child element of the element last started in the NF-e namespace (in any
@@ -354,7 +369,7 @@ Invoice readDocument(Parser& p);
 
 Invoice read(const QByteArray& xml, const Limits& limits) {
     if (xml.size() > limits.maxBytes)
-        throw ReadError(QCoreApplication::translate("Navir", "O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.").arg(xml.size()).arg(limits.maxBytes));
+        throw ReadError(QCoreApplication::translate("Navir", "O arquivo tem %1, acima do limite de %2 para uma NF-e.").arg(tamanho(xml.size()), tamanho(limits.maxBytes)));
     if (xml.trimmed().isEmpty()) throw ReadError(QCoreApplication::translate("Navir", "O arquivo está vazio; não é uma NF-e."));
     Parser p(xml, limits);
     try {
@@ -400,7 +415,7 @@ Invoice readFile(const QString& path, const Limits& limits) {
     if (!f.open(QIODevice::ReadOnly))
         throw ReadError(QCoreApplication::translate("Navir", "Não foi possível abrir o arquivo \"%1\": %2").arg(path, f.errorString()));
     if (f.size() > limits.maxBytes)
-        throw ReadError(QCoreApplication::translate("Navir", "O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.").arg(f.size()).arg(limits.maxBytes));
+        throw ReadError(QCoreApplication::translate("Navir", "O arquivo tem %1, acima do limite de %2 para uma NF-e.").arg(tamanho(f.size()), tamanho(limits.maxBytes)));
     return read(f.read(limits.maxBytes + 1), limits);
 }
 

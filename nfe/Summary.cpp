@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -19,6 +20,14 @@
 #include <unistd.h>
 
 namespace nfe {
+
+namespace {
+
+// A size as a reader says it ("57 MB"), in the language's number format.
+QString tamanho(qint64 bytes) {
+    return QLocale().formattedDataSize(bytes, bytes >= 10 * 1024 * 1024 ? 0 : 1, QLocale::DataSizeTraditionalFormat);
+}
+} // namespace
 
 namespace {
 
@@ -276,7 +285,7 @@ Invoice readNfeFile(const FileEntry& e, const Limits& limits) {
         throw ReadError(QCoreApplication::translate("nfe::Summary", "Não foi possível abrir o arquivo \"%1\": %2").arg(e.path, f.errorString()));
     }
     if (f.size() > limits.maxBytes)
-        throw ReadError(QCoreApplication::translate("nfe::Summary", "O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.").arg(f.size()).arg(limits.maxBytes));
+        throw ReadError(QCoreApplication::translate("nfe::Summary", "O arquivo tem %1, acima do limite de %2 para uma NF-e.").arg(tamanho(f.size()), tamanho(limits.maxBytes)));
     // sized to the file: a read of the limit would allocate the whole limit for every file
     const QByteArray xml = f.read(std::min(f.size(), limits.maxBytes) + 1);
     if (f.error() != QFileDevice::NoError)

@@ -164,7 +164,48 @@ void ControlHooks::runExit(QObject* self, const QFocusEvent* event)
 
 // ---- Edit ----------------------------------------------------------------------------------
 
+namespace {
+// A read-only text looks like one: the greyed face (clMenu) the locked edits have always had,
+// whatever colour the screen gave it for editing.
+void mostraSomenteLeitura(QWidget* w, bool somenteLeitura, const QColor& daTela)
+{
+    QPalette pal = w->palette();
+    const QColor base = somenteLeitura ? QColor(240, 240, 240)
+                                       : (daTela.isValid() ? daTela : QApplication::palette(w).color(QPalette::Base));
+    if (pal.color(QPalette::Base) == base)
+        return;
+    pal.setColor(QPalette::Base, base);
+    w->setPalette(pal);
+}
+} // namespace
+
 Edit::Edit(QWidget* parent) : QLineEdit(parent) {}
+
+void Edit::setColor(const QColor& color)
+{
+    color_ = color;
+    mostraSomenteLeitura(this, isReadOnly(), color_);
+}
+
+void Edit::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::ReadOnlyChange)
+        mostraSomenteLeitura(this, isReadOnly(), color_);
+}
+
+void Memo::setColor(const QColor& color)
+{
+    color_ = color;
+    mostraSomenteLeitura(this, isReadOnly(), color_);
+}
+
+void Memo::changeEvent(QEvent* event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::ReadOnlyChange)
+        mostraSomenteLeitura(this, isReadOnly(), color_);
+}
 
 void Edit::setCharCase(dbctrls::CharCase c)
 {

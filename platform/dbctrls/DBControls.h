@@ -57,8 +57,11 @@ public:
 
     bool ReadOnly() const override { return QLineEdit::isReadOnly(); }
     void setReadOnly(bool readOnly) override { QLineEdit::setReadOnly(readOnly); }
+    /// The screen's colour while editable; a read-only edit shows the greyed one.
+    void setColor(const QColor& color) override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     /// Called for every key that reaches the edit after OnKeyDown; false refuses it.
     virtual bool acceptKey(QKeyEvent* event);
     QString applyCase(const QString& text) const;
@@ -70,6 +73,7 @@ protected:
 
 private:
     dbctrls::CharCase charCase_ = dbctrls::CharCase::Normal;
+    QColor color_;  // set by the screen; invalid: the style's
 };
 
 /// Multi-line edit with the module's hooks; Tab leaves it, Enter is a line break.
@@ -87,8 +91,10 @@ public:
     bool ReadOnly() const override { return QPlainTextEdit::isReadOnly(); }
     void setReadOnly(bool readOnly) override { QPlainTextEdit::setReadOnly(readOnly); }
     bool isMemo() const override { return true; }
+    void setColor(const QColor& color) override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     virtual bool acceptKey(QKeyEvent* event);
     static bool changesText(const QKeyEvent* event);
 
@@ -97,6 +103,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
     dbctrls::CharCase charCase_ = dbctrls::CharCase::Normal;
+    QColor color_;
 };
 
 /// Date edit that can be empty (a null date shows as blank). Delete with the whole text

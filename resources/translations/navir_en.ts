@@ -118,6 +118,26 @@
         <translation>company %1 is no longer registered.</translation>
     </message>
     <message>
+        <source>É necessário informar a Descrição da categoria!</source>
+        <translation>The category&apos;s Description must be filled in!</translation>
+    </message>
+    <message>
+        <source>É necessário informar o Tipo Movimentação: a categoria é de &quot;Notas de Estoque e Aplicação Direta&quot;!</source>
+        <translation>The Movement Type must be filled in: the category is for &quot;Stock and Direct Use Invoices&quot;!</translation>
+    </message>
+    <message>
+        <source>É necessário informar a Espécie Título: o Título Pagar é obrigatório nesta categoria!</source>
+        <translation>The Bill Type must be filled in: a Payable is mandatory in this category!</translation>
+    </message>
+    <message>
+        <source>Conta Contábil %1 não cadastrada!</source>
+        <translation>Ledger Account %1 is not registered!</translation>
+    </message>
+    <message>
+        <source>Modelo Documento %1 não cadastrado!</source>
+        <translation>Document Model %1 is not registered!</translation>
+    </message>
+    <message>
         <source>Relatório</source>
         <translation>Report</translation>
     </message>
@@ -674,6 +694,10 @@
     <message>
         <source>Código da situação tributária PIS/Cofins não cadastrado.</source>
         <translation>PIS/COFINS tax situation code not registered.</translation>
+    </message>
+    <message>
+        <source>Código da situação tributária IBS/CBS não cadastrado.</source>
+        <translation>IBS/CBS tax situation code not registered.</translation>
     </message>
     <message>
         <source>Categoria Nota Entrada</source>
@@ -1764,8 +1788,8 @@
         <translation>The file is not an NF-e: the infNFe element is missing.</translation>
     </message>
     <message>
-        <source>O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.</source>
-        <translation>The file has %1 bytes, above the limit of %2 bytes for an NF-e.</translation>
+        <source>O arquivo tem %1, acima do limite de %2 para uma NF-e.</source>
+        <translation>The file has %1, above the limit of %2 for an NF-e.</translation>
     </message>
     <message>
         <source>O arquivo está vazio; não é uma NF-e.</source>
@@ -1926,6 +1950,18 @@
 </context>
 <context>
     <name>TF_AdicionaDEPARA</name>
+    <message>
+        <source>.:: Advertência ::.</source>
+        <translation>.:: Warning ::.</translation>
+    </message>
+    <message>
+        <source>A classificação tributária do IBS/CBS tem 6 algarismos; &quot;%1&quot; tem %2.</source>
+        <translation>The IBS/CBS tax classification has 6 digits; &quot;%1&quot; has %2.</translation>
+    </message>
+    <message>
+        <source>A classificação tributária do IBS/CBS tem só algarismos; &quot;%1&quot; tem letras ou outros sinais.</source>
+        <translation>The IBS/CBS tax classification has digits only; &quot;%1&quot; has letters or other signs.</translation>
+    </message>
     <message>
         <source>DE (CST)</source>
         <translation>FROM (CST)</translation>
@@ -2616,8 +2652,8 @@
         <translation>The file &quot;%1&quot; could not be opened: %2</translation>
     </message>
     <message>
-        <source>O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.</source>
-        <translation>The file has %1 bytes, above the limit of %2 bytes for an NF-e.</translation>
+        <source>O arquivo tem %1, acima do limite de %2 para uma NF-e.</source>
+        <translation>The file has %1, above the limit of %2 for an NF-e.</translation>
     </message>
     <message>
         <source>Não foi possível ler o arquivo &quot;%1&quot;: %2</source>

@@ -118,6 +118,26 @@
         <translation>la empresa %1 ya no está registrada.</translation>
     </message>
     <message>
+        <source>É necessário informar a Descrição da categoria!</source>
+        <translation>Es necesario informar la Descripción de la categoría!</translation>
+    </message>
+    <message>
+        <source>É necessário informar o Tipo Movimentação: a categoria é de &quot;Notas de Estoque e Aplicação Direta&quot;!</source>
+        <translation>Es necesario informar el Tipo Movimiento: la categoría es de &quot;Notas de Stock y Aplicación Directa&quot;!</translation>
+    </message>
+    <message>
+        <source>É necessário informar a Espécie Título: o Título Pagar é obrigatório nesta categoria!</source>
+        <translation>Es necesario informar la Especie Título: el Título a Pagar es obligatorio en esta categoría!</translation>
+    </message>
+    <message>
+        <source>Conta Contábil %1 não cadastrada!</source>
+        <translation>Cuenta Contable %1 no registrada!</translation>
+    </message>
+    <message>
+        <source>Modelo Documento %1 não cadastrado!</source>
+        <translation>Modelo Documento %1 no registrado!</translation>
+    </message>
+    <message>
         <source>Relatório</source>
         <translation>Informe</translation>
     </message>
@@ -674,6 +694,10 @@
     <message>
         <source>Código da situação tributária PIS/Cofins não cadastrado.</source>
         <translation>Código de situación tributaria PIS/COFINS no registrado.</translation>
+    </message>
+    <message>
+        <source>Código da situação tributária IBS/CBS não cadastrado.</source>
+        <translation>Código de situación tributaria IBS/CBS no registrado.</translation>
     </message>
     <message>
         <source>Categoria Nota Entrada</source>
@@ -1764,8 +1788,8 @@
         <translation>El archivo no es una NF-e: falta el elemento infNFe.</translation>
     </message>
     <message>
-        <source>O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.</source>
-        <translation>El archivo tiene %1 bytes, por encima del límite de %2 bytes para una NF-e.</translation>
+        <source>O arquivo tem %1, acima do limite de %2 para uma NF-e.</source>
+        <translation>El archivo tiene %1, por encima del límite de %2 para una NF-e.</translation>
     </message>
     <message>
         <source>O arquivo está vazio; não é uma NF-e.</source>
@@ -1926,6 +1950,18 @@
 </context>
 <context>
     <name>TF_AdicionaDEPARA</name>
+    <message>
+        <source>.:: Advertência ::.</source>
+        <translation>.:: Advertencia ::.</translation>
+    </message>
+    <message>
+        <source>A classificação tributária do IBS/CBS tem 6 algarismos; &quot;%1&quot; tem %2.</source>
+        <translation>La clasificación tributaria del IBS/CBS tiene 6 dígitos; &quot;%1&quot; tiene %2.</translation>
+    </message>
+    <message>
+        <source>A classificação tributária do IBS/CBS tem só algarismos; &quot;%1&quot; tem letras ou outros sinais.</source>
+        <translation>La clasificación tributaria del IBS/CBS tiene solo dígitos; &quot;%1&quot; tiene letras u otros signos.</translation>
+    </message>
     <message>
         <source>DE (CST)</source>
         <translation>DE (CST)</translation>
@@ -2616,8 +2652,8 @@
         <translation>No fue posible abrir el archivo &quot;%1&quot;: %2</translation>
     </message>
     <message>
-        <source>O arquivo tem %1 bytes, acima do limite de %2 bytes para uma NF-e.</source>
-        <translation>El archivo tiene %1 bytes, por encima del límite de %2 bytes para una NF-e.</translation>
+        <source>O arquivo tem %1, acima do limite de %2 para uma NF-e.</source>
+        <translation>El archivo tiene %1, por encima del límite de %2 para una NF-e.</translation>
     </message>
     <message>
         <source>Não foi possível ler o arquivo &quot;%1&quot;: %2</source>

@@ -403,6 +403,9 @@ TEST_P(DeParaTest, HostileCodesWriteNothing) {
                 } else {
                     ASSERT_EQ(DialogService::shown().size(), 1);
                     EXPECT_TRUE(mensagens().value(0).contains(S("não cadastrad"))) << mensagens().value(0).toStdString();
+                    // a code not in its table is a warning, like the editor's own code fields
+                    EXPECT_EQ(DialogService::shown()[0].icon, DialogIcon::Warning);
+                    EXPECT_EQ(DialogService::shown()[0].title, S(".:: Advertência ::."));
                     EXPECT_TRUE(errors_.isEmpty()) << erros().toStdString();
                 }
                 d->B_Sair->Click();

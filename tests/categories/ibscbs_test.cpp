@@ -290,3 +290,61 @@ TEST_P(IbsCbsTest, PrintsEachItemsIbsCbsLineAndTheCredits) {
               QStringList{QStringLiteral("Crédito IBS: R$ 0,23   CBS: R$ 2,07   ICMS do Simples Nacional: R$ 0,00")});
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
+
+// A classification is checked when its field is left, with the reason; every refused code shows the
+// warning icon. The dialog opened pre-filled (as "Traduz" opens it) waits on PARA, not on DE.
+TEST_P(IbsCbsTest, ClassificationCheckedOnLeavingAndPrefilledDialogWaitsOnPara) {
+    abreCategoria1();
+    struct C {
+        const char* classificacao;
+        const char* mensagem;
+    };
+    const C casos[] = {
+        {"51000A", "A classificação tributária do IBS/CBS tem só algarismos; \"51000A\" tem letras ou outros sinais."},
+        {"51000", "A classificação tributária do IBS/CBS tem 6 algarismos; \"51000\" tem 5."},
+        {"299999", "Classificação tributária do IBS/CBS não cadastrada."},
+    };
+    clica(F->B_Altera, [&] {
+        for (const C& c : casos) {
+            SCOPED_TRACE(c.classificacao);
+            noDialogo([&](TF_AdicionaDEPARA* d) {
+                DialogService::reset();
+                DialogService::script({mrOk});
+                d->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+                d->edt_CodigoDE->setText(QStringLiteral("510"));
+                d->edt_ClassificacaoDE->setFocus();
+                QTest::keyClicks(d->edt_ClassificacaoDE, S(c.classificacao));
+                QTest::keyClick(d->edt_ClassificacaoDE, Qt::Key_Tab);  // leaving the field checks it, before any save
+                QTest::qWait(20);
+                ASSERT_EQ(DialogService::shown().size(), 1);
+                EXPECT_EQ(DialogService::shown()[0].text, S(c.mensagem));
+                EXPECT_EQ(DialogService::shown()[0].icon, DialogIcon::Warning);
+                d->B_Sair->Click();
+            });
+            E->b_Adiciona_IbsCbs->Click();
+        }
+        // "Traduz": DE typed and checked, the focus on PARA; typing goes there
+        QString foco, de, para;
+        noDialogo([&](TF_AdicionaDEPARA* d) {
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            if (QWidget* w = QApplication::focusWidget()) foco = w->objectName();
+            foto(d, QStringLiteral("depara_ibscbs_traduz"));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("510"));
+            de = d->edt_CodigoDE->text();
+            para = d->edt_CodigoPara->text();
+            d->B_Sair->Click();
+        });
+        DialogService::reset();
+        DialogService::script({});
+        E->adicionaDePara(QStringLiteral("CST IBS/CBS"), QStringLiteral("510001"));
+        EXPECT_EQ(foco, QStringLiteral("edt_CodigoPara"));
+        EXPECT_EQ(de, QStringLiteral("510"));
+        EXPECT_EQ(para, QStringLiteral("510"));
+        DialogService::reset();
+        DialogService::script({mrNo});
+        E->B_Sair->Click();
+    });
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}

@@ -405,3 +405,49 @@ TEST_P(IdiomaTest, NumbersAndCaptionsFollowTheLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, IdiomaTest, ::testing::Values(testdb::kSqlite), testdb::paramName);
+
+// The code-mapping dialog's refusals speak the language, the IBS/CBS ones as the others.
+TEST_P(IdiomaTest, CodeMappingRefusalsFollowTheLanguage) {
+    struct Caso {
+        const char* tipo;
+        const char* de;
+        const char* classificacao;  // checked instead of the code when given
+        int idioma;
+        const char* mensagem;
+        const char* titulo;
+    };
+    const Caso casos[] = {
+        {"CST IBS/CBS", "999", nullptr, 3, "IBS/CBS tax situation code not registered.", ".:: Warning ::."},
+        {"CST IBS/CBS", "999", nullptr, 2, "Código de situación tributaria IBS/CBS no registrado.", ".:: Advertencia ::."},
+        {"CST IBS/CBS", "999", nullptr, 1, "Código da situação tributária IBS/CBS não cadastrado.", ".:: Advertência ::."},
+        {"CST IPI", "999", nullptr, 3, "IPI tax situation code not registered.", ".:: Warning ::."},
+        {"CST IBS/CBS", "510", "51000A", 3, "The IBS/CBS tax classification has digits only; \"51000A\" has letters or other signs.", ".:: Warning ::."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + c.de + " " + std::to_string(c.idioma));
+        idioma(c.idioma);
+        auto* d = TF_AdicionaDEPARA::create(QString::fromUtf8(c.tipo));
+        DialogService::reset();
+        DialogService::script({mrOk});
+        d->edt_CodigoDE->setText(QString::fromUtf8(c.de));
+        bool recusou = false;
+        try {
+            if (c.classificacao) {
+                d->edt_ClassificacaoDE->setText(QString::fromUtf8(c.classificacao));
+                d->verificaClassificacao(true);
+            } else {
+                d->edt_CodigoDEExit();
+            }
+        } catch (const Abort&) {
+            recusou = true;
+        }
+        EXPECT_TRUE(recusou);
+        ASSERT_EQ(DialogService::shown().size(), 1);
+        EXPECT_EQ(DialogService::shown()[0].text, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(DialogService::shown()[0].title, QString::fromUtf8(c.titulo));
+        EXPECT_EQ(DialogService::shown()[0].icon, DialogIcon::Warning);
+        d->Free();
+    }
+    idioma(1);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}

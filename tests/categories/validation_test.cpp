@@ -12,10 +12,14 @@ struct Refusal {
     QString message;  // empty: the save stops without a message
     DialogIcon icon;
     QString title;
+    const char* foco = nullptr;  // the field the user is taken to, with its pages shown
+    const char* pagina = nullptr;
 };
 
 const QString kEstorno = S("ATENÇÃO! Para NFe de Estorno as opções \"Nota de Devolução\" e \"Solicitar Número de Boletim de Ocorrência\", "
                            "devem estar marcadas!");
+
+const char* const kFiscal = "TabSheet2/Tab_ParametrosFiscais/Tab_Fiscal";
 
 std::vector<Refusal> refusals() {
     return {
@@ -28,17 +32,46 @@ std::vector<Refusal> refusals() {
         {"MeioPagamentoSemDescricao", {{"DESC_MEIO_PAGAMENTO_SEFAZ", QVariant()}},
          S("Atenção! Quando selecionado o Meio de Pagamento Sefaz igual a 99 - Outros, é necessário informar a Descrição do Meio de "
            "Pagamento na aba NF-e! Por favor, verifique!"),
-         DialogIcon::Warning, {}},
+         DialogIcon::Warning, {}, "dbeDescricaoMeioPagamento", kFiscal},
         {"MeioPagamentoCurto", {{"DESC_MEIO_PAGAMENTO_SEFAZ", S("A")}},
          S("Atenção! A Descrição do Meio de Pagamento deverá ter no mínimo 2 posições e deverá ser diferente de \"OUTROS\"! Por favor, "
            "verifique!"),
-         DialogIcon::Warning, {}},
+         DialogIcon::Warning, {}, "dbeDescricaoMeioPagamento", kFiscal},
         {"MeioPagamentoOutras", {{"DESC_MEIO_PAGAMENTO_SEFAZ", S("outras")}},
-         S("Atenção! A Descrição do Meio de Pagamento deverá ser diferente de \"OUTROS\"! Por favor, verifique!"), DialogIcon::Warning, {}},
+         S("Atenção! A Descrição do Meio de Pagamento deverá ser diferente de \"OUTROS\"! Por favor, verifique!"), DialogIcon::Warning, {},
+         "dbeDescricaoMeioPagamento", kFiscal},
+        // the least a category needs
+        {"SemDescricao", {{"DESCRICAO", S("   ")}}, S("É necessário informar a Descrição da categoria!"), DialogIcon::Warning, {}, "DBEdt_DESCRICAO"},
+        {"EstoqueSemTipoMovimentacao", {{"ESTOQUE", 1.0}},
+         S("É necessário informar o Tipo Movimentação: a categoria é de \"Notas de Estoque e Aplicação Direta\"!"), DialogIcon::Warning, {},
+         "DBEdt_CODIGO_TIPO_MOVIMENTACAO"},
+        {"TituloObrigatorioSemEspecie", {{"OBRIGATORIO_TITULO_PAGAR", 1.0}},
+         S("É necessário informar a Espécie Título: o Título Pagar é obrigatório nesta categoria!"), DialogIcon::Warning, {},
+         "DBEdt_CODIGO_ESPECIE"},
+        // a code its field's check refuses is never stored
+        {"TipoMovimentacaoInexistente", {{"CODIGO_TIPO_MOVIMENTACAO", 999.0}},
+         S("Tipo de Movimentação não cadastrada ou não é do tipo Entrada!"), DialogIcon::Warning, {}, "DBEdt_CODIGO_TIPO_MOVIMENTACAO"},
+        {"TipoMovimentacaoDeSaida", {{"CODIGO_TIPO_MOVIMENTACAO", 51.0}},
+         S("Tipo de Movimentação não cadastrada ou não é do tipo Entrada!"), DialogIcon::Warning, {}, "DBEdt_CODIGO_TIPO_MOVIMENTACAO"},
+        {"ContaInexistente", {{"NUMERO_CONTA_CONTABIL", 99999.0}}, S("Conta Contábil 99999 não cadastrada!"), DialogIcon::Warning, {},
+         "DBEdt_NUMERO_CONTA_CONTABIL"},
         {"ObjetoCustoInexistente", {{"CODIGO_OBJETO_CUSTO", 987654.0}},
-         S("Objeto de Custo da Categoria informado não existe, verifique se foi preenchido corretamente!"), DialogIcon::Error, {}},
+         S("Objeto de Custo da Categoria informado não existe, verifique se foi preenchido corretamente!"), DialogIcon::Warning, {},
+         "DBEdt_CODIGO_OBJETO_CUSTO"},
+        {"EspecieInexistente", {{"CODIGO_ESPECIE", S("ZZQ")}}, S("Espécie Título Inválida ou não Cadastrada no Sistema!"), DialogIcon::Warning,
+         {}, "DBEdt_CODIGO_ESPECIE"},
+        {"EmpenhoInexistente", {{"FRETE", 1.0}, {"EMPENHO_FRETE", 987.0}}, S("Empenho não encontrado!"), DialogIcon::Warning,
+         S(".:: Advertência ::."), "DBEdt_EMPENHO_FRETE", "TabSheet1"},
+        {"ObjetoCustoFreteInexistente", {{"FRETE", 1.0}, {"OBJETO_CUSTO_FRETE", 987.0}}, S("\"Objeto de Custo\" não encontrado!"),
+         DialogIcon::Warning, S(".:: Advertência ::."), "DBEdt_OBJETO_CUSTO_FRETE", "TabSheet1"},
+        {"TipoEstornoDeEntrada", {{"TIPO_MOVIMENTACAO_CANCELAMENTO", 1.0}},
+         S("Tipo de Movimentação não cadastrado ou a operação não está configurada como Saída"), DialogIcon::Warning, S("Atenção")},
+        {"LayoutInexistente", {{"ID_LAYOUT_NOTA_FISCAL", 99.0}}, S("Layout não Encontrado!"), DialogIcon::Warning, S("Atenção")},
+        {"ModeloInexistente", {{"CODIGO_MODELO_DOCUMENTO", S("ZZ")}}, S("Modelo Documento ZZ não cadastrado!"), DialogIcon::Warning, {},
+         "DBEdt_CODIGO_MODELO_DOCUMENTO", "TabSheet2/Tab_ParametrosFiscais"},
+        {"ModalidadeInexistente", {{"CODIGO_MODALIDADE_TRANSPORTE", 99.0}}, S("Modalidade de Transporte não encontrada!"), DialogIcon::Warning,
+         {}, "DBEdt_CODIGO_MODALIDADE_TRANSPORTE", "TabSheet2/Tab_Frete"},
         {"LivroFiscalSemModelo", {{"LIVRO_FISCAL", 1.0}}, S("É necessário informar o Modelo do Documento na Guia EFD! "), DialogIcon::Error, {}},
-        {"EspecieInexistente", {{"CODIGO_ESPECIE", S("ZZQ")}}, QString(), DialogIcon::None, {}},
         {"RegimeSemTexto", {{"IMPORTACAO", 1.0}, {"POSSUI_REGIME_ESPECIAL", 1.0}}, S("É necessário informar o Regime Especial! "),
          DialogIcon::Error, {}},
         {"RegimeSemMotivo",
@@ -71,9 +104,14 @@ TEST_P(CategoryTest, RefusedSavesKeepTheValuesAndWriteNothing) {
                 const data::Field& f = campo(c);
                 EXPECT_TRUE(dbctrls::sameValue(f.Value(), v) || (v.isNull() && f.AsString().isEmpty())) << c;
             }
-            EXPECT_EQ(campo("DESCRICAO").AsString(), QStringLiteral("VALIDACAO"));
+            if (QLatin1String(r.name) != QLatin1String("SemDescricao")) { EXPECT_EQ(campo("DESCRICAO").AsString(), QStringLiteral("VALIDACAO")); }
             if (QWidget* w = E->ActiveControl()) focoEspecie = w->objectName();
-            pagina = E->PageControl1->ActivePage()->objectName() + u'/' + E->PageControl2->ActivePage()->objectName();
+            pagina = E->PageControl1->ActivePage()->objectName();
+            if (E->PageControl1->ActivePage() == E->TabSheet2) {
+                pagina += u'/' + E->PageControl2->ActivePage()->objectName();
+                if (E->PageControl2->ActivePage() == E->Tab_ParametrosFiscais && QLatin1String(r.name).startsWith(QLatin1String("MeioPagamento")))
+                    pagina += u'/' + E->PgC_Fiscal->ActivePage()->objectName();
+            }
             DialogService::answer(mrNo);  // leave without saving
             E->B_Sair->Click();
         });
@@ -88,7 +126,8 @@ TEST_P(CategoryTest, RefusedSavesKeepTheValuesAndWriteNothing) {
         }
         EXPECT_EQ(shown.last().text, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
         EXPECT_EQ(categorias(), antes);
-        if (QLatin1String(r.name) == QLatin1String("EspecieInexistente")) { EXPECT_EQ(focoEspecie, QStringLiteral("DBEdt_CODIGO_ESPECIE")); }
+        if (r.foco) { EXPECT_EQ(focoEspecie, S(r.foco)); }
+        if (r.pagina) { EXPECT_EQ(pagina, S(r.pagina)); }
         if (QLatin1String(r.name) == QLatin1String("RegimeSemTexto")) {
             EXPECT_EQ(pagina, QStringLiteral("TabSheet2/Tab_Outras"));
             EXPECT_EQ(focoEspecie, QStringLiteral("DBEdt_REGIME_ESPECIAL"));
@@ -107,7 +146,7 @@ std::vector<Accepted> accepted() {
         {"EstornoComAsDuasOpcoes", {{"NFE_ESTORNO", 1.0}}, {{"NFE_ESTORNO", 1.0}, {"DEVOLUCAO", 1.0}, {"SOLICITAR_BOLETIM_OCORRENCIA", 1.0}}},
         {"MeioPagamentoDuasLetras", {{"DESC_MEIO_PAGAMENTO_SEFAZ", S("AB")}}, {{"DESC_MEIO_PAGAMENTO_SEFAZ", S("AB")}}},
         {"OutroMeioLimpaDescricao", {{"FORMA_PGTO_SEFAZ", S("01")}}, {{"FORMA_PGTO_SEFAZ", S("01")}, {"DESC_MEIO_PAGAMENTO_SEFAZ", QVariant()}}},
-        {"ContaInexistenteSemChave", {{"NUMERO_CONTA_CONTABIL", 999999999.0}}, {{"CODIGO_CONTA_CONTABIL", QVariant()}}},
+        {"ContaApagadaSemChave", {{"NUMERO_CONTA_CONTABIL", QVariant()}}, {{"CODIGO_CONTA_CONTABIL", QVariant()}}},
         {"ComissoesFicaCompra",
          {{"SERVICOS", 1.0}, {"VALIDA_COMISSAO", 1.0}, {"VALIDA_COMISSAO_COMPRA", 1.0}},
          {{"VALIDA_COMISSAO", 0.0}, {"VALIDA_COMISSAO_COMPRA", 1.0}, {"VALIDA_FECHAMENTO_FRETE_COMPRA", 0.0}}},
@@ -164,11 +203,14 @@ TEST_P(CategoryTest, ExistingCategoryWithoutDocumentModelSaves) {
     abreLista();
     Q()->First();
     const double chave = campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat();
+    // without a species the title to pay cannot be mandatory (a save would rightly ask for one)
     host_->execute(QStringLiteral("UPDATE NAVIR_MAT.CATEGORIA_NOTA_ENTRADA SET LIVRO_FISCAL = 1, ID_MODELO_DOCUMENTO_EFD = NULL, "
                                   "FORMA_PGTO_SEFAZ = '01', TIPO_DEVOLUCAO = NULL, CODIGO_MOTIVO_DESONERACAO_ICMS = NULL, "
                                   "NFE_ESTORNO = 0, IMPRIME_NOTA_DEVOLUCAO = 0, POSSUI_REGIME_ESPECIAL = 0, CODIGO_OBJETO_CUSTO = NULL, "
-                                  "SEQUENCIAL_ESPECIE_TITULO = NULL WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %1").arg(chave), {});
+                                  "SEQUENCIAL_ESPECIE_TITULO = NULL, OBRIGATORIO_TITULO_PAGAR = 0 "
+                                  "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %1").arg(chave), {});
     F->AtualizaValueFields(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"));
+    DialogService::script({});  // any message is a failure, not a box waiting for a click
     clica(F->B_Altera, [&] {
         campo("DESCRICAO").setAsString(QStringLiteral("SEM MODELO"));
         E->B_Grava->Click();
@@ -237,4 +279,86 @@ TEST_P(CategoryTest, UnifiedChartChecksTheFreightAccount) {
     // save rolls its own list back): 4101 is account 19
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 0")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT MIN(NUMERO) FROM NAVIR.CLAUSULA_IN WHERE CHAVE = 0")).toInt(), 19);
+}
+
+// The first hour of a new user: a code typed into an existing category, refused on leaving its field
+// and answered with OK, is refused again by "&Grava" and never reaches the database; the editor stays
+// open on the field.
+TEST_P(CategoryTest, TypedCodeRefusedOnLeavingIsNeverSaved) {
+    struct C {
+        const char* nome;
+        std::function<dbctrls::DBEdit*()> edit;
+        const char* coluna;  // in the table
+        const char* digitado;
+        QString mensagem;
+    };
+    abreLista();
+    const std::vector<C> casos = {
+        {"TipoMovimentacao", [&] { return E->DBEdt_CODIGO_TIPO_MOVIMENTACAO; }, "CODIGO_TIPO_MOVIMENTACAO", "999",
+         S("Tipo de Movimentação não cadastrada ou não é do tipo Entrada!")},
+        {"ContaContabil", [&] { return E->DBEdt_NUMERO_CONTA_CONTABIL; }, "CODIGO_CONTA_CONTABIL", "99999", S("Conta Contábil 99999 não cadastrada!")},
+    };
+    for (const C& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(Q()->Locate(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {1.0}));
+        const QString antes = fotoDoBanco(1);
+        const QVariant guardado = coluna(1, S(c.coluna));
+        DialogService::reset();
+        DialogService::script({});
+        QStringList vistas;
+        QString foco;
+        bool aberto = false;
+        clica(F->B_Altera, [&] {
+            E->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(E));
+            dbctrls::DBEdit* e = c.edit();
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClicks(e, S(c.digitado));
+            DialogService::answer(mrOk);
+            E->DBEdt_DESCRICAO->setFocus();  // leaving the field: its check warns
+            QTest::qWait(20);
+            DialogService::answer(mrOk);
+            E->B_Grava->Click();
+            QTest::qWait(20);
+            aberto = E->isVisible();
+            if (QWidget* w = E->ActiveControl()) foco = w->objectName();
+            for (const ShownDialog& d : DialogService::shown()) vistas << d.text;
+            DialogService::answer(mrNo);
+            E->B_Sair->Click();
+        });
+        EXPECT_TRUE(aberto);
+        EXPECT_EQ(vistas, (QStringList{c.mensagem, c.mensagem}));
+        EXPECT_EQ(foco, c.edit()->objectName());
+        EXPECT_EQ(coluna(1, S(c.coluna)), guardado);
+        EXPECT_EQ(fotoDoBanco(1), antes);
+        EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+    }
+}
+
+// A read-only edit looks read-only: "Descrição Meio Pagamento" of a category paid otherwise than by
+// 99 is greyed, that of one paid by 99 is white as every edit being typed in.
+TEST_P(CategoryTest, ReadOnlyPaymentDescriptionLooksReadOnly) {
+    abreLista();
+    for (const double categoria : {1.0, 3.0}) {
+        SCOPED_TRACE(categoria);
+        ASSERT_TRUE(Q()->Locate(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {categoria}));
+        bool somenteLeitura = false;
+        QColor fundo, descricao;
+        clica(F->B_Altera, [&] {
+            E->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(E));
+            E->mostraCampo(E->dbeDescricaoMeioPagamento);
+            somenteLeitura = E->dbeDescricaoMeioPagamento->isReadOnly();
+            fundo = E->dbeDescricaoMeioPagamento->palette().color(QPalette::Base);
+            descricao = E->DBEdt_DESCRICAO->palette().color(QPalette::Base);
+            foto(E, QStringLiteral("editor_fiscal_%1_%2").arg(categoria).arg(QString::fromStdString(GetParam())));
+            DialogService::script({mrNo});
+            E->B_Sair->Click();
+        });
+        EXPECT_EQ(somenteLeitura, categoria == 1.0);  // 15 and 99
+        if (somenteLeitura) EXPECT_EQ(fundo, QColor(240, 240, 240));
+        else EXPECT_EQ(fundo, descricao);
+        EXPECT_NE(descricao, QColor(240, 240, 240));
+    }
 }

@@ -1,5 +1,6 @@
 #include "nfe/NfeReader.h"
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -208,7 +209,7 @@ TEST(NfeReader, CapsSizeDepthAndItemCount) {
     const QByteArray good = fileBytes("nfe400_proc_misto.xml");
     nfe::Limits small;
     small.maxBytes = good.size() - 1;
-    EXPECT_TRUE(refusal(good, small).startsWith(QStringLiteral("O arquivo tem %1 bytes, acima do limite").arg(good.size())));
+    EXPECT_TRUE(refusal(good, small).startsWith(QStringLiteral("O arquivo tem "))) << refusal(good, small).toStdString();
     small.maxBytes = good.size();
     EXPECT_EQ(refusal(good, small), QString());
 
@@ -245,4 +246,15 @@ TEST(NfeReader, ReadsPredefinedEntitiesAndCharacterReferencesInTexts) {
     EXPECT_EQ(nfe::read(xml).emitNome, QStringLiteral("A & B COMÉRCIO <LTDA>"));
     xml.replace("A &amp; B", "A &desconhecida; B");
     EXPECT_TRUE(refusal(xml).startsWith(QStringLiteral("O arquivo não é um XML válido")));
+}
+
+// What a reader is told about a refused file reads as text: sizes in megabytes, not byte counts, and
+// Qt's own XML message without a second full stop.
+TEST(NfeReader, RefusalsReadAsText) {
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    EXPECT_EQ(refusal(QByteArray(60017900, ' ')), QStringLiteral("O arquivo tem 57 MB, acima do limite de 16 MB para uma NF-e."));
+    QLocale::setDefault(QLocale::c());
+    const QString m = refusal("isto não é XML");
+    EXPECT_TRUE(m.startsWith(QStringLiteral("O arquivo não é um XML válido (linha 1, coluna "))) << m.toStdString();
+    EXPECT_TRUE(m.endsWith(QStringLiteral(").")) && !m.contains(QStringLiteral(".)"))) << m.toStdString();
 }

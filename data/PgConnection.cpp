@@ -1,5 +1,6 @@
 #include "PgConnection.h"
 #include "Errors.h"
+#include "SqlLexer.h"
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -116,7 +117,10 @@ std::pair<QString, QString> targetOf(const QString& sql) {
         QStringLiteral("^\\s*(DELETE\\s+FROM|INSERT\\s+INTO|UPDATE)\\s+(?:ONLY\\s+)?((?:\"(?:[^\"]|\"\")*\"|[\\w$#]+)"
                        "(?:\\s*\\.\\s*(?:\"(?:[^\"]|\"\")*\"|[\\w$#]+))*)"),
         QRegularExpression::CaseInsensitiveOption);
-    const auto m = dml.match(sql);
+    // the module's statements carry comments anywhere ("DELETE /*PRG #1497*/ FROM ...")
+    QString text;
+    for (const sql::Token& t : sql::tokenize(sql)) text += t.kind == sql::Tok::Comment ? QStringLiteral(" ") : t.text;
+    const auto m = dml.match(text);
     if (!m.hasMatch()) return {};
     QString name = m.captured(2);
     const qsizetype dot = name.lastIndexOf(u'.');

@@ -21,6 +21,9 @@ struct Case {
 inline const Case kCases[] = {
     {"a category with child rows refused on delete", "DELETE NAVIR_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1",
      "ORA-02292", "", "Registro não pode ser excluído: existem registros dependentes.", true},
+    {"the same delete as the list's statement writes it, with its comment",
+     "DELETE /*PRG #1497*/ NAVIR_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1",
+     "ORA-02292", "", "Registro não pode ser excluído: existem registros dependentes.", true},
     {"a category's key changed under its child rows",
      "UPDATE NAVIR_MAT.CATEGORIA_NOTA_ENTRADA SET SEQUENCIAL_CATEGORIA_ENTRADA = 999999 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1",
      "ORA-02292", "", "Registro não pode ser excluído: existem registros dependentes.", false},

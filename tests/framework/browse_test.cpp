@@ -59,11 +59,14 @@ TEST_F(EditorTest, TitleClicksToggleTheOrderAndKeepTheFilter) {
     b->OnCliqueTitulo(b->DBGrid1, 1);  // never sorted: wrapped, ascending
     EXPECT_EQ(Q->SQL().Text(), QStringLiteral("SELECT * FROM (SELECT ID, NOME, VALOR FROM NAVIR.TESTE\n) X\n"
                                              "/* Clausula ORDER BY */\nORDER BY \"NOME\" ASC /* ORDER ASC */\n"));
-    EXPECT_EQ(Q->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("DOIS"));
+    // the current row stays current, now in its place of the new order: DOIS, TRES, UM
+    EXPECT_EQ(Q->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("UM"));
+    EXPECT_EQ(Q->RecNo(), 3);
     EXPECT_EQ(b->ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"NOME\""));
     b->OnCliqueTitulo(b->DBGrid1, 1);  // same column: descending
     EXPECT_TRUE(Q->SQL().Text().endsWith(QStringLiteral("ORDER BY \"NOME\" DESC /* ORDER DESC */\n")));
     EXPECT_EQ(Q->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("UM"));
+    EXPECT_EQ(Q->RecNo(), 1);
     b->OnCliqueTitulo(b->DBGrid1, 1);  // third: ascending again
     EXPECT_TRUE(Q->SQL().Text().endsWith(QStringLiteral("ORDER BY \"NOME\" ASC /* ORDER ASC */\n")));
     b->OnCliqueTitulo(b->DBGrid1, 2);  // another column starts ascending

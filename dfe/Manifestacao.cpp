@@ -149,6 +149,8 @@ struct Registro {
     int sequencia;
     qint64 quando;
     QString protocolo, dhReg;
+    qint64 lote = 0;  // within one second, the later batch was sent later
+    bool depoisDe(const Registro& o) const { return quando != o.quando ? quando > o.quando : lote >= o.lote; }
 };
 struct Tentativa {
     Manifestacao m;
@@ -167,13 +169,13 @@ struct Historico {
     const Registro* ultimaConclusiva() const {
         const Registro* u = nullptr;
         for (const Registro& r : registros)
-            if (conclusiva(r.m) && (!u || r.quando >= u->quando)) u = &r;
+            if (conclusiva(r.m) && (!u || r.depoisDe(*u))) u = &r;
         return u;
     }
     const Registro* ultimo() const {
         const Registro* u = nullptr;
         for (const Registro& r : registros)
-            if (!u || r.quando >= u->quando) u = &r;
+            if (!u || r.depoisDe(*u)) u = &r;
         return u;
     }
     int maiorSequencia(Manifestacao m) const {
@@ -231,8 +233,8 @@ std::map<QString, Historico> leHistorico(data::Connection& c, int empresa, const
     const QString filtro = chave.isNull() ? QString() : QStringLiteral(" AND CHAVE = :C");
     if (!chave.isNull()) p.push_back(txt("C", chave));
     for (const auto& l : linhas(c, QStringLiteral("SELECT CHAVE, TIPO_EVENTO, SEQUENCIA, SITUACAO, CSTAT, XMOTIVO, PROTOCOLO, DH_REG_EVENTO, "
-                                                  "NVL(RESPONDIDO_EM, ENVIADO_EM) FROM NAVIR_FIS.DFE_MANIFESTACAO WHERE CODIGO_EMPRESA = :E") +
-                                       filtro + QStringLiteral(" ORDER BY 9"),
+                                                  "NVL(RESPONDIDO_EM, ENVIADO_EM), ID_LOTE FROM NAVIR_FIS.DFE_MANIFESTACAO WHERE CODIGO_EMPRESA = :E") +
+                                       filtro + QStringLiteral(" ORDER BY 9, 10"),
                                 p)) {
         const auto m = manifestacaoDoCodigo(l[1].toString());
         if (!m) continue;
@@ -240,7 +242,7 @@ std::map<QString, Historico> leHistorico(data::Connection& c, int empresa, const
         const QString sit = l[3].toString();
         const qint64 quando = inteiro(l[8]);
         if (sit == QLatin1String("R") || sit == QLatin1String("D"))
-            h.registros.push_back({*m, int(inteiro(l[2])), quando, l[6].toString(), l[7].toString()});
+            h.registros.push_back({*m, int(inteiro(l[2])), quando, l[6].toString(), l[7].toString(), inteiro(l[9])});
         h.tentativas.push_back({*m, int(inteiro(l[2])), sit, int(inteiro(l[4])), l[5].toString(), quando});
     }
     // the recipient's events the distribution brought (some other system may have sent them)

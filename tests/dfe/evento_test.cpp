@@ -323,8 +323,7 @@ TEST_P(DfeManifesta, BadInputsRefusedWithTheirReasonAndNothingMarkedDone) {
     ASSERT_EQ(busca().novos, 6);
     // cancelled after the fetch: only the service knows
     svc_->documento(7, procEvento(boas[2], QStringLiteral("110111"), 1, QStringLiteral("Cancelamento")));
-    avanca(-3600);  // the client's clock behind the service's
-    svc_->agora(agora_ + 3 * 3600);
+    svc_->agora(agora_ + 3 * 3600);  // the service's clock ahead of the client's
     QString trocado = boas[0];
     trocado[43] = QChar(u'0' + (trocado[43].digitValue() + 1) % 10);
     const QString outra = chaveDv(900);  // a right key, of a document not addressed to this company

@@ -385,6 +385,38 @@ TEST_P(DfeManifesta, BadInputsRefusedWithTheirReasonAndNothingMarkedDone) {
     EXPECT_EQ(chamadasEventos(), antes);
 }
 
+TEST_P(DfeManifesta, KilledAtAnyPointNothingLostNothingDoneTwice) {
+    const QStringList chaves = publica(1, 9);
+    ASSERT_EQ(busca().novos, 9);
+    // where the program dies, and what sending the same keys again then gets
+    struct Caso { const char* ponto; dfe::ResultadoEvento::Situacao depois; int cStat; int envios; };
+    const Caso casos[] = {
+        {"antes-do-envio", dfe::ResultadoEvento::Registrado, 135, 1},   // stored, never sent: sent now
+        {"depois-do-envio", dfe::ResultadoEvento::Duplicado, 573, 1},   // registered, answer lost: the service says so
+        {"depois-do-commit", dfe::ResultadoEvento::Duplicado, 0, 0},    // answer stored: nothing to send
+    };
+    int i = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ponto);
+        const QStringList lote = chaves.mid(i, 3);
+        i += 3;
+        dfe::OpcoesEnvio o = opcoes();
+        o.falha = [&](const char* p) {
+            if (QByteArray(p) == c.ponto) throw std::runtime_error("morto");
+        };
+        EXPECT_THROW(dfe::manifesta(*conn_, 1, lote, dfe::Manifestacao::Ciencia, {}, dfe::meiosHttps(kSenha), o), std::runtime_error);
+        for (const QString& ch : lote) EXPECT_EQ(dfe::estadoManifestacao(*conn_, 1, ch, agora_).ciencia, QByteArray(c.ponto) == "depois-do-commit");
+        const int antes = chamadasEventos();
+        for (const auto& r : manifesta(lote, dfe::Manifestacao::Ciencia)) {
+            EXPECT_EQ(r.situacao, c.depois) << r.mensagem.toStdString();
+            EXPECT_EQ(r.cStat, c.cStat);
+            EXPECT_TRUE(dfe::estadoManifestacao(*conn_, 1, r.chave, agora_).ciencia);
+        }
+        EXPECT_EQ(chamadasEventos() - antes, c.envios);
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM NAVIR_FIS.DFE_MANIFESTACAO WHERE SITUACAO IN ('R', 'D')")), 9);
+}
+
 namespace {
 QList<QJsonObject> jsonLinhas(const QByteArray& saida) {
     QList<QJsonObject> out;

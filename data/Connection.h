@@ -54,6 +54,15 @@ private:
 
 class Connection;
 
+// Who writes through a session, for the change history that the database's own triggers record
+// (host/sql/historico.sql): the host's user, the workstation, and the program or action ("origem").
+struct HistoryContext {
+    QString usuario;
+    QString estacao;
+    QString origem;
+    bool empty() const { return usuario.isEmpty() && estacao.isEmpty() && origem.isEmpty(); }
+};
+
 // What a statement set on a session that the server then ended (restart, terminated backend): the
 // role enabled by SET ROLE (empty: none). The secret that enabled it is never kept here.
 struct LostSession {
@@ -88,8 +97,14 @@ public:
     }
     bool hasSessionRestore() const { return bool(restore_); }
 
+    // Who the history records for what this session writes from now on (kept for a new session
+    // that replaces a lost one). Without it the history says what the database knows (the login).
+    virtual void setHistoryContext(const HistoryContext& c) { history_ = c; }
+    const HistoryContext& historyContext() const { return history_; }
+
 protected:
     SessionRestore restore_;
+    HistoryContext history_;
 };
 
 // Opens a connection from connection parameters (name=value). The backend is chosen by the

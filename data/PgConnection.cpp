@@ -612,6 +612,21 @@ void PgConnection::setUpSession() {
     simple("SET datestyle TO 'ISO, DMY'; SET search_path TO public; SET intervalstyle TO postgres; SET jit TO off; "
            "SET standard_conforming_strings TO on");
     requireSafeLiterals();
+    applyHistoryContext();
+}
+
+// Session settings (not local to a transaction), read by the history's trigger function.
+void PgConnection::applyHistoryContext() {
+    if (history_.empty()) return;
+    scalar("SELECT pg_catalog.set_config('navir.usuario', $1, false) || pg_catalog.set_config('navir.estacao', $2, false) || "
+           "pg_catalog.set_config('navir.origem', $3, false)",
+           {history_.usuario.toUtf8(), history_.estacao.toUtf8(), history_.origem.toUtf8()});
+}
+
+void PgConnection::setHistoryContext(const HistoryContext& c) {
+    history_ = c;
+    reconnectIfLost();  // a new session takes it in setUpSession
+    applyHistoryContext();
 }
 
 // The session was lost (the server ended it, restarted, or the network failed): the next action

@@ -48,6 +48,7 @@ public:
     void rollback() override;
     bool inTransaction() const override { return txn_; }
     QString userName() const override { return user_; }
+    void setHistoryContext(const HistoryContext& c) override;
 
     // Runs PostgreSQL's own SQL unchanged (stored code in PL/pgSQL); several statements allowed.
     void executeNative(const QString& sql);
@@ -89,6 +90,7 @@ private:
     void ready();  // the connection is free for a new statement
     void requireSafeLiterals() const;
     void setUpSession();
+    void applyHistoryContext();
     void reconnectIfLost();
     void restoreSession();
     void noticeLoss();

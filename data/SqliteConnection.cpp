@@ -159,6 +159,12 @@ QString firstWord(const QString& sql) {
         if (sql::isSignificant(t)) return t.kind == sql::Tok::Ident ? t.text.toUpper() : QString();
     return {};
 }
+
+bool writes(const QString& sql) {
+    const QString w = firstWord(sql);
+    return w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE") ||
+           w == QLatin1String("REPLACE") || w == QLatin1String("WITH");
+}
 } // namespace
 
 SqliteConnection::SqliteConnection(const QString& path, const QString& user, bool create) : path_(path) {
@@ -398,6 +404,27 @@ int SqliteConnection::execute(const QString& oracleSql, const ParamValues& param
         else statements_.insert(st.sql, stmt);
         return changed;
     };
+    // a write outside a transaction carries who writes for the history in a transaction of its own
+    if (!history_.empty() && !inTransaction() && (tr.block || writes(tr.statements.front().sql))) {
+        simple("SAVEPOINT NAVIR_HISTORICO");
+        int n = 0;
+        try {
+            writeHistoryContext();
+            if (!tr.block) {
+                n = runOne(tr.statements.front());
+            } else {
+                const std::vector<BackendStatement> sts = tr.statements;
+                for (const BackendStatement& st : sts) n = runOne(st);
+            }
+            clearHistoryContext();
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK TO NAVIR_HISTORICO", nullptr, nullptr, nullptr);
+            sqlite3_exec(db_, "RELEASE NAVIR_HISTORICO", nullptr, nullptr, nullptr);
+            throw;
+        }
+        simple("RELEASE NAVIR_HISTORICO");
+        return n;
+    }
     if (!tr.block) return runOne(tr.statements.front());
     // A block runs as one unit: all of it or nothing.
     const std::vector<BackendStatement> sts = tr.statements;  // the cache may change while running
@@ -423,10 +450,42 @@ void SqliteConnection::startTransaction() {
     if (inTransaction()) throw DatabaseError(QStringLiteral("A transaction is already active"));
     const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc);
+    try {
+        writeHistoryContext();
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+// Who writes, for the history's triggers: a row seen only inside this connection's transaction
+// (taken out before the commit), so that another program's statement is never put on our user.
+void SqliteConnection::writeHistoryContext() {
+    if (history_.empty()) return;
+    sqlite3_stmt* st = nullptr;
+    // a database of before the history has no such table: nothing to tell
+    if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO \"NAVIR.HISTORICO_CONTEXTO\" (ID, USUARIO, ESTACAO, ORIGEM, LOGIN) "
+                                "VALUES (1, ?1, ?2, ?3, ?4)", -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return;
+    }
+    const QByteArray v[] = {history_.usuario.toUtf8(), history_.estacao.toUtf8(), history_.origem.toUtf8(), session_.user.toUtf8()};
+    for (int i = 0; i < 4; ++i)
+        sqlite3_bind_text(st, i + 1, v[i].constData(), int(v[i].size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) fail(rc);
+}
+
+void SqliteConnection::clearHistoryContext() {
+    if (history_.empty()) return;
+    // absent table (a database of before the history): nothing was written
+    sqlite3_exec(db_, "DELETE FROM \"NAVIR.HISTORICO_CONTEXTO\"", nullptr, nullptr, nullptr);
 }
 
 void SqliteConnection::commit() {
     if (!inTransaction()) throw DatabaseError(QStringLiteral("Cannot commit: no transaction is active"));
+    clearHistoryContext();
     const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc);
 }

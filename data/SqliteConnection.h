@@ -42,6 +42,7 @@ public:
     void rollback() override;
     bool inTransaction() const override;
     QString userName() const override { return session_.user; }
+    void setHistoryContext(const HistoryContext& c) override { history_ = c; }
 
     // Runs a script of ';'-terminated statements (schema and data files of the host).
     void executeScript(const QString& script);
@@ -67,6 +68,8 @@ private:
     bool createSequence(const QString& sql);
     void simple(const char* sql);
     void drainCursors();
+    void writeHistoryContext();
+    void clearHistoryContext();
 
     sqlite3* db_ = nullptr;
     QString path_;

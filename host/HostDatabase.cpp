@@ -227,6 +227,9 @@ static void createPgHostDatabase(const QString& server, const CreateOptions& opt
         c.executeNative(readResource(QStringLiteral(":/host/sql/pg/grants.sql")));
         c.executeNative(readResource(QStringLiteral(":/host/sql/pg/dfe.sql")));
         c.executeNative(readResource(QStringLiteral(":/host/sql/pg/eventos.sql")));
+        // the categories' change history; after the demonstration data, which is nobody's change
+        runScript(c, readResource(QStringLiteral(":/host/sql/historico.sql")));
+        c.executeNative(readResource(QStringLiteral(":/host/sql/pg/historico.sql")));
         recordNewDatabase(c);
         c.commit();
     } catch (...) {
@@ -245,6 +248,22 @@ bool hostDatabaseExists(const QString& serverName) {
 #else
     throw data::DatabaseError(QStringLiteral("ORA-12154: this build has no PostgreSQL backend"));
 #endif
+}
+
+// SQLite's own SQL (triggers), as written.
+static void runSqliteNative(data::SqliteConnection& c, const QString& script) {
+    char* err = nullptr;
+    if (sqlite3_exec(c.raw(), script.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : "");
+        sqlite3_free(err);
+        throw data::DatabaseError(msg);
+    }
+}
+
+// The categories' change history; after the demonstration data, which is nobody's change.
+static void createHistory(data::SqliteConnection& c) {
+    runScript(c, readResource(QStringLiteral(":/host/sql/historico.sql")));
+    runSqliteNative(c, readResource(QStringLiteral(":/host/sql/sqlite/historico.sql")));
 }
 
 // Builds a host database into a new file at `path`.
@@ -274,6 +293,7 @@ static void buildSqliteFile(const QString& path, const CreateOptions& options) {
             throw data::DatabaseError(msg);
         }
         loadDemoAndRole(c, options);
+        createHistory(c);
         recordNewDatabase(c);
         c.commit();
     } catch (...) {
@@ -399,6 +419,7 @@ struct UpgradeStep {
     const char* descricao;
     const char* script;    // resource, or nullptr
     const char* pgScript;  // resource, or nullptr
+    const char* liteScript = nullptr;  // resource in SQLite's own SQL (triggers), run on a file after `script`
 };
 
 // Every upgrade step, in order. A change of the host database's shape or stored code is one more
@@ -416,6 +437,8 @@ const UpgradeStep kSteps[] = {
      ":/host/sql/upgrade/pg/004_limpa_handover.sql"},
     {5, "NF-e recebidas do serviço de distribuição: configuração, documentos, NF-e por chave, eventos e lacunas",
      ":/host/sql/dfe.sql", ":/host/sql/pg/dfe.sql"},
+    {6, "Histórico de alterações das categorias e das suas listas, gravado pelo próprio banco",
+     ":/host/sql/historico.sql", ":/host/sql/pg/historico.sql", ":/host/sql/sqlite/historico.sql"},
     {7, "Manifestação do destinatário: eventos enviados e suas respostas, endereço do serviço de eventos e ciência automática",
      ":/host/sql/eventos.sql", ":/host/sql/pg/eventos.sql"},
 };
@@ -611,6 +634,8 @@ UpgradeResult upgradeHostDatabase(const QString& serverName, const UpgradeOption
         try {
             inTransaction(*c, [&] {
                 if (step.script) runScript(*c, readResource(QString::fromUtf8(step.script)));
+                if (auto* lite = dynamic_cast<data::SqliteConnection*>(c.get()); lite && step.liteScript)
+                    runSqliteNative(*lite, readResource(QString::fromUtf8(step.liteScript)));
 #ifdef NAVIR_HAVE_POSTGRESQL
                 if (pg && step.pgScript) {
                     pg->executeNative(readResource(QString::fromUtf8(step.pgScript)));

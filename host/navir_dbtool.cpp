@@ -1,6 +1,7 @@
 // Builds host databases and runs statement files against them.
 #include "ClassificacaoCsv.h"
 #include "DfeCommands.h"
+#include "HistoricoCommands.h"
 #include "HostDatabase.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
@@ -165,6 +166,8 @@ int main(int argc, char** argv) {
                              "  (--resumo: the codes the category leaves untranslated, over every file; --sugere: every\n"
                              "   active category ranked for each NF-e; folders are read recursively, their files that are\n"
                              "   not .xml skipped and listed with --lista-ignorados)\n"
+                             "       navir-dbtool historico <file.db | server> <category> [--desde AAAA-MM-DD]\n"
+                             "  (the category's change history, newest first, as JSON lines)\n"
                              "       navir-dbtool plano-contas-unificado <file.db | server> <0 | 1>\n"
                              "  (1: the freight commitment is an account of the unified chart of accounts)\n"
                              "%s"
@@ -229,6 +232,7 @@ int main(int argc, char** argv) {
             return host::dfeCommand(args.mid(2));
         }
         if (args[1] == QLatin1String("nfe")) return nfeCommand(argc, argv, usage);
+        if (args[1] == QLatin1String("historico")) return host::historicoCommand(args.mid(2));
         if (args[1] == QLatin1String("plano-contas-unificado") && args.size() >= 4) {
             if (args[3] != QLatin1String("0") && args[3] != QLatin1String("1")) return usage();
             data::Database db;
@@ -251,6 +255,7 @@ int main(int argc, char** argv) {
             // on a server the connection's own role, in a file the host's user NAVIR
             db.setParams({QStringLiteral("SERVER NAME=") + args[2],
                           QStringLiteral("USER NAME=") + (host::isServerName(args[2]) ? QString() : QStringLiteral("NAVIR"))});
+            db.AfterConnect = [](data::Database& d) { host::setToolHistoryContext(*d.Handle(), QStringLiteral("navir-dbtool run")); };
             int failures = 0, count = 0;
             for (const auto& b : host::parseStatementFile(QString::fromUtf8(f.readAll()))) {
                 ++count;

@@ -4,6 +4,7 @@
 #include "HostDatabase.h"
 #include "data/Errors.h"
 #include "data/Connection.h"
+#include <QSysInfo>
 #ifdef NAVIR_HAVE_POSTGRESQL
 #include "data/PgConnection.h"
 #endif
@@ -139,6 +140,8 @@ int main(int argc, char** argv) {
         const std::unique_ptr<data::Connection> own =
             data::connectWithParams({QStringLiteral("SERVER NAME=") + dbPath, QStringLiteral("USER NAME=") + user});
         data::Connection& conn = *own;
+        // what the user changes through the module goes into the categories' history under this user
+        conn.setHistoryContext({conn.userName(), QSysInfo::machineHostName(), QStringLiteral("navir-host")});
         conn.execute(QStringLiteral("BEGIN NAVIR.PKG_NAVIR.SET_EMPRESA(:e); END;"), {{QStringLiteral("e"), company}});
         host::writeHandOver(conn, {QStringLiteral("SERVER NAME=") + dbPath, QStringLiteral("USER NAME=") + conn.userName(),
                                    QStringLiteral("LANGUAGE=") + language, QStringLiteral("DEFAULT COMPANY=") + p.value(QStringLiteral("company")),

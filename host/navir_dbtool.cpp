@@ -3,6 +3,7 @@
 #include "DfeCommands.h"
 #include "HistoricoCommands.h"
 #include "HostDatabase.h"
+#include "TransferenciaCommands.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
@@ -170,9 +171,9 @@ int main(int argc, char** argv) {
                              "  (the category's change history, newest first, as JSON lines)\n"
                              "       navir-dbtool plano-contas-unificado <file.db | server> <0 | 1>\n"
                              "  (1: the freight commitment is an account of the unified chart of accounts)\n"
-                             "%s"
+                             "%s%s"
                              "A server is a PostgreSQL connection string (\"host=... dbname=...\" or postgresql://...);\n"
-                             "its password comes from PGPASSWORD or the password file.\n", host::dfeUsage());
+                             "its password comes from PGPASSWORD or the password file.\n", host::dfeUsage(), host::transferenciaUsage());
         return 2;
     };
     if (args.size() < 3) return usage();
@@ -233,6 +234,8 @@ int main(int argc, char** argv) {
         }
         if (args[1] == QLatin1String("nfe")) return nfeCommand(argc, argv, usage);
         if (args[1] == QLatin1String("historico")) return host::historicoCommand(args.mid(2));
+        if (args[1] == QLatin1String("exporta")) { const int r = host::exportaCommand(args.mid(2)); return r < 0 ? usage() : r; }
+        if (args[1] == QLatin1String("importa")) { const int r = host::importaCommand(args.mid(2)); return r < 0 ? usage() : r; }
         if (args[1] == QLatin1String("plano-contas-unificado") && args.size() >= 4) {
             if (args[3] != QLatin1String("0") && args[3] != QLatin1String("1")) return usage();
             data::Database db;

@@ -17,6 +17,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FLOORS = [
     ("data/", 0),
     ("nfe/", 1),
+    ("transferencia/", 1),  # categories moved between databases as JSON: data/ only, no widgets
     ("dfe/", 1.5),  # the tax authority's services: uses nfe/ and data/, no widgets
     ("platform/", 2),
     ("webservices/", 3),

@@ -154,6 +154,36 @@ void BM_RawSqliteStepAll(benchmark::State& state) {
     state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;
 }
 
+// The same loop reading each cell once through sqlite3_column_value, as the dataset's cursor does.
+void BM_RawSqliteValueStepAll(benchmark::State& state) {
+    Env env(int(state.range(0)));
+    const data::Translation tr = env.conn.translate(browseSql());
+    const QByteArray sql = tr.statements.front().sql.toUtf8();
+    int rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(env.conn.raw(), sql.constData(), -1, &st, nullptr);
+        rows = 0;
+        const int n = sqlite3_column_count(st);
+        long long sink = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            for (int i = 0; i < n; ++i) {
+                sqlite3_value* v = sqlite3_column_value(st, i);
+                switch (sqlite3_value_type(v)) {
+                case SQLITE_INTEGER: sink += sqlite3_value_int64(v); break;
+                case SQLITE_FLOAT: sink += (long long)sqlite3_value_double(v); break;
+                case SQLITE_TEXT: sink += (sqlite3_value_text(v) != nullptr) + sqlite3_value_bytes(v); break;
+                default: break;
+                }
+            }
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(sink);
+    }
+    state.counters["rows"] = rows;
+}
+
 // What a user waits for before the list shows: the first 50 rows of the statement.
 void BM_DatasetFirst50(benchmark::State& state) {
     Env env(int(state.range(0)));
@@ -275,6 +305,7 @@ void BM_PgDatasetFirst50(benchmark::State& state) {
 
 BENCHMARK(BM_DatasetOpenFetchAll)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSqliteStepAll)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSqliteValueStepAll)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatasetFirst50)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {

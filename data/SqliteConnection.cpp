@@ -93,20 +93,24 @@ public:
             conn_->fail(rc, msg);
         }
         const bool first = !typed_;
+        // one look-up of each cell, then its value read straight from it: the column_* calls would
+        // find the cell again for its type, its value and its length (the connection is used by
+        // one thread at a time, so the unprotected value is safe to read)
         for (int i = 0; i < n_; ++i) {
-            switch (sqlite3_column_type(st_, i)) {
+            sqlite3_value* v = sqlite3_column_value(st_, i);
+            switch (sqlite3_value_type(v)) {
             case SQLITE_NULL: sink.null(i); break;
             case SQLITE_INTEGER:
-                putInteger(sink, i, sqlite3_column_int64(st_, i));
+                putInteger(sink, i, sqlite3_value_int64(v));
                 if (first && cols_[i].type == FieldType::Unknown) cols_[i].type = FieldType::Float;
                 break;
             case SQLITE_FLOAT:
-                sink.number(i, sqlite3_column_double(st_, i));
+                sink.number(i, sqlite3_value_double(v));
                 if (first && cols_[i].type == FieldType::Unknown) cols_[i].type = FieldType::Float;
                 break;
             case SQLITE_TEXT: {
-                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-                const int len = sqlite3_column_bytes(st_, i);
+                const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                const int len = sqlite3_value_bytes(v);
                 if (first && cols_[i].type == FieldType::Unknown)
                     cols_[i].type = looksLikeDate(p, len) ? FieldType::DateTime : FieldType::String;
                 if (cols_[i].type == FieldType::Float) {
@@ -120,8 +124,8 @@ public:
                 break;
             }
             default: {
-                const void* p = sqlite3_column_blob(st_, i);
-                const int len = sqlite3_column_bytes(st_, i);
+                const void* p = sqlite3_value_blob(v);
+                const int len = sqlite3_value_bytes(v);
                 if (first && cols_[i].type == FieldType::Unknown) cols_[i].type = FieldType::Blob;
                 sink.blob(i, p, len);
                 break;

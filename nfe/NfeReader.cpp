@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 
 namespace nfe {
@@ -92,7 +93,9 @@ public:
     // holds text only: an element inside it refuses the file rather than losing or joining parts.
     QString text() {
         const int d = depth_;
-        const QString owner = r_.name().toString();
+        // the name kept for the message only: on the stack, as nearly every value is plain text
+        const QStringView name = r_.name();
+        const QVarLengthArray<QChar, 32> owner(name.begin(), name.end());
         QString s;
         for (;;) {
             const auto t = next();
@@ -100,7 +103,7 @@ public:
             else if (t == QXmlStreamReader::StartElement) {
                 refused_ = true;
                 throw ReadError(QCoreApplication::translate("Navir", "O valor de <%1> traz o elemento <%2> dentro dele; um valor simples da NF-e só tem texto e o arquivo foi recusado.")
-                                    .arg(owner, r_.qualifiedName().toString()));
+                                    .arg(QString(owner.constData(), owner.size()), r_.qualifiedName().toString()));
             }
             else if (t == QXmlStreamReader::EndElement && depth_ < d) return s.trimmed();
             else if (t == QXmlStreamReader::EndDocument) return s.trimmed();

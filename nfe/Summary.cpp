@@ -182,7 +182,7 @@ FileResult summariseFile(const FileEntry& e, const CategoryLists& lists, const L
         return r;
     }
     try {
-        const Preview p = translate(readNfeFile(e, limits), lists);
+        const Preview p = translate(readNfeFile(e, limits), lists, Reasons::Left);  // it shows codes, never their reasons
         const auto& table = summaryLists();
         r.items = int(p.items.size());
         for (const ItemTranslation& t : p.items) {

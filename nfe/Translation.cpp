@@ -93,11 +93,11 @@ void readList(QHash<Key, ListEntry>& into, const QString& databaseName, const ch
 
 QString number(double v) { return QString::number(v, 'f', 0); }
 
-void fromEntry(CodeTranslation& c, const ListEntry* e) {
+void fromEntry(CodeTranslation& c, const ListEntry* e, bool textos) {
     if (!e) {
         c.status = CodeStatus::Untranslated;
         c.to = c.from;
-        c.reason = QCoreApplication::translate("Navir", "sem tradução nesta categoria; o código fica como veio");
+        if (textos) c.reason = QCoreApplication::translate("Navir", "sem tradução nesta categoria; o código fica como veio");
         return;
     }
     c.status = CodeStatus::Translated;
@@ -105,6 +105,7 @@ void fromEntry(CodeTranslation& c, const ListEntry* e) {
     c.descricaoDe = e->descricaoDe;
     c.descricaoPara = e->descricaoPara;
     c.rowKey = e->rowKey;
+    if (!textos) return;
     // the row as the editor's list shows it, FROM and TO (its key is no business of the user's)
     c.reason = QCoreApplication::translate("Navir", "lista %1: %2 → %3").arg(listName(c.kind), e->de.trimmed(), c.to);
     if (!e->shadowedShown.isEmpty())
@@ -114,28 +115,28 @@ void fromEntry(CodeTranslation& c, const ListEntry* e) {
 
 // `why` is a source text (marked where it is written): translated only for an absent code, so the
 // common case builds no text it does not show.
-void absent(CodeTranslation& c, const char* why) {
+void absent(CodeTranslation& c, const char* why, bool textos) {
     c.status = CodeStatus::Absent;
-    c.reason = QCoreApplication::translate("Navir", why);
+    if (textos) c.reason = QCoreApplication::translate("Navir", why);
 }
 
-void translateNumber(CodeTranslation& c, const QHash<int, ListEntry>& list, const char* absentWhy) {
-    if (c.from.isEmpty()) return absent(c, absentWhy);
+void translateNumber(CodeTranslation& c, const QHash<int, ListEntry>& list, const char* absentWhy, bool textos) {
+    if (c.from.isEmpty()) return absent(c, absentWhy, textos);
     int key = 0;
     if (!wholeNumber(c.from, key)) {
         c.status = CodeStatus::Invalid;
         c.to = c.from;
-        c.reason = QCoreApplication::translate("Navir", "código \"%1\" não é numérico; não pode ser traduzido").arg(c.from);
+        if (textos) c.reason = QCoreApplication::translate("Navir", "código \"%1\" não é numérico; não pode ser traduzido").arg(c.from);
         return;
     }
     const auto it = list.constFind(key);
-    fromEntry(c, it == list.cend() ? nullptr : &*it);
+    fromEntry(c, it == list.cend() ? nullptr : &*it, textos);
 }
 
-void translateText(CodeTranslation& c, const QHash<QString, ListEntry>& list, const QString& key, const char* absentWhy) {
-    if (c.from.isEmpty()) return absent(c, absentWhy);
+void translateText(CodeTranslation& c, const QHash<QString, ListEntry>& list, const QString& key, const char* absentWhy, bool textos) {
+    if (c.from.isEmpty()) return absent(c, absentWhy, textos);
     const auto it = list.constFind(key);
-    fromEntry(c, it == list.cend() ? nullptr : &*it);
+    fromEntry(c, it == list.cend() ? nullptr : &*it, textos);
 }
 
 bool exitCfop(const QString& cfop) {
@@ -321,7 +322,8 @@ int Preview::fullyTranslatedCount() const {
 
 bool Preview::anyUntranslated() const { return fullyTranslatedCount() != int(items.size()); }
 
-Preview translate(const Invoice& invoice, const CategoryLists& lists) {
+Preview translate(const Invoice& invoice, const CategoryLists& lists, Reasons reasons) {
+    const bool textos = reasons == Reasons::Built;
     Preview p;
     p.invoice = invoice;
     p.categoria = lists.categoria;
@@ -333,24 +335,24 @@ Preview translate(const Invoice& invoice, const CategoryLists& lists) {
         for (int k = 0; k < kCodeKinds; ++k) t.codes[size_t(k)].kind = CodeKind(k);
         auto& cfop = t.codes[size_t(CodeKind::Cfop)];
         cfop.from = it.cfop;
-        translateNumber(cfop, lists.cfop, QT_TRANSLATE_NOOP("Navir", "o item não traz CFOP"));
+        translateNumber(cfop, lists.cfop, QT_TRANSLATE_NOOP("Navir", "o item não traz CFOP"), textos);
         if (cfop.status == CodeStatus::Untranslated && exitCfop(it.cfop)) {
             cfop.bookingError = true;
-            cfop.reason += QCoreApplication::translate("Navir", "; CFOP de saída numa entrada é erro de lançamento");
+            if (textos) cfop.reason += QCoreApplication::translate("Navir", "; CFOP de saída numa entrada é erro de lançamento");
         }
         auto& icms = t.codes[size_t(CodeKind::CstIcms)];
         icms.from = it.icmsCode();
-        translateText(icms, lists.cstIcms, icms.from, QT_TRANSLATE_NOOP("Navir", "o item não traz CST nem CSOSN de ICMS"));
+        translateText(icms, lists.cstIcms, icms.from, QT_TRANSLATE_NOOP("Navir", "o item não traz CST nem CSOSN de ICMS"), textos);
         auto& ipi = t.codes[size_t(CodeKind::CstIpi)];
         ipi.from = it.cstIpi;
-        translateText(ipi, lists.cstIpi, it.cstIpi.trimmed(), QT_TRANSLATE_NOOP("Navir", "o item não traz IPI"));
+        translateText(ipi, lists.cstIpi, it.cstIpi.trimmed(), QT_TRANSLATE_NOOP("Navir", "o item não traz IPI"), textos);
         auto& pis = t.codes[size_t(CodeKind::CstPis)];
         pis.from = it.cstPis;
-        translateNumber(pis, lists.cstPisCofins, QT_TRANSLATE_NOOP("Navir", "o item não traz PIS"));
+        translateNumber(pis, lists.cstPisCofins, QT_TRANSLATE_NOOP("Navir", "o item não traz PIS"), textos);
         auto& cofins = t.codes[size_t(CodeKind::CstCofins)];
         cofins.from = it.cstCofins;
-        translateNumber(cofins, lists.cstPisCofins, QT_TRANSLATE_NOOP("Navir", "o item não traz COFINS"));
-        ibscbs::traduz(it, lists, t.codes[size_t(CodeKind::IbsCbs)]);
+        translateNumber(cofins, lists.cstPisCofins, QT_TRANSLATE_NOOP("Navir", "o item não traz COFINS"), textos);
+        ibscbs::traduz(it, lists, t.codes[size_t(CodeKind::IbsCbs)], textos);
         p.items.push_back(std::move(t));
     }
     p.checks.push_back(freightCheck(invoice, lists));

@@ -120,7 +120,9 @@ struct Preview {
     bool anyUntranslated() const;
 };
 
-Preview translate(const Invoice& invoice, const CategoryLists& lists);
+// Reasons::Left makes no code's `reason` (left empty): for callers that count codes and never show them.
+enum class Reasons { Built, Left };
+Preview translate(const Invoice& invoice, const CategoryLists& lists, Reasons reasons = Reasons::Built);
 
 // The preview as JSON lines: one for the invoice (header and checks), then one per item.
 QByteArrayList jsonLines(const Preview& preview, const QString& file);

@@ -34,7 +34,7 @@ QString reais(double v) {
 }
 
 // The credit a decision gives on an item.
-void credita(const IbsCbs& g, const QString& credito, CodeTranslation& c) {
+void credita(const IbsCbs& g, const QString& credito, CodeTranslation& c, bool textos) {
     c.credito = credito;
     if (credito == u"S") {
         c.creditoIbs = centavos(g.vIBS);
@@ -42,7 +42,7 @@ void credita(const IbsCbs& g, const QString& credito, CodeTranslation& c) {
     } else if (credito == u"P") {
         c.creditoIbs = centavos(g.vCredPresIBS);
         c.creditoCbs = centavos(g.vCredPresCBS);
-        if (!g.credPres()) c.reason += QCoreApplication::translate("nfe::IbsCbs", "; a NF-e não traz crédito presumido (gCredPresOper) neste item");
+        if (!g.credPres() && textos) c.reason += QCoreApplication::translate("nfe::IbsCbs", "; a NF-e não traz crédito presumido (gCredPresOper) neste item");
     } else {
         c.creditoIbs = c.creditoCbs = 0;
     }
@@ -108,12 +108,12 @@ void carrega(CategoryLists& l, const QString& databaseName, double categoria) {
     }
 }
 
-void traduz(const Item& item, const CategoryLists& l, CodeTranslation& c) {
+void traduz(const Item& item, const CategoryLists& l, CodeTranslation& c, bool textos) {
     c.kind = CodeKind::IbsCbs;
     const IbsCbs& g = item.ibscbs;
     if (!g.present) {
         c.status = CodeStatus::Absent;
-        c.reason = QCoreApplication::translate("nfe::IbsCbs", "o item não traz o grupo IBSCBS");
+        if (textos) c.reason = QCoreApplication::translate("nfe::IbsCbs", "o item não traz o grupo IBSCBS");
         return;
     }
     c.from = g.cst;
@@ -122,7 +122,7 @@ void traduz(const Item& item, const CategoryLists& l, CodeTranslation& c) {
         c.status = CodeStatus::Invalid;
         c.to = c.from;
         c.classPara = c.classDe;
-        c.reason = QCoreApplication::translate("nfe::IbsCbs", "o grupo IBSCBS do item tem erros (CST \"%1\", classificação \"%2\"); não é traduzido nem dá crédito")
+        if (textos) c.reason = QCoreApplication::translate("nfe::IbsCbs", "o grupo IBSCBS do item tem erros (CST \"%1\", classificação \"%2\"); não é traduzido nem dá crédito")
                        .arg(g.cst, g.cClassTrib);
         return;
     }
@@ -130,10 +130,10 @@ void traduz(const Item& item, const CategoryLists& l, CodeTranslation& c) {
     QString como;
     if (const auto it = l.ibsCbsClassificacao.constFind(g.cClassTrib); it != l.ibsCbsClassificacao.cend()) {
         e = &*it;
-        como = QCoreApplication::translate("nfe::IbsCbs", "classificação exata %1").arg(g.cClassTrib);
+        if (textos) como = QCoreApplication::translate("nfe::IbsCbs", "classificação exata %1").arg(g.cClassTrib);
     } else if (const auto it2 = l.ibsCbsCst.constFind(g.cst); it2 != l.ibsCbsCst.cend()) {
         e = &*it2;
-        como = QCoreApplication::translate("nfe::IbsCbs", "CST %1 (qualquer classificação)").arg(g.cst);
+        if (textos) como = QCoreApplication::translate("nfe::IbsCbs", "CST %1 (qualquer classificação)").arg(g.cst);
     }
     if (!e) {
         c.status = CodeStatus::Untranslated;
@@ -141,15 +141,16 @@ void traduz(const Item& item, const CategoryLists& l, CodeTranslation& c) {
         c.classPara = c.classDe;
         const QString padrao = l.creditoPadraoIbsCbs.value(g.cst);
         if (padrao.isEmpty()) {
-            c.reason = QCoreApplication::translate("nfe::IbsCbs", "sem tradução nesta categoria; o código fica como veio; CST %1 fora da tabela de CST do IBS/CBS: sem crédito").arg(g.cst);
-            credita(g, QStringLiteral("N"), c);
+            if (textos) c.reason = QCoreApplication::translate("nfe::IbsCbs", "sem tradução nesta categoria; o código fica como veio; CST %1 fora da tabela de CST do IBS/CBS: sem crédito").arg(g.cst);
+            credita(g, QStringLiteral("N"), c, textos);
             return;
         }
         // the table's default: S the tax shown, N only a presumed credit, T and A none on the item
         const QString decisao = padrao == u"S" ? QStringLiteral("S") : (padrao == u"N" && g.credPres() ? QStringLiteral("P") : QStringLiteral("N"));
-        c.reason = QCoreApplication::translate("nfe::IbsCbs", "sem tradução nesta categoria; o código fica como veio; crédito pelo padrão da tabela de CST (%1): %2")
-                       .arg(padrao, nomeCredito(decisao));
-        credita(g, decisao, c);
+        if (textos)
+            c.reason = QCoreApplication::translate("nfe::IbsCbs", "sem tradução nesta categoria; o código fica como veio; crédito pelo padrão da tabela de CST (%1): %2")
+                           .arg(padrao, nomeCredito(decisao));
+        credita(g, decisao, c, textos);
         return;
     }
     c.status = CodeStatus::Translated;
@@ -159,12 +160,13 @@ void traduz(const Item& item, const CategoryLists& l, CodeTranslation& c) {
     c.descricaoPara = e->descricaoPara;
     // a row without a TO classification keeps the supplier's where the CST stays the same
     c.classPara = !e->classPara.isEmpty() ? e->classPara : (e->para == g.cst ? g.cClassTrib : QString());
+    if (!textos) return credita(g, e->credito, c, false);
     c.reason = QCoreApplication::translate("nfe::IbsCbs", "lista CST IBS/CBS, %1: %2 → %3; %4")
                    .arg(como, codigo(g.cst, g.cClassTrib), codigo(c.to, c.classPara), nomeCredito(e->credito));
     if (!e->shadowedShown.isEmpty())
         c.reason += QCoreApplication::translate("nfe::IbsCbs", " (a lista tem outras linhas para o mesmo código, que não valem: %1)")
                         .arg(e->shadowedShown.join(QStringLiteral("; ")));
-    credita(g, e->credito, c);
+    credita(g, e->credito, c, true);
 }
 
 void totaliza(Preview& p) {

@@ -8,7 +8,7 @@ namespace nfe::ibscbs {
 // Reads the category's CST IBS/CBS list and the CST table's default credits into `l`.
 void carrega(CategoryLists& l, const QString& databaseName, double categoria);
 // An item's IBS/CBS code: an exact classification row wins over a row of its CST alone.
-void traduz(const Item& item, const CategoryLists& l, CodeTranslation& c);
+void traduz(const Item& item, const CategoryLists& l, CodeTranslation& c, bool textos = true);
 // The invoice's IBS, CBS and Simples Nacional ICMS credits.
 void totaliza(Preview& p);
 // Checks of the purpose (finNFe 4, 5, 6), the kind (tpNF 0) and the IBS/CBS totals, each added only

@@ -210,7 +210,7 @@ public:
             w.writeCharacters(static_cast<const TXSDecimal*>(o)->DecimalString());
             return;
         }
-        xsiType(typeName(&t));
+        if (rpc) xsiType(typeName(&t));
         auto* self = const_cast<TRemotable*>(o);
         for (const PlanProp& p : plans.of(&t).props) {
             const FieldRef f = p.owner->field(self, p.index);
@@ -510,6 +510,25 @@ QStringList namespacesOf(const OperationInfo& op, bool request) {
 
 QString bad(const QString& detail) { return QStringLiteral("Resposta SOAP inválida: ") + detail; }
 
+// Where a value sits in the message ("arg0.fields[].key"): put into words only for an error, so
+// that reading a long list builds no text per element.
+class Where {
+public:
+    enum Items { kItems };
+    Where(const QString& root) : root_(root) {}  // NOLINT: a name is a place
+    Where(const Where& up, const QString& name) : up_(&up), name_(&name) {}
+    Where(const Where& up, Items) : up_(&up) {}
+    QString text() const {
+        if (!up_) return root_;
+        return name_ ? up_->text() + u'.' + *name_ : up_->text() + QStringLiteral("[]");
+    }
+
+private:
+    const Where* up_ = nullptr;
+    const QString* name_ = nullptr;
+    QString root_;
+};
+
 class Reader {
 public:
     Reader(const QByteArray& data, bool rpc) : r(data), rpc(rpc), plans(names) {
@@ -568,14 +587,14 @@ public:
     }
 
     // Text content of a simple element; a child element is a wrong type.
-    QString text(const QString& what) {
+    QString text(const Where& what) {
         QString s;
         for (;;) {
             switch (step()) {
             case QXmlStreamReader::Characters: s += r.text(); break;
             case QXmlStreamReader::EndElement: return s;
             case QXmlStreamReader::StartElement:
-                throw SoapError(bad(QStringLiteral("%1 deveria conter um valor simples.").arg(what)));
+                throw SoapError(bad(QStringLiteral("%1 deveria conter um valor simples.").arg(what.text())));
             case QXmlStreamReader::EndDocument:
                 throw SoapError(bad(QStringLiteral("fim inesperado da mensagem.")));
             default: break;
@@ -587,29 +606,29 @@ public:
         const QStringView v = r.attributes().value(kXsi, QLatin1String("nil"));
         return v == QLatin1String("true") || v == QLatin1String("1");
     }
-    void refuseRefs(const QString& what) {
+    void refuseRefs(const Where& what) {
         if (r.attributes().hasAttribute(QLatin1String("href")))
-            throw SoapError(bad(QStringLiteral("referências múltiplas (href) não são suportadas em %1.").arg(what)));
+            throw SoapError(bad(QStringLiteral("referências múltiplas (href) não são suportadas em %1.").arg(what.text())));
     }
 
-    [[noreturn]] void wrong(const QString& what, const QString& value, const char* type) {
-        throw SoapError(bad(QStringLiteral("valor \"%1\" de %2 não é do tipo %3.").arg(value.left(64), what, QLatin1String(type))));
+    [[noreturn]] void wrong(const Where& what, const QString& value, const char* type) {
+        throw SoapError(bad(QStringLiteral("valor \"%1\" de %2 não é do tipo %3.").arg(value.left(64), what.text(), QLatin1String(type))));
     }
 
     template <class T>
-    T integer(const QString& what, const QString& s, const char* type) {
+    T integer(const Where& what, const QString& s, const char* type) {
         bool ok = false;
         const qlonglong v = s.trimmed().toLongLong(&ok);
         if (!ok || v < qlonglong(std::numeric_limits<T>::min()) || v > qlonglong(std::numeric_limits<T>::max())) wrong(what, s, type);
         return T(v);
     }
-    bool boolean(const QString& what, const QString& s) {
+    bool boolean(const Where& what, const QString& s) {
         const QString t = s.trimmed();
         if (t == QLatin1String("true") || t == QLatin1String("1")) return true;
         if (t == QLatin1String("false") || t == QLatin1String("0")) return false;
         wrong(what, s, "boolean");
     }
-    double dbl(const QString& what, const QString& s) {
+    double dbl(const Where& what, const QString& s) {
         const QString t = s.trimmed();
         if (t == QLatin1String("INF")) return std::numeric_limits<double>::infinity();
         if (t == QLatin1String("-INF")) return -std::numeric_limits<double>::infinity();
@@ -620,12 +639,12 @@ public:
         return d;
     }
     // xsd:float: a finite value past a float's range is refused, never made infinite
-    float flt(const QString& what, const QString& s) {
+    float flt(const Where& what, const QString& s) {
         const double d = dbl(what, s);
         if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max())) wrong(what, s, "float");
         return float(d);
     }
-    int enumeration(const QString& what, const TypeInfo* t, const QString& s) {
+    int enumeration(const Where& what, const TypeInfo* t, const QString& s) {
         const QString v = s.trimmed();
         for (int i = 0; t && i < t->literalCount; ++i)
             if (v == QLatin1String(t->literals[i])) return i;
@@ -646,7 +665,7 @@ public:
     }
 
     // Reads a scalar of kind k from the current element into v.
-    void scalar(Kind k, const TypeInfo* type, const QString& what, void* v) {
+    void scalar(Kind k, const TypeInfo* type, const Where& what, void* v) {
         const QString s = text(what);
         switch (k) {
         case Kind::String: *static_cast<QString*>(v) = s; break;
@@ -662,7 +681,7 @@ public:
         }
     }
 
-    std::unique_ptr<TRemotable> scalarObject(Kind k, const QString& what) {
+    std::unique_ptr<TRemotable> scalarObject(Kind k, const Where& what) {
         const QString s = text(what);
         try {
             if (k == Kind::DateTime) {
@@ -674,12 +693,12 @@ public:
             d->setDecimalString(s);
             return d;
         } catch (const SoapError& e) {
-            throw SoapError(bad(QStringLiteral("%1: %2").arg(what, e.message())));
+            throw SoapError(bad(QStringLiteral("%1: %2").arg(what.text(), e.message())));
         }
     }
 
     // The content of an object's element into o (already owned by its parent or the caller).
-    void object(TRemotable* o, const QString& what) {
+    void object(TRemotable* o, const Where& what) {
         refuseRefs(what);
         const TypeInfo& t = o->typeInfo();
         const Plan& plan = plans.of(&t);
@@ -706,20 +725,20 @@ public:
             seen[at] = 1;
             const FieldRef f = found->owner->field(o, found->index);
             if (f.specified) *f.specified = true;
-            property(*found, f.value, what + u'.' + found->name);
+            property(*found, f.value, Where(what, found->name));
         }
         for (std::size_t i = 0; i < plan.props.size(); ++i) {
             const PlanProp& p = plan.props[i];
             if (!seen[i] && !has(p.info->flags, IS_OPTN) && !has(p.info->flags, IS_UNBD))
-                throw SoapError(bad(QStringLiteral("falta o elemento obrigatório %1.").arg(what + u'.' + p.name)));
+                throw SoapError(bad(QStringLiteral("falta o elemento obrigatório %1.").arg(Where(what, p.name).text())));
         }
     }
 
-    void property(const PlanProp& p, void* v, const QString& what) {
+    void property(const PlanProp& p, void* v, const Where& what) {
         const PropInfo& pi = *p.info;
         const bool nil = isNil();
         if (nil && !has(pi.flags, IS_NLBL) && !rpc)
-            throw SoapError(bad(QStringLiteral("%1 não pode ser nulo.").arg(what)));
+            throw SoapError(bad(QStringLiteral("%1 não pode ser nulo.").arg(what.text())));
         switch (pi.kind) {
         case Kind::Object: case Kind::DateTime: case Kind::Decimal: {
             auto*& slot = *static_cast<TRemotable**>(v);
@@ -766,7 +785,7 @@ public:
     }
 
     // One array item from the current element, appended to the array at v.
-    void item(const TypeInfo* at, void* v, const QString& what) {
+    void item(const TypeInfo* at, void* v, const Where& what) {
         const bool nil = isNil();
         switch (at->itemKind) {
         case Kind::Object: {
@@ -794,22 +813,22 @@ public:
             return;
         }
         default:
-            throw SoapError(bad(QStringLiteral("tipo de item não suportado em %1.").arg(what)));
+            throw SoapError(bad(QStringLiteral("tipo de item não suportado em %1.").arg(what.text())));
         }
     }
 
-    void arrayContent(const TypeInfo* at, void* v, const QString& itemName, const QString& what) {
+    void arrayContent(const TypeInfo* at, void* v, const QString& itemName, const Where& what) {
         refuseRefs(what);
         while (nextChild()) {
             if (!rpc && !itemName.isEmpty() && r.name() != itemName) {
                 skip();
                 continue;
             }
-            item(at, v, what + QStringLiteral("[]"));
+            item(at, v, Where(what, Where::kItems));
         }
     }
 
-    QVariant variant(const QString& what) {
+    QVariant variant(const Where& what) {
         if (isNil()) {
             skip();
             return {};
@@ -818,7 +837,7 @@ public:
         const QString local = type.mid(type.indexOf(u':') + 1);
         if (r.attributes().value(kXsi, QLatin1String("type")).endsWith(QLatin1String("Array"))) {
             QVariantList l;
-            while (nextChild()) l << variant(what + QStringLiteral("[]"));
+            while (nextChild()) l << variant(Where(what, Where::kItems));
             return l;
         }
         const QString s = text(what);
@@ -831,7 +850,7 @@ public:
     }
 
     // An argument or result element into a Value.
-    Value value(const ParamInfo& p, const QString& what) {
+    Value value(const ParamInfo& p, const Where& what) {
         Value out;
         out.present = true;
         out.nil = isNil();

@@ -273,3 +273,40 @@ TEST(NfeCommandLine, PrintsJsonLinesAndFailsOnUntranslatedCodes) {
     EXPECT_EQ(run({QStringLiteral("999"), filePath("nfe310.xml")}), 2);  // unknown category
     testdb::dropHostDatabase(testdb::kSqlite, db);
 }
+
+// The summary asks for no reasons: every code comes out the same, only its reason is left empty.
+TEST_P(NfeDb, WithoutReasonsEveryCodeTranslatesTheSame) {
+    int codes = 0, reasonsLeft = 0;
+    for (const char* file : {"nfe400_proc_misto.xml", "nfe400_grupos_icms.xml", "nfe400_itens_com_erro.xml", "nfe310.xml",
+                             "nfe2026_ibscbs.xml", "nfe2026_simples.xml", "nfe2026_itens_com_erro.xml", "nfe2026_totais_divergentes.xml"}) {
+        const nfe::Invoice inv = nfe::readFile(filePath(file));
+        for (double categoria : {1.0, 2.0, 4.0}) {
+            const nfe::CategoryLists lists = nfe::loadCategoryLists(categoria);
+            const nfe::Preview built = nfe::translate(inv, lists);
+            const nfe::Preview left = nfe::translate(inv, lists, nfe::Reasons::Left);
+            ASSERT_EQ(built.items.size(), left.items.size()) << file;
+            EXPECT_EQ(built.fullyTranslatedCount(), left.fullyTranslatedCount()) << file;
+            for (size_t i = 0; i < built.items.size(); ++i)
+                for (size_t k = 0; k < nfe::kCodeKinds; ++k) {
+                    const nfe::CodeTranslation &b = built.items[i].codes[k], &l = left.items[i].codes[k];
+                    const QString where = QStringLiteral("%1 categoria %2 item %3 código %4").arg(QLatin1String(file)).arg(categoria).arg(i).arg(k);
+                    EXPECT_EQ(b.status, l.status) << qPrintable(where);
+                    EXPECT_EQ(b.from, l.from) << qPrintable(where);
+                    EXPECT_EQ(b.to, l.to) << qPrintable(where);
+                    EXPECT_EQ(b.rowKey, l.rowKey) << qPrintable(where);
+                    EXPECT_EQ(b.bookingError, l.bookingError) << qPrintable(where);
+                    EXPECT_EQ(b.classPara, l.classPara) << qPrintable(where);
+                    EXPECT_EQ(b.credito, l.credito) << qPrintable(where);
+                    EXPECT_EQ(b.creditoIbs, l.creditoIbs) << qPrintable(where);
+                    EXPECT_EQ(b.creditoCbs, l.creditoCbs) << qPrintable(where);
+                    EXPECT_TRUE(l.reason.isEmpty()) << qPrintable(where);
+                    ++codes;
+                    reasonsLeft += b.reason.isEmpty() ? 0 : 1;
+                }
+            EXPECT_EQ(built.creditoIbs, left.creditoIbs) << file;
+            EXPECT_EQ(built.creditoCbs, left.creditoCbs) << file;
+        }
+    }
+    EXPECT_GT(codes, 100);
+    EXPECT_EQ(reasonsLeft, codes);  // with reasons, every code has one
+}

@@ -1,11 +1,12 @@
 // Storing 10,000 received documents the way a fetch run does (pages of 50, one transaction each:
 // the raw document, what it says, one NF-e per key, events, gaps, the sequence's state) against a
 // bare decompress-and-insert of the same documents. Goal: at most 1.3 times the bare one.
+#include "BenchNFe.h"
+#include "Gzip.h"
 #include "data/SqliteConnection.h"
 #include "dfe/Armazem.h"
 #include "host/HostDatabase.h"
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -13,23 +14,8 @@
 #include <cstdio>
 #include <map>
 #include <sys/resource.h>
-#include <zlib.h>
 
 namespace {
-
-QByteArray gzip(const QByteArray& in) {
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&z, uLong(in.size()))) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-    z.avail_in = uInt(in.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return out;
-}
 
 QString chave(int n) {
     return QStringLiteral("35261012345678000195550010%1").arg(n, 9, 10, QLatin1Char('0')) + QStringLiteral("1%1").arg(n, 8, 10, QLatin1Char('0')).left(9);
@@ -38,9 +24,7 @@ QString chave(int n) {
 // A month of a busy company: for every three NF-e a summary each, two of them later in full, and a
 // cancellation event now and then.
 std::vector<dfe::DocZip> documentos(int n) {
-    QFile f(QStringLiteral(NAVIR_SOURCE_DIR "/tests/nfe/files/nfe400_proc_misto.xml"));
-    if (!f.open(QIODevice::ReadOnly)) std::abort();
-    const QString modelo = QString::fromUtf8(f.readAll());
+    const QString modelo = QString::fromUtf8(bench::nfeTestFile("nfe400_proc_misto.xml"));
     std::vector<dfe::DocZip> out;
     int chaves = 0;
     for (int nsu = 1; int(out.size()) < n; ++nsu) {

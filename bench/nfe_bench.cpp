@@ -1,13 +1,11 @@
 // Reading and translating a supplier's NF-e against a bare QXmlStreamReader pass over the same
 // bytes, and a folder of NF-e files through `navir-dbtool nfe` (files per second).
-#include "data/Database.h"
-#include "host/HostDatabase.h"
+#include "BenchNFe.h"
 #include "nfe/Translation.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <benchmark/benchmark.h>
@@ -15,47 +13,9 @@
 
 namespace {
 
-QTemporaryDir& tempDir() {
-    static QTemporaryDir d;
-    return d;
-}
-
-QByteArray testFile(const char* name) {
-    QFile f(QStringLiteral(NAVIR_SOURCE_DIR "/tests/nfe/files/") + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly)) std::abort();
-    return f.readAll();
-}
-
-// The mixed test NF-e with its four items repeated to `items`, numbered 1..items.
-QByteArray nfeWithItems(int items) {
-    const QByteArray base = testFile("nfe400_proc_misto.xml");
-    const int start = base.indexOf("<det ");
-    const int end = base.indexOf("<total>");
-    QList<QByteArray> dets;
-    for (int at = start; at < end;) {
-        const int close = base.indexOf("</det>", at) + 6;
-        dets << base.mid(at, close - at);
-        at = close;
-    }
-    static const QRegularExpression nItem(QStringLiteral("nItem=\"\\d+\""));
-    QByteArray out = base.left(start);
-    for (int i = 0; i < items; ++i)
-        out += QString::fromUtf8(dets[i % dets.size()]).replace(nItem, QStringLiteral("nItem=\"%1\"").arg(i + 1)).toUtf8();
-    return out + base.mid(end);
-}
-
-// The demo host database, built once, behind the alias "Data_Base".
-const QString& hostDb() {
-    static QString path;
-    static data::Database db;
-    if (path.isEmpty()) {
-        path = tempDir().filePath(QStringLiteral("host.db"));
-        host::createHostDatabase(path);
-        db.setDatabaseName(QStringLiteral("Data_Base"));
-        db.setParams({QStringLiteral("SERVER NAME=") + path, QStringLiteral("USER NAME=NAVIR")});
-    }
-    return path;
-}
+using bench::hostDb;
+using bench::nfeWithItems;
+using bench::tempDir;
 
 void BM_BareStreamReaderPass(benchmark::State& state) {
     const QByteArray xml = nfeWithItems(int(state.range(0)));

@@ -2,14 +2,12 @@
 // 1 to 50 items, the summary against a bare XML pass over the same files in the same run (both on
 // every core), the time at 10,000 files against 1,000, and the peak memory of `navir-dbtool nfe
 // --resumo` at both sizes. The ratios are printed at the end.
-#include "data/Database.h"
-#include "host/HostDatabase.h"
+#include "BenchNFe.h"
 #include "nfe/Summary.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <benchmark/benchmark.h>
@@ -20,38 +18,9 @@
 
 namespace {
 
-QTemporaryDir& tempDir() {
-    static QTemporaryDir d;
-    return d;
-}
-
-QByteArray testFile(const char* name) {
-    QFile f(QStringLiteral(NAVIR_SOURCE_DIR "/tests/nfe/files/") + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly)) std::abort();
-    return f.readAll();
-}
-
-// The mixed test NF-e with its four items repeated to `items`, numbered 1..items.
-QByteArray nfeWithItems(int items) {
-    static const QByteArray base = testFile("nfe400_proc_misto.xml");
-    const int start = base.indexOf("<det ");
-    const int end = base.indexOf("<total>");
-    static QList<QByteArray> dets;
-    if (dets.isEmpty())
-        for (int at = start; at < end;) {
-            const int close = base.indexOf("</det>", at) + 6;
-            dets << base.mid(at, close - at);
-            at = close;
-        }
-    QByteArray out = base.left(start);
-    for (int i = 0; i < items; ++i) {
-        QByteArray d = dets[i % dets.size()];
-        const int q = d.indexOf("nItem=\"") + 7;
-        d.replace(q, d.indexOf('"', q) - q, QByteArray::number(i + 1));
-        out += d;
-    }
-    return out + base.mid(end);
-}
+using bench::hostDb;
+using bench::nfeWithItems;
+using bench::tempDir;
 
 // A folder of `files` NF-e of 1 to 50 items (the same sizes in the same order at every size), all
 // in the one folder: the largest listing a month can make.
@@ -66,18 +35,6 @@ const QString& folder(int files) {
             if (!f.open(QIODevice::WriteOnly)) std::abort();
             f.write(nfeWithItems(1 + (i * 7919) % 50));
         }
-    }
-    return path;
-}
-
-const QString& hostDb() {
-    static QString path;
-    static data::Database db;
-    if (path.isEmpty()) {
-        path = tempDir().filePath(QStringLiteral("host.db"));
-        host::createHostDatabase(path);
-        db.setDatabaseName(QStringLiteral("Data_Base"));
-        db.setParams({QStringLiteral("SERVER NAME=") + path, QStringLiteral("USER NAME=NAVIR")});
     }
     return path;
 }

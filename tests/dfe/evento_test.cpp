@@ -108,6 +108,23 @@ TEST(Evento, EveryTypeSignedAsTheServiceWantsAndCheckedByXmlsec1) {
     }
 }
 
+// The stand-in's check is live: a signed event changed after signing is refused (297) and recorded.
+TEST(Evento, TheStandinsIndependentCheckRefusesAChangedEvent) {
+    Servico svc;
+    const QString pfx = standin::cert("cliente.pfx");
+    const dfe::Certificado cert = dfe::carregaCertificado(pfx, kSenha, QDateTime::currentDateTimeUtc().addSecs(1));
+    const QByteArray x = dfe::assinaEvento(dfe::xmlEvento(dados(dfe::Manifestacao::Ciencia)), cert);
+    QByteArray mexido = x;
+    mexido.replace("<tpAmb>2</tpAmb>", "<tpAmb>1</tpAmb>");
+    dfe::TransporteHttps t(cert, standin::cert("ca.pem"));
+    const dfe::RespostaEventos r =
+        dfe::leRespostaEventos(t.envia(QUrl(svc.urlEventos()), dfe::envelopeEventos(1, {mexido}), dfe::soapActionEventos()));
+    EXPECT_EQ(r.cStat, 128);
+    ASSERT_EQ(r.eventos.size(), 1u);
+    EXPECT_EQ(r.eventos[0].cStat, 297);
+    EXPECT_NE(svc.violacoes().find("xmlsec1 recusou a assinatura"), std::string::npos) << svc.violacoes();
+}
+
 TEST(Evento, JustificationKeyAndDeadlineRules) {
     using M = dfe::Manifestacao;
     struct Just { M m; QString texto; const char* erro; };
@@ -486,6 +503,16 @@ TEST_P(DfeManifesta, CommandLineSettingsAndOneLinePerKey) {
             EXPECT_EQ(o.value(QStringLiteral("situacao")).toString(), QStringLiteral("registrado")) << x.saida.toStdString();
         }
     EXPECT_EQ(automaticas, QStringList{chaves[2]}) << x.saida.toStdString();
+    // the list shows each key's state and the deadline that applies
+    x = dbtool({QStringLiteral("lista"), path_, QStringLiteral("--empresa"), QStringLiteral("1")});
+    QHash<QString, QJsonObject> porChave;
+    for (const QJsonObject& o : jsonLinhas(x.saida))
+        if (o.value(QStringLiteral("tipo")).toString() == QLatin1String("nfe")) porChave.insert(o.value(QStringLiteral("chave")).toString(), o);
+    EXPECT_EQ(porChave.value(chaves[0]).value(QStringLiteral("manifestacao")).toString(), QStringLiteral("Desconhecimento da operação"));
+    EXPECT_EQ(porChave.value(chaves[0]).value(QStringLiteral("prazo_manifestacao")).toString(), QString());
+    EXPECT_EQ(porChave.value(chaves[1]).value(QStringLiteral("manifestacao")).toString(), QStringLiteral("Ciência da operação"));
+    EXPECT_FALSE(porChave.value(chaves[1]).value(QStringLiteral("prazo_manifestacao")).toString().isEmpty());
+    EXPECT_FALSE(porChave.value(chaves[1]).value(QStringLiteral("prazo_proximo")).toBool());
     EXPECT_TRUE(dfe::estadoManifestacao(*conn_, 1, chaves[2], agora_).ciencia);
 }
 

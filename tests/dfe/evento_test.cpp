@@ -516,4 +516,38 @@ TEST_P(DfeManifesta, CommandLineSettingsAndOneLinePerKey) {
     EXPECT_TRUE(dfe::estadoManifestacao(*conn_, 1, chaves[2], agora_).ciencia);
 }
 
+// Two workstations acknowledging the same keys at the same moment: each event reaches the service once.
+TEST_P(DfeManifesta, TwoWorkstationsAtOnceSendEachEventOnce) {
+    const QStringList chaves = publica(1, 20);
+    ASSERT_EQ(busca().novos, 20);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NAVIR_CERTIFICADO_SENHA"), QString::fromLatin1(kSenha));
+    const QStringList args = QStringList{QStringLiteral("dfe"), QStringLiteral("manifesta"), path_, QStringLiteral("--empresa"), QStringLiteral("1")} +
+                             chaves + QStringList{QStringLiteral("ciencia")};
+    QProcess a, b;
+    for (QProcess* p : {&a, &b}) {
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(NAVIR_DBTOOL), args);
+    }
+    for (QProcess* p : {&a, &b}) ASSERT_TRUE(p->waitForFinished(300000));
+    const QByteArray sa = a.readAllStandardOutput(), sb = b.readAllStandardOutput();
+    int registrados = 0;
+    for (const QByteArray& saida : {sa, sb})
+        for (const QJsonObject& o : jsonLinhas(saida)) {
+            const QString t = o.value(QStringLiteral("tipo")).toString();
+            if (t == QLatin1String("erro")) {
+                EXPECT_TRUE(o.value(QStringLiteral("mensagem")).toString().contains(QStringLiteral("está enviando manifestações"))) << saida.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(o.value(QStringLiteral("feito")).toBool()) << saida.toStdString();
+            registrados += o.value(QStringLiteral("situacao")).toString() == QLatin1String("registrado");
+        }
+    EXPECT_EQ(registrados, 20) << sa.toStdString() << sb.toStdString();
+    std::map<QString, int> porChave;
+    for (const QJsonObject& o : svc_->log("events.log")) ++porChave[o.value(QStringLiteral("chave")).toString()];
+    EXPECT_EQ(porChave.size(), 20u);
+    for (const auto& [ch, n] : porChave) EXPECT_EQ(n, 1) << ch.toStdString();
+    for (const QString& ch : chaves) EXPECT_TRUE(dfe::estadoManifestacao(*conn_, 1, ch, agora_).ciencia);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DfeManifesta, ::testing::ValuesIn(testdb::backends()), testdb::paramName);

@@ -125,6 +125,28 @@ TEST(Evento, TheStandinsIndependentCheckRefusesAChangedEvent) {
     EXPECT_NE(svc.violacoes().find("xmlsec1 recusou a assinatura"), std::string::npos) << svc.violacoes();
 }
 
+// An answer cut after an event's cStat but before its protocol is no answer at all.
+TEST(Evento, ACutAnswerIsNotRead) {
+    const QByteArray inteira = "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><retEnvEvento "
+                               "xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><idLote>1</idLote><cStat>128</cStat>"
+                               "<xMotivo>Lote de Evento Processado</xMotivo><retEvento versao=\"1.00\"><infEvento><cStat>135</cStat>"
+                               "<chNFe>" + chaveDv(1).toUtf8() + "</chNFe><tpEvento>210210</tpEvento><nSeqEvento>1</nSeqEvento>"
+                               "<dhRegEvento>2026-12-18T08:00:00-03:00</dhRegEvento><nProt>891000000000001</nProt></infEvento></retEvento>"
+                               "</retEnvEvento></soap:Body></soap:Envelope>";
+    const dfe::RespostaEventos r = dfe::leRespostaEventos(inteira);
+    ASSERT_EQ(r.eventos.size(), 1u);
+    EXPECT_EQ(r.eventos[0].protocolo, QStringLiteral("891000000000001"));
+    EXPECT_EQ(r.eventos[0].sequencia, 1);
+    const QByteArray cortada = inteira.left(inteira.indexOf("<dhRegEvento>"));
+    try {
+        dfe::leRespostaEventos(cortada);
+        ADD_FAILURE() << "a cut answer was read";
+    } catch (const dfe::DfeError& e) {
+        EXPECT_TRUE(e.enviado());
+        EXPECT_TRUE(e.message().contains(QStringLiteral("resultado destes eventos é desconhecido"))) << e.message().toStdString();
+    }
+}
+
 TEST(Evento, JustificationKeyAndDeadlineRules) {
     using M = dfe::Manifestacao;
     struct Just { M m; QString texto; const char* erro; };

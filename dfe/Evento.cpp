@@ -211,7 +211,8 @@ RespostaEventos leRespostaEventos(const QByteArray& corpo) {
             dentro = false;
         }
     }
-    if (x.hasError() && !achou)
+    // a cut answer may end inside an event's result: none of it is taken
+    if (x.hasError())
         throw erro(QStringLiteral("A resposta do serviço de eventos não é XML (%1). O resultado destes eventos é desconhecido: envie-os de "
                                   "novo mais tarde; os já registrados voltam como duplicados.")
                        .arg(x.errorString()));

@@ -220,6 +220,9 @@ int dfeCommand(const QStringList& args) {
         if (acao == QLatin1String("lista")) {
             if (!a.resto.isEmpty()) return uso();
             const std::vector<dfe::NfeRecebida> nfes = dfe::listaNfe(c, empresa);
+            QHash<QString, dfe::EstadoManifestacao> manifestacoes;
+            for (dfe::EstadoManifestacao& m : dfe::estadosManifestacao(c, empresa, QDateTime::currentSecsSinceEpoch()))
+                manifestacoes.insert(m.chave, std::move(m));
             for (const dfe::NfeRecebida& n : nfes) {
                 QJsonArray ev;
                 for (const auto& e : n.eventos)
@@ -239,7 +242,11 @@ int dfeCommand(const QStringList& args) {
                        {QStringLiteral("situacao"), n.cancelada ? QStringLiteral("cancelada")
                                                     : n.completa ? QStringLiteral("completa")
                                                                  : QStringLiteral("resumo")},
-                       {QStringLiteral("eventos"), ev}});
+                       {QStringLiteral("eventos"), ev},
+                       {QStringLiteral("manifestacao"), manifestacoes.value(n.chave).texto()},
+                       {QStringLiteral("prazo_manifestacao"), manifestacoes.value(n.chave).prazo.aplica ? utc(manifestacoes.value(n.chave).prazo.limite) : QString()},
+                       {QStringLiteral("prazo_proximo"), manifestacoes.value(n.chave).prazo.proximo},
+                       {QStringLiteral("prazo_vencido"), manifestacoes.value(n.chave).prazo.vencido}});
             }
             const auto recusados = dfe::listaRecusados(c, empresa);
             for (const dfe::DocumentoRecusado& d : recusados)

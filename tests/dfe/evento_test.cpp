@@ -108,6 +108,45 @@ TEST(Evento, EveryTypeSignedAsTheServiceWantsAndCheckedByXmlsec1) {
     }
 }
 
+// The stand-in's check is live: a signed event changed after signing is refused (297) and recorded.
+TEST(Evento, TheStandinsIndependentCheckRefusesAChangedEvent) {
+    Servico svc;
+    const QString pfx = standin::cert("cliente.pfx");
+    const dfe::Certificado cert = dfe::carregaCertificado(pfx, kSenha, QDateTime::currentDateTimeUtc().addSecs(1));
+    const QByteArray x = dfe::assinaEvento(dfe::xmlEvento(dados(dfe::Manifestacao::Ciencia)), cert);
+    QByteArray mexido = x;
+    mexido.replace("<tpAmb>2</tpAmb>", "<tpAmb>1</tpAmb>");
+    dfe::TransporteHttps t(cert, standin::cert("ca.pem"));
+    const dfe::RespostaEventos r =
+        dfe::leRespostaEventos(t.envia(QUrl(svc.urlEventos()), dfe::envelopeEventos(1, {mexido}), dfe::soapActionEventos()));
+    EXPECT_EQ(r.cStat, 128);
+    ASSERT_EQ(r.eventos.size(), 1u);
+    EXPECT_EQ(r.eventos[0].cStat, 297);
+    EXPECT_NE(svc.violacoes().find("xmlsec1 recusou a assinatura"), std::string::npos) << svc.violacoes();
+}
+
+// An answer cut after an event's cStat but before its protocol is no answer at all.
+TEST(Evento, ACutAnswerIsNotRead) {
+    const QByteArray inteira = "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><retEnvEvento "
+                               "xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><idLote>1</idLote><cStat>128</cStat>"
+                               "<xMotivo>Lote de Evento Processado</xMotivo><retEvento versao=\"1.00\"><infEvento><cStat>135</cStat>"
+                               "<chNFe>" + chaveDv(1).toUtf8() + "</chNFe><tpEvento>210210</tpEvento><nSeqEvento>1</nSeqEvento>"
+                               "<dhRegEvento>2026-12-18T08:00:00-03:00</dhRegEvento><nProt>891000000000001</nProt></infEvento></retEvento>"
+                               "</retEnvEvento></soap:Body></soap:Envelope>";
+    const dfe::RespostaEventos r = dfe::leRespostaEventos(inteira);
+    ASSERT_EQ(r.eventos.size(), 1u);
+    EXPECT_EQ(r.eventos[0].protocolo, QStringLiteral("891000000000001"));
+    EXPECT_EQ(r.eventos[0].sequencia, 1);
+    const QByteArray cortada = inteira.left(inteira.indexOf("<dhRegEvento>"));
+    try {
+        dfe::leRespostaEventos(cortada);
+        ADD_FAILURE() << "a cut answer was read";
+    } catch (const dfe::DfeError& e) {
+        EXPECT_TRUE(e.enviado());
+        EXPECT_TRUE(e.message().contains(QStringLiteral("resultado destes eventos é desconhecido"))) << e.message().toStdString();
+    }
+}
+
 TEST(Evento, JustificationKeyAndDeadlineRules) {
     using M = dfe::Manifestacao;
     struct Just { M m; QString texto; const char* erro; };
@@ -486,7 +525,51 @@ TEST_P(DfeManifesta, CommandLineSettingsAndOneLinePerKey) {
             EXPECT_EQ(o.value(QStringLiteral("situacao")).toString(), QStringLiteral("registrado")) << x.saida.toStdString();
         }
     EXPECT_EQ(automaticas, QStringList{chaves[2]}) << x.saida.toStdString();
+    // the list shows each key's state and the deadline that applies
+    x = dbtool({QStringLiteral("lista"), path_, QStringLiteral("--empresa"), QStringLiteral("1")});
+    QHash<QString, QJsonObject> porChave;
+    for (const QJsonObject& o : jsonLinhas(x.saida))
+        if (o.value(QStringLiteral("tipo")).toString() == QLatin1String("nfe")) porChave.insert(o.value(QStringLiteral("chave")).toString(), o);
+    EXPECT_EQ(porChave.value(chaves[0]).value(QStringLiteral("manifestacao")).toString(), QStringLiteral("Desconhecimento da operação"));
+    EXPECT_EQ(porChave.value(chaves[0]).value(QStringLiteral("prazo_manifestacao")).toString(), QString());
+    EXPECT_EQ(porChave.value(chaves[1]).value(QStringLiteral("manifestacao")).toString(), QStringLiteral("Ciência da operação"));
+    EXPECT_FALSE(porChave.value(chaves[1]).value(QStringLiteral("prazo_manifestacao")).toString().isEmpty());
+    EXPECT_FALSE(porChave.value(chaves[1]).value(QStringLiteral("prazo_proximo")).toBool());
     EXPECT_TRUE(dfe::estadoManifestacao(*conn_, 1, chaves[2], agora_).ciencia);
+}
+
+// Two workstations acknowledging the same keys at the same moment: each event reaches the service once.
+TEST_P(DfeManifesta, TwoWorkstationsAtOnceSendEachEventOnce) {
+    const QStringList chaves = publica(1, 20);
+    ASSERT_EQ(busca().novos, 20);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NAVIR_CERTIFICADO_SENHA"), QString::fromLatin1(kSenha));
+    const QStringList args = QStringList{QStringLiteral("dfe"), QStringLiteral("manifesta"), path_, QStringLiteral("--empresa"), QStringLiteral("1")} +
+                             chaves + QStringList{QStringLiteral("ciencia")};
+    QProcess a, b;
+    for (QProcess* p : {&a, &b}) {
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(NAVIR_DBTOOL), args);
+    }
+    for (QProcess* p : {&a, &b}) ASSERT_TRUE(p->waitForFinished(300000));
+    const QByteArray sa = a.readAllStandardOutput(), sb = b.readAllStandardOutput();
+    int registrados = 0;
+    for (const QByteArray& saida : {sa, sb})
+        for (const QJsonObject& o : jsonLinhas(saida)) {
+            const QString t = o.value(QStringLiteral("tipo")).toString();
+            if (t == QLatin1String("erro")) {
+                EXPECT_TRUE(o.value(QStringLiteral("mensagem")).toString().contains(QStringLiteral("está enviando manifestações"))) << saida.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(o.value(QStringLiteral("feito")).toBool()) << saida.toStdString();
+            registrados += o.value(QStringLiteral("situacao")).toString() == QLatin1String("registrado");
+        }
+    EXPECT_EQ(registrados, 20) << sa.toStdString() << sb.toStdString();
+    std::map<QString, int> porChave;
+    for (const QJsonObject& o : svc_->log("events.log")) ++porChave[o.value(QStringLiteral("chave")).toString()];
+    EXPECT_EQ(porChave.size(), 20u);
+    for (const auto& [ch, n] : porChave) EXPECT_EQ(n, 1) << ch.toStdString();
+    for (const QString& ch : chaves) EXPECT_TRUE(dfe::estadoManifestacao(*conn_, 1, ch, agora_).ciencia);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DfeManifesta, ::testing::ValuesIn(testdb::backends()), testdb::paramName);

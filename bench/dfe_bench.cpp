@@ -8,6 +8,7 @@
 #include "host/HostDatabase.h"
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -121,6 +122,27 @@ void BM_BareDecompressAndInsert(benchmark::State& state) {
     });
 }
 
+// The bare one plus one XML pass over each document: what any storing that reads what a document
+// says cannot do without (the fetch run reads every document to file it under its key).
+void BM_BareDecompressParseAndInsert(benchmark::State& state) {
+    mede(state, "bare_xml", [](Base& b, size_t de, size_t ate) {
+        for (size_t i = de; i < ate; ++i) {
+            const dfe::DocZip& d = b.docs[i];
+            const dfe::Conteudo ct = dfe::descompacta(d.base64);
+            QXmlStreamReader r(ct.xml);
+            int elementos = 0;
+            while (!r.atEnd())
+                if (r.readNext() == QXmlStreamReader::StartElement) ++elementos;
+            benchmark::DoNotOptimize(elementos);
+            b.c->execute(QStringLiteral("INSERT INTO NAVIR_FIS.DFE_DOCUMENTO (CODIGO_EMPRESA, NSU, SCHEMA_XML, TIPO, XML, RECEBIDO_EM) "
+                                        "VALUES (1, :N, :S, 'x', :X, 0)"),
+                         {{QStringLiteral("N"), double(d.nsu), data::FieldType::Float},
+                          {QStringLiteral("S"), d.schema, data::FieldType::String},
+                          {QStringLiteral("X"), ct.xml, data::FieldType::Blob}});
+        }
+    });
+}
+
 void BM_StoreAsAFetchRunDoes(benchmark::State& state) {
     mede(state, "store", [](Base& b, size_t de, size_t ate) {
         dfe::Gravacao g(*b.c, 1, 0);
@@ -142,6 +164,7 @@ void BM_StoreAsAFetchRunDoes(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_BareDecompressAndInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_BareDecompressParseAndInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_StoreAsAFetchRunDoes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 int main(int argc, char** argv) {
@@ -159,5 +182,9 @@ int main(int argc, char** argv) {
         std::printf("10,000 documents (medians): bare decompress-and-insert wall %.0f ms, CPU %.0f ms; stored as a fetch run does "
                     "wall %.0f ms, CPU %.0f ms; store / bare: wall %.2fx, CPU %.2fx (goal <= 1.3x)\n",
                     bare * 1000, bareCpu * 1000, store * 1000, storeCpu * 1000, store / bare, storeCpu / bareCpu);
+    const double xml = mediana(tempos["bare_xml"]), xmlCpu = mediana(cpus["bare_xml"]);
+    if (xml > 0 && store > 0)
+        std::printf("with one XML pass over each document: wall %.0f ms, CPU %.0f ms; store / that: wall %.2fx, CPU %.2fx\n", xml * 1000,
+                    xmlCpu * 1000, store / xml, storeCpu / xmlCpu);
     return 0;
 }

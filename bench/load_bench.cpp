@@ -39,6 +39,9 @@ namespace {
 
 double gSeconds = 60;
 int gTerminateMs = 0;  // --terminate_ms=N: the server ends a random workstation's session every N ms
+int gThinkMs = 0;      // --think_ms=N: after each action the workstation waits about N ms, as a person does
+std::vector<int> gCounts{1, 4, 16, 64};  // --workstations=a,b,...
+constexpr double kSaveP95GoalMs = 200;
 constexpr int kCategories = 200;
 constexpr int kHot = 3;  // half of all picks fall on these
 
@@ -84,6 +87,8 @@ void build() {
 }
 
 struct Save { double seq; QString base, token; };
+std::mutex gCapacityMutex;
+std::map<int, double> gSaveP95;  // by workstations
 struct Totals {
     std::mutex m;
     std::vector<double> open, save;
@@ -136,6 +141,7 @@ public:
                     if (t_.errorTexts.size() < 5) t_.errorTexts.push_back(e.message().left(200));
                 }
             }
+            if (gThinkMs > 0) think(until);
         }
         db_.setHandle(nullptr);
         conn_.reset();
@@ -147,6 +153,11 @@ public:
     data::Database& db() { return db_; }
 
 private:
+    // A person reads the screen before the next action: half to one and a half times the pause.
+    void think(std::chrono::steady_clock::time_point until) {
+        const auto pause = std::chrono::milliseconds(gThinkMs / 2 + int(rng_() % unsigned(gThinkMs + 1)));
+        std::this_thread::sleep_until(std::min(until, std::chrono::steady_clock::now() + pause));
+    }
     double category() {
         if (rng_() % 2) return 1001 + double(rng_() % kHot);
         return 1001 + double(rng_() % kCategories);
@@ -372,6 +383,10 @@ void BM_Workstations(benchmark::State& state) {
             state.counters["lost_sessions"] = double(t.lostSessions);
         }
         state.counters["deadlocks"] = double(t.deadlocks);
+        {
+            std::lock_guard<std::mutex> l(gCapacityMutex);
+            gSaveP95[n] = percentile(t.save, 0.95);
+        }
         state.counters["lost"] = double(c.lost);
         state.counters["silent"] = double(c.silent);
         state.counters["unreported"] = double(c.unreported);
@@ -394,6 +409,20 @@ int main(int argc, char** argv) {
 #endif
             continue;
         }
+        if (std::strncmp(argv[i], "--think_ms=", 11) == 0) {
+#ifdef NAVIR_HAVE_POSTGRESQL
+            gThinkMs = std::max(0, std::atoi(argv[i] + 11));
+#endif
+            continue;
+        }
+        if (std::strncmp(argv[i], "--workstations=", 15) == 0) {
+#ifdef NAVIR_HAVE_POSTGRESQL
+            gCounts.clear();
+            for (const QByteArray& n : QByteArray(argv[i] + 15).split(','))
+                if (n.toInt() > 0) gCounts.push_back(n.toInt());
+#endif
+            continue;
+        }
         if (std::strncmp(argv[i], "--load_seconds=", 15) == 0) {
 #ifdef NAVIR_HAVE_POSTGRESQL
             gSeconds = std::atof(argv[i] + 15);
@@ -409,10 +438,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "set NAVIR_BENCH_PG (or NAVIR_TEST_PG) to a PostgreSQL server's connection string\n");
         return 2;
     }
-    benchmark::RegisterBenchmark("BM_Workstations", BM_Workstations)
-        ->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+    auto* b = benchmark::RegisterBenchmark(gThinkMs > 0 ? "BM_WorkstationsOfPeople" : "BM_Workstations", BM_Workstations);
+    for (int n : gCounts) b->Arg(n);
+    b->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 #endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+#ifdef NAVIR_HAVE_POSTGRESQL
+    // the capacity: the most workstations measured whose saves kept their p95 under the goal
+    int capacity = 0;
+    for (const auto& [n, p95] : gSaveP95)
+        if (p95 < kSaveP95GoalMs) capacity = std::max(capacity, n);
+    if (!gSaveP95.empty())
+        std::printf("%s: save p95 under %.0f ms up to %d of the workstations measured (%s)\n",
+                    gThinkMs > 0 ? "workstations pausing about a second between actions" : "busy workstations", kSaveP95GoalMs, capacity,
+                    [&] {
+                        std::string s;
+                        for (const auto& [n, p95] : gSaveP95) s += (s.empty() ? "" : ", ") + std::to_string(n) + ": " + std::to_string(int(p95 + 0.5)) + " ms";
+                        return s;
+                    }().c_str());
+#endif
     return 0;
 }

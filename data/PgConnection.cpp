@@ -1001,9 +1001,13 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& oracleSql, const
     try {
         for (int attempt = 0;; ++attempt) {
             Prepared& p = prepared(st, params);
-            PGresult* d = PQdescribePrepared(conn_, p.name.constData());
-            const int fields = PQresultStatus(d) == PGRES_COMMAND_OK ? PQnfields(d) : -1;
-            PQclear(d);
+            // described once: asking again would cost a round trip at every opening of a list
+            if (p.fields < 0) {
+                PGresult* d = PQdescribePrepared(conn_, p.name.constData());
+                p.fields = PQresultStatus(d) == PGRES_COMMAND_OK ? PQnfields(d) : -1;
+                PQclear(d);
+            }
+            const int fields = p.fields;
             if (fields == 0) throw DatabaseError(QStringLiteral("ORA-24374: the statement returns no rows; use ExecSQL"));
             const Bound b = bind(p, st, params);
             if (!txn_) {

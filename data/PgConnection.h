@@ -79,6 +79,7 @@ private:
     struct Prepared {
         QByteArray name;
         std::vector<unsigned> types;
+        int fields = -1;  // columns of its result, once the server has described it
     };
     struct Bound {
         std::vector<QByteArray> data;

@@ -2,6 +2,10 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 #include <zlib.h>
 
 namespace dfe {
@@ -189,83 +193,106 @@ static bool chaveValida(const QString& c) {
     return true;
 }
 
+namespace {
+// The elements the reading looks at, each a number; any other element is skipped whole.
+enum Nome : std::uint8_t {
+    Outro, ResNFe, NfeProc, ResEvento, ProcEventoNFe, NFe, InfNFe, Ide, Emit, Total, ICMSTot, ProtNFe, InfProt, Evento,
+    InfEvento, DetEvento, RetEvento,
+    // leaves: read as text
+    ChNFe, Cnpj, Cpf, XNome, DhEmi, DEmi, VNF, CSitNFe, NProt, NNF, Serie, TpEvento, NSeqEvento, XEvento, DescEvento, DhEvento
+};
+
+Nome nomeDe(QStringView n) {
+    static const std::unordered_map<std::u16string_view, Nome> nomes{
+        {u"resNFe", ResNFe}, {u"nfeProc", NfeProc}, {u"resEvento", ResEvento}, {u"procEventoNFe", ProcEventoNFe}, {u"NFe", NFe},
+        {u"infNFe", InfNFe}, {u"ide", Ide}, {u"emit", Emit}, {u"total", Total}, {u"ICMSTot", ICMSTot}, {u"protNFe", ProtNFe},
+        {u"infProt", InfProt}, {u"evento", Evento}, {u"infEvento", InfEvento}, {u"detEvento", DetEvento}, {u"retEvento", RetEvento},
+        {u"chNFe", ChNFe}, {u"CNPJ", Cnpj}, {u"CPF", Cpf}, {u"xNome", XNome}, {u"dhEmi", DhEmi}, {u"dEmi", DEmi}, {u"vNF", VNF},
+        {u"cSitNFe", CSitNFe}, {u"nProt", NProt}, {u"nNF", NNF}, {u"serie", Serie}, {u"tpEvento", TpEvento},
+        {u"nSeqEvento", NSeqEvento}, {u"xEvento", XEvento}, {u"descEvento", DescEvento}, {u"dhEvento", DhEvento}};
+    const auto it = nomes.find(std::u16string_view(n.utf16(), size_t(n.size())));
+    return it == nomes.end() ? Outro : it->second;
+}
+} // namespace
+
 Documento interpreta(const QByteArray& xml) {
     Documento d;
     QXmlStreamReader r(xml);
-    QStringList pilha;
-    QString caminho;
+    // the open elements as numbers: a leaf is placed by the names above it, with no text built
+    std::vector<Nome> pilha;
+    pilha.reserve(16);
     while (!r.atEnd()) {
         const auto t = r.readNext();
         if (t == QXmlStreamReader::DTD) { d.erro = QStringLiteral("documento com declaração DTD"); return d; }
         if (t == QXmlStreamReader::EndElement) {
-            pilha.removeLast();
+            pilha.pop_back();
             continue;
         }
         if (t != QXmlStreamReader::StartElement) continue;
-        const QString nome = r.name().toString();
-        if (pilha.isEmpty()) {
-            d.raiz = nome;
-            if (nome == QLatin1String("resNFe")) d.tipo = Tipo::ResumoNFe;
-            else if (nome == QLatin1String("nfeProc")) d.tipo = Tipo::NFe;
-            else if (nome == QLatin1String("resEvento")) d.tipo = Tipo::ResumoEvento;
-            else if (nome == QLatin1String("procEventoNFe")) d.tipo = Tipo::Evento;
-            else { d.erro = QStringLiteral("documento de tipo desconhecido: <%1>").arg(nome); return d; }
+        const Nome nome = nomeDe(r.name());
+        if (pilha.empty()) {
+            d.raiz = r.name().toString();
+            if (nome == ResNFe) d.tipo = Tipo::ResumoNFe;
+            else if (nome == NfeProc) d.tipo = Tipo::NFe;
+            else if (nome == ResEvento) d.tipo = Tipo::ResumoEvento;
+            else if (nome == ProcEventoNFe) d.tipo = Tipo::Evento;
+            else { d.erro = QStringLiteral("documento de tipo desconhecido: <%1>").arg(d.raiz); return d; }
+        } else if (nome == Outro) {
+            r.skipCurrentElement();  // the items, the signature...: read through, still checked as XML
+            continue;
         }
-        pilha << nome;
-        if (nome == QLatin1String("infNFe") && d.tipo == Tipo::NFe && d.chave.isEmpty()) {
-            const QString id = r.attributes().value(QStringLiteral("Id")).toString();
-            if (id.startsWith(QLatin1String("NFe"))) d.chave = id.mid(3);
+        pilha.push_back(nome);
+        if (nome == InfNFe && d.tipo == Tipo::NFe && d.chave.isEmpty()) {
+            const QStringView id = r.attributes().value(QLatin1String("Id"));
+            if (id.startsWith(QLatin1String("NFe"))) d.chave = id.mid(3).toString();
         }
-        // only leaves are read as text
-        static const QStringList folhas{
-            QStringLiteral("chNFe"), QStringLiteral("CNPJ"), QStringLiteral("CPF"), QStringLiteral("xNome"),
-            QStringLiteral("dhEmi"), QStringLiteral("dEmi"), QStringLiteral("vNF"), QStringLiteral("cSitNFe"),
-            QStringLiteral("nProt"), QStringLiteral("nNF"), QStringLiteral("serie"), QStringLiteral("tpEvento"),
-            QStringLiteral("nSeqEvento"), QStringLiteral("xEvento"), QStringLiteral("descEvento"), QStringLiteral("dhEvento")};
-        if (!folhas.contains(nome)) continue;
-        caminho = pilha.join(u'/');
-        auto fim = [&](const char* s) { return caminho.endsWith(QLatin1String(s)); };
+        if (nome < ChNFe) continue;  // only leaves are read as text
+        // whether the open elements end with these names
+        auto fim = [&](std::initializer_list<Nome> caminho) {
+            if (pilha.size() < caminho.size()) return false;
+            return std::equal(caminho.begin(), caminho.end(), pilha.end() - std::ptrdiff_t(caminho.size()));
+        };
         const QString v = r.readElementText().trimmed();
-        pilha.removeLast();
         if (r.hasError()) break;
         switch (d.tipo) {
         case Tipo::ResumoNFe:
-            if (fim("resNFe/chNFe")) d.chave = v;
-            else if (fim("resNFe/CNPJ") || fim("resNFe/CPF")) d.cnpjEmitente = v;
-            else if (fim("resNFe/xNome")) d.nomeEmitente = v;
-            else if (fim("resNFe/dhEmi")) d.dataEmissao = v;
-            else if (fim("resNFe/vNF")) d.valor = v.toDouble();
-            else if (fim("resNFe/cSitNFe")) d.situacao = v.toInt();
-            else if (fim("resNFe/nProt")) d.protocolo = v;
+            if (fim({ResNFe, ChNFe})) d.chave = v;
+            else if (fim({ResNFe, Cnpj}) || fim({ResNFe, Cpf})) d.cnpjEmitente = v;
+            else if (fim({ResNFe, XNome})) d.nomeEmitente = v;
+            else if (fim({ResNFe, DhEmi})) d.dataEmissao = v;
+            else if (fim({ResNFe, VNF})) d.valor = v.toDouble();
+            else if (fim({ResNFe, CSitNFe})) d.situacao = v.toInt();
+            else if (fim({ResNFe, NProt})) d.protocolo = v;
             break;
         case Tipo::NFe:
-            if (fim("infNFe/ide/nNF")) d.numero = v.toLongLong();
-            else if (fim("infNFe/ide/serie")) d.serie = v.toInt();
-            else if (fim("infNFe/ide/dhEmi") || (fim("infNFe/ide/dEmi") && d.dataEmissao.isEmpty())) d.dataEmissao = v;
-            else if (fim("infNFe/emit/CNPJ") || fim("infNFe/emit/CPF")) d.cnpjEmitente = v;
-            else if (fim("infNFe/emit/xNome")) d.nomeEmitente = v;
-            else if (fim("infNFe/total/ICMSTot/vNF")) d.valor = v.toDouble();
-            else if (fim("protNFe/infProt/chNFe") && d.chave.isEmpty()) d.chave = v;
-            else if (fim("protNFe/infProt/nProt")) d.protocolo = v;
+            if (fim({InfNFe, Ide, NNF})) d.numero = v.toLongLong();
+            else if (fim({InfNFe, Ide, Serie})) d.serie = v.toInt();
+            else if (fim({InfNFe, Ide, DhEmi}) || (fim({InfNFe, Ide, DEmi}) && d.dataEmissao.isEmpty())) d.dataEmissao = v;
+            else if (fim({InfNFe, Emit, Cnpj}) || fim({InfNFe, Emit, Cpf})) d.cnpjEmitente = v;
+            else if (fim({InfNFe, Emit, XNome})) d.nomeEmitente = v;
+            else if (fim({InfNFe, Total, ICMSTot, VNF})) d.valor = v.toDouble();
+            else if (fim({ProtNFe, InfProt, ChNFe}) && d.chave.isEmpty()) d.chave = v;
+            else if (fim({ProtNFe, InfProt, NProt})) d.protocolo = v;
             break;
         case Tipo::ResumoEvento:
-            if (fim("resEvento/chNFe")) d.chave = v;
-            else if (fim("resEvento/tpEvento")) d.tipoEvento = v;
-            else if (fim("resEvento/nSeqEvento")) d.sequenciaEvento = v.toInt();
-            else if (fim("resEvento/xEvento")) d.descricaoEvento = v;
-            else if (fim("resEvento/dhEvento")) d.dataEvento = v;
-            else if (fim("resEvento/nProt")) d.protocolo = v;
+            if (fim({ResEvento, ChNFe})) d.chave = v;
+            else if (fim({ResEvento, TpEvento})) d.tipoEvento = v;
+            else if (fim({ResEvento, NSeqEvento})) d.sequenciaEvento = v.toInt();
+            else if (fim({ResEvento, XEvento})) d.descricaoEvento = v;
+            else if (fim({ResEvento, DhEvento})) d.dataEvento = v;
+            else if (fim({ResEvento, NProt})) d.protocolo = v;
             break;
         case Tipo::Evento:
-            if (fim("evento/infEvento/chNFe")) d.chave = v;
-            else if (fim("evento/infEvento/tpEvento")) d.tipoEvento = v;
-            else if (fim("evento/infEvento/nSeqEvento")) d.sequenciaEvento = v.toInt();
-            else if (fim("evento/infEvento/dhEvento")) d.dataEvento = v;
-            else if (fim("detEvento/descEvento")) d.descricaoEvento = v;
-            else if (fim("retEvento/infEvento/nProt")) d.protocolo = v;
+            if (fim({Evento, InfEvento, ChNFe})) d.chave = v;
+            else if (fim({Evento, InfEvento, TpEvento})) d.tipoEvento = v;
+            else if (fim({Evento, InfEvento, NSeqEvento})) d.sequenciaEvento = v.toInt();
+            else if (fim({Evento, InfEvento, DhEvento})) d.dataEvento = v;
+            else if (fim({DetEvento, DescEvento})) d.descricaoEvento = v;
+            else if (fim({RetEvento, InfEvento, NProt})) d.protocolo = v;
             break;
         case Tipo::Desconhecido: break;
         }
+        pilha.pop_back();  // readElementText left the reader on the leaf's end
     }
     if (r.hasError()) {
         d.erro = d.raiz.isEmpty() ? QStringLiteral("documento não é XML: %1").arg(r.errorString())

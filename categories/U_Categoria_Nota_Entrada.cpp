@@ -1,6 +1,7 @@
 #include "U_Categoria_Nota_Entrada.h"
 #include "U_Categoria_Nota_Entrada_Detalhe.h"
 #include "U_SugestaoNFe.h"
+#include "transferencia/Categorias.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
 #include "dbctrls/DBControls.h"
@@ -19,6 +20,8 @@
 #include <QStyle>
 #include <QKeyEvent>
 #include <QFile>
+#include <QSaveFile>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include "i18n/Tr.h"
 
@@ -96,6 +99,26 @@ TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent) : TF_Entry
     B_SugereCategoria->OnClick = [this] { TF_SugestaoNFe::Executa(this); };
     SugereCategoria1 = PopupMenu1->addItem(QStringLiteral("SugereCategoria1"), tr("Sugerir categoria para NF-e..."), QKeySequence(),
                                            [this] { B_SugereCategoria->Click(); });
+
+    // a copy of the current category, after "&Exclui"; moving categories between databases, before "Su&gere"
+    B_Copia = Panel_ToolBar->addButton(QStringLiteral("B_Copia"), tr("&Copiar"), tr("Nova categoria copiada da categoria atual, com todas as suas listas"),
+                                       QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+    B_Exporta = Panel_ToolBar->addButton(QStringLiteral("B_Exporta"), tr("E&xportar"), tr("Grava a categoria atual, com todas as suas listas, num arquivo JSON"),
+                                         QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton));
+    B_Importa = Panel_ToolBar->addButton(QStringLiteral("B_Importa"), tr("I&mportar"), tr("Lê categorias de um arquivo JSON para este banco de dados"),
+                                         QApplication::style()->standardIcon(QStyle::SP_DialogOpenButton));
+    if (auto* botoes = qobject_cast<QHBoxLayout*>(B_Sair->parentWidget()->layout())) {
+        for (SpeedButton* b : {B_Copia, B_Exporta, B_Importa}) botoes->removeWidget(b);
+        botoes->insertWidget(botoes->indexOf(B_Exclui) + 1, B_Copia);
+        botoes->insertWidget(botoes->indexOf(B_SugereCategoria), B_Exporta);
+        botoes->insertWidget(botoes->indexOf(B_SugereCategoria), B_Importa);
+    }
+    B_Copia->OnClick = [this] { B_CopiaClick(); };
+    B_Exporta->OnClick = [this] { B_ExportaClick(); };
+    B_Importa->OnClick = [this] { B_ImportaClick(); };
+    Copia1 = PopupMenu1->addItem(QStringLiteral("Copia1"), tr("&Copiar"), QKeySequence(), [this] { B_Copia->Click(); });
+    Exporta1 = PopupMenu1->addItem(QStringLiteral("Exporta1"), tr("E&xportar..."), QKeySequence(), [this] { B_Exporta->Click(); });
+    Importa1 = PopupMenu1->addItem(QStringLiteral("Importa1"), tr("I&mportar..."), QKeySequence(), [this] { B_Importa->Click(); });
 }
 
 void TF_Categoria_Nota_Entrada::FormCreate() {
@@ -168,6 +191,89 @@ void TF_Categoria_Nota_Entrada::B_ExcluiClick() {
 }
 
 void TF_Categoria_Nota_Entrada::DBGrid1DblClick() { B_Altera->Click(); }
+
+void TF_Categoria_Nota_Entrada::B_CopiaClick() {
+    if (NO_Insert) {
+        DialogService::warning(Navir::tr("Você não tem permissão para incluir categorias; por isso não pode copiá-las."));
+        return;
+    }
+    if (Q_Categoria->IsEmpty()) return;
+    if (!releCategoriaAtual()) return;
+    const double origem = Q_Categoria->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).AsFloat();
+    const QString descricao = Q_Categoria->FieldByName(QStringLiteral("DESCRICAO")).AsString();
+    copia_.clear();
+    for (int i = 0; i < Q_Categoria->FieldCount(); ++i) {
+        const data::Field& f = Q_Categoria->Fields(i);
+        if (f.Kind() == data::FieldKind::Data && f.FieldName() != QLatin1String("SEQUENCIAL_CATEGORIA_ENTRADA")) copia_.insert(f.FieldName(), f.Value());
+    }
+    // the copy says so, within the column's 60 characters
+    const QString marca = Navir::tr(" (CÓPIA)");
+    copia_.insert(QStringLiteral("DESCRICAO"), descricao.left(60 - marca.size()).trimmed() + marca);
+    editor_->preparaCopia(origem, descricao);
+    const auto fim = qScopeGuard([this] {
+        copia_.clear();
+        if (editor()) editor_->preparaCopia(0, QString());
+    });
+    B_NovoClick();
+}
+
+void TF_Categoria_Nota_Entrada::B_ExportaClick() {
+    if (Q_Categoria->IsEmpty()) return;
+    Q_Categoria->CheckBrowseMode();
+    const double chave = Q_Categoria->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).AsFloat();
+    const QString arquivo = DialogService::saveFileName(Navir::tr("Exportar categoria"), Navir::tr("Categorias (*.json);;Todos os arquivos (*)"),
+                                                        QStringLiteral("categoria-%1.json").arg(QString::number(chave, 'f', 0)));
+    if (arquivo.isEmpty()) return;
+    QByteArray json;
+    try {
+        json = transferencia::exporta({chave});
+    } catch (const transferencia::Recusa& r) {
+        DialogService::error(Navir::tr("A categoria não foi exportada:") + QStringLiteral("\n") + r.motivos().join(QLatin1Char('\n')));
+        return;
+    }
+    // written beside and renamed over: a failed write never leaves half a file under the name chosen
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(json) != json.size() || !f.commit()) {
+        DialogService::error(Navir::tr("Não foi possível gravar o arquivo %1: %2").arg(arquivo, f.errorString()));
+        return;
+    }
+    DialogService::information(Navir::tr("Categoria exportada para %1.").arg(arquivo));
+}
+
+void TF_Categoria_Nota_Entrada::B_ImportaClick() {
+    if (NO_Insert) {
+        DialogService::warning(Navir::tr("Você não tem permissão para incluir categorias; por isso não pode importá-las."));
+        return;
+    }
+    Q_Categoria->CheckBrowseMode();
+    const QString arquivo = DialogService::openFileName(Navir::tr("Importar categorias"), Navir::tr("Categorias (*.json);;Todos os arquivos (*)"));
+    if (arquivo.isEmpty()) return;
+    auto recusado = [](const transferencia::Recusa& r) {
+        DialogService::error(Navir::tr("Arquivo recusado, nada foi gravado:") + QStringLiteral("\n") + r.motivos().join(QLatin1Char('\n')));
+    };
+    QList<transferencia::Importada> feitas;
+    try {
+        const QByteArray texto = transferencia::leArquivo(arquivo);
+        try {
+            feitas = transferencia::importa(texto, false);
+        } catch (const transferencia::Recusa& r) {
+            if (!r.soExistentes() || NO_Update) throw;
+            // never overwritten unasked
+            if (DialogService::confirm(r.existentes().join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                                       Navir::tr("Substituir essas categorias pelas do arquivo? As listas delas serão trocadas pelas do arquivo.")) != mrYes)
+                return;
+            feitas = transferencia::importa(texto, true);
+        }
+    } catch (const transferencia::Recusa& r) {
+        recusado(r);
+        return;
+    }
+    Q_Categoria->Refresh();
+    QStringList linhas;
+    for (const transferencia::Importada& i : feitas)
+        linhas << (i.substituida ? Navir::tr("%1 - %2 (substituída)") : Navir::tr("%1 - %2 (nova)")).arg(QString::number(i.chave, 'f', 0), i.descricao);
+    DialogService::information(Navir::tr("Categorias importadas:") + QStringLiteral("\n") + linhas.join(QLatin1Char('\n')));
+}
 
 void TF_Categoria_Nota_Entrada::FormKeyPress(QKeyEvent* event, bool& handled) {
     if (FormBase::isEnterKey(event) && !(event->modifiers() & ~Qt::KeypadModifier) && focusWidget() == DBGrid1) {
@@ -253,6 +359,10 @@ void TF_Categoria_Nota_Entrada::Q_CategoriaAfterInsert(data::DataSet& ds) {
         ds.FieldByName(QStringLiteral("OPERACAO_CONTROLE_PATRIMONIAL")).setAsString(QStringLiteral("A"));
         ds.FieldByName(QStringLiteral("FORMA_PGTO_SEFAZ")).setAsString(QStringLiteral("99"));
         ds.FieldByName(QStringLiteral("TIPO_DEVOLUCAO")).setAsString(QStringLiteral("V"));
+        // "Copiar": the current category's columns over the defaults, once
+        for (auto it = copia_.constBegin(); it != copia_.constEnd(); ++it)
+            if (data::Field* f = ds.FindField(it.key())) f->setValue(it.value());
+        copia_.clear();
     } catch (...) {
         if (editor()) editor_->suspendRules(quiet);
         throw;
@@ -422,6 +532,11 @@ void TF_Categoria_Nota_Entrada::B_PrintClick() {
 
 void TF_Categoria_Nota_Entrada::FormShow() {
     TF_EntryGrid2::FormShow();
+    // a copy and an import insert categories: a view-only user has neither
+    B_Copia->setEnabled(!NO_Insert);
+    B_Importa->setEnabled(!NO_Insert);
+    Copia1->setEnabled(B_Copia->isEnabled());
+    Importa1->setEnabled(B_Importa->isEnabled());
     DBGrid1->setFocus();
 }
 

@@ -23,6 +23,10 @@ public:
     // "Sugerir categoria para NF-e...": every active category ranked for a supplier's NF-e
     SpeedButton* B_SugereCategoria = nullptr;
     MenuItem* SugereCategoria1 = nullptr;
+    // "Copiar": a new category from the current one, opened in the editor, stored only when saved;
+    // "Exportar" / "Importar": categories with their lists as JSON (docs/categorias-json.md)
+    SpeedButton *B_Copia = nullptr, *B_Exporta = nullptr, *B_Importa = nullptr;
+    MenuItem *Copia1 = nullptr, *Exporta1 = nullptr, *Importa1 = nullptr;
 
     void FormCreate() override;
     void FormShow() override;
@@ -32,6 +36,9 @@ public:
     void B_AlteraClick() override;
     void B_ExcluiClick() override;
     void DBGrid1DblClick();
+    void B_CopiaClick();
+    void B_ExportaClick();
+    void B_ImportaClick();
     // Enter on the list opens the current category, as Alt+Enter and a double click do;
     // elsewhere Enter moves on, as in every browse form.
     void FormKeyPress(QKeyEvent* event, bool& handled) override;
@@ -51,7 +58,8 @@ private:
     bool releCategoriaAtual();
     QPointer<QObject> editorRef_;
     TF_Categoria_Nota_Entrada_Detalhe* editor_ = nullptr;
-    int novasGravadas_ = 0;  // new categories posted while the editor was open from "&Novo"
+    int novasGravadas_ = 0;
+    QHash<QString, QVariant> copia_;  // the columns the next inserted row takes ("Copiar"), used once  // new categories posted while the editor was open from "&Novo"
 };
 
 extern QPointer<TF_Categoria_Nota_Entrada> F_Categoria_Nota_Entrada;

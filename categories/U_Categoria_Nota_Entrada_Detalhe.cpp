@@ -129,6 +129,7 @@ TF_Categoria_Nota_Entrada_Detalhe::TF_Categoria_Nota_Entrada_Detalhe(QWidget* pa
     criaListas();
     buildLayout();
     criaListasDePara();
+    criaCopia();
     ligaListas();
     protegeListas();
     ligaCamposCodigo();
@@ -1371,6 +1372,7 @@ void TF_Categoria_Nota_Entrada_Detalhe::Grava() {
     }
     // what is in the database now is what this editor wrote
     guardaLido();
+    copiaGravada();
 }
 
 // ------------------------------------------------------------------------------------ unified chart

@@ -227,8 +227,17 @@ private:
     QString avisoTexto_;
 
 public:
+    // "Copiar" on the list: the new category about to be typed copies that one; its lists are
+    // copied in the transaction that first saves it, so leaving without saving stores nothing.
+    void preparaCopia(double origem, const QString& descricao);
+    double copiaDe() const { return copiaDe_; }
+    QLabel* Lbl_Copia = nullptr;  // says, while the copy is not saved, that its lists come with it
 
 private:
+    void criaCopia();     // at creation, after the layout
+    void copiaGravada();  // after a save committed
+    double copiaDe_ = 0;
+    bool copiaLigada_ = false;  // OnCommit copies the lists of a copy
     bool editado() const;
     bool inserindo() const;
     bool alterando() const;

@@ -670,6 +670,36 @@ QList<Importada> importa(const QByteArray& texto, bool substitui, const QString&
     }
 }
 
+void copiaListas(double de, double para, const QString& databaseName) {
+    for (const Lista& li : listas()) {
+        data::Query q;
+        q.setDatabaseName(databaseName);
+        q.SQL().setText(QStringLiteral("SELECT %1 FROM %2 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :c ORDER BY %3")
+                            .arg(listaDeColunas(li.campos), S(li.tabela), S(li.colunaChave)));
+        q.ParamByName(QStringLiteral("c")).setAsFloat(de);
+        q.Open();
+        QStringList cn, cv;
+        for (const Campo& c : li.campos) {
+            cn << c.coluna;
+            cv << QLatin1Char(':') + c.coluna;
+        }
+        for (; !q.Eof(); q.Next()) {
+            data::Query ins;
+            ins.setDatabaseName(databaseName);
+            ins.SQL().setText(QStringLiteral("INSERT INTO %1 (%2, SEQUENCIAL_CATEGORIA_ENTRADA, %3) VALUES (:CHAVE, :SEQUENCIAL_CATEGORIA_ENTRADA, %4)")
+                                  .arg(S(li.tabela), S(li.colunaChave), cn.join(QStringLiteral(", ")), cv.join(QStringLiteral(", "))));
+            ins.ParamByName(QStringLiteral("CHAVE")).setAsFloat(proximaChave(databaseName, li.sequencia));
+            ins.ParamByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).setAsFloat(para);
+            for (const Campo& c : li.campos) {
+                const Tipo t = c.paraCodigo ? N : c.tipo;
+                const data::Field& f = q.FieldByName(c.coluna);
+                liga(ins.ParamByName(c.coluna), t, f.IsNull() ? QVariant() : t == N ? QVariant(f.AsFloat()) : QVariant(f.AsString()));
+            }
+            executa(ins, 1);
+        }
+    }
+}
+
 QByteArray leArquivo(const QString& caminho) {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly)) throw Recusa({tr("Não foi possível ler o arquivo %1: %2").arg(caminho, f.errorString())});

@@ -47,6 +47,10 @@ struct Importada {
 // substitui: then that category keeps its key and takes the file's columns and lists.
 QList<Importada> importa(const QByteArray& texto, bool substitui, const QString& databaseName = QStringLiteral("Data_Base"));
 
+// Copies every list of one category to another, each row under a new key of its sequence, in the
+// caller's transaction ("Copiar" on the list, when the copy is first saved).
+void copiaListas(double de, double para, const QString& databaseName = QStringLiteral("Data_Base"));
+
 // A file's text, refused with a message when it cannot be read or exceeds kTamanhoMaximo.
 QByteArray leArquivo(const QString& caminho);
 

@@ -1,6 +1,7 @@
 #include "ui/DialogService.h"
 
 #include "ui/EventLoopLevel.h"
+#include "ui/FileDialogs.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -231,6 +232,46 @@ bool DialogService::inputQuery(const QString& caption, const QString& prompt, QS
         return false;
     value = *text;
     return true;
+}
+
+namespace {
+
+QString fileName(const QString& caption, const QString& filter, const QString& suggested, bool save)
+{
+    ShownDialog record;
+    record.kind = ShownDialog::Kind::Input;
+    record.title = caption;
+    record.text = filter;
+    record.buttons = DialogButton::Ok | DialogButton::Cancel;
+    record.defaultValue = suggested;
+    ScriptState& s = state();
+    if (!s.scripted) {
+        EventLoopLevel::LoopScope loop;
+        return save ? ui::getSaveFileName(dialogParent(), caption, suggested, filter)
+                    : ui::getOpenFileName(dialogParent(), caption, QString(), filter);
+    }
+    if (s.answers.isEmpty())
+        fail(std::move(record), QStringLiteral("unexpected file dialog"));
+    const DialogAnswer answer = s.answers.dequeue();
+    if (answer.result != mrOk && answer.result != mrCancel)
+        fail(std::move(record), QStringLiteral("scripted result %1 is not a button of the file dialog").arg(answer.result));
+    record.result = answer.result;
+    if (answer.result == mrOk)
+        record.input = answer.input.value_or(suggested);
+    s.shown.append(record);
+    return record.input.value_or(QString());
+}
+
+} // namespace
+
+QString DialogService::openFileName(const QString& caption, const QString& filter)
+{
+    return fileName(caption, filter, QString(), false);
+}
+
+QString DialogService::saveFileName(const QString& caption, const QString& filter, const QString& suggested)
+{
+    return fileName(caption, filter, suggested, true);
 }
 
 QString DialogService::defaultTitle()

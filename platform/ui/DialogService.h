@@ -75,6 +75,12 @@ public:
     /// when cancelled.
     static bool inputQuery(const QString& caption, const QString& prompt, QString& value);
 
+    /// File dialogs (the module's own, which never open a file they list): the path chosen, or
+    /// empty when cancelled. Scripted: the next answer's text is the path, DialogAnswer::cancel()
+    /// cancels; recorded as an input box whose title is the caption and whose text the filter.
+    static QString openFileName(const QString& caption, const QString& filter);
+    static QString saveFileName(const QString& caption, const QString& filter, const QString& suggested = {});
+
     /// Title used when a caller gives none ("Navir").
     static QString defaultTitle();
 

@@ -1947,6 +1947,274 @@
         <source>A NF-e traz o frete na modalidade %1, que a categoria chama de &quot;%2&quot;; a categoria espera &quot;%3&quot;, modalidade %4.</source>
         <translation>The NF-e&apos;s freight mode is %1, which the category writes as &quot;%2&quot;; the category expects &quot;%3&quot;, mode %4.</translation>
     </message>
+    <message>
+        <source>Você não tem permissão para incluir categorias; por isso não pode copiá-las.</source>
+        <translation>You are not allowed to add categories, so you cannot copy them.</translation>
+    </message>
+    <message>
+        <source>Você não tem permissão para incluir categorias; por isso não pode importá-las.</source>
+        <translation>You are not allowed to add categories, so you cannot import them.</translation>
+    </message>
+    <message>
+        <source> (CÓPIA)</source>
+        <translation> (COPY)</translation>
+    </message>
+    <message>
+        <source>Exportar categoria</source>
+        <translation>Export category</translation>
+    </message>
+    <message>
+        <source>Categorias (*.json);;Todos os arquivos (*)</source>
+        <translation>Categories (*.json);;All files (*)</translation>
+    </message>
+    <message>
+        <source>A categoria não foi exportada:</source>
+        <translation>The category was not exported:</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo %1: %2</source>
+        <translation>Could not write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Categoria exportada para %1.</source>
+        <translation>Category exported to %1.</translation>
+    </message>
+    <message>
+        <source>Importar categorias</source>
+        <translation>Import categories</translation>
+    </message>
+    <message>
+        <source>Arquivo recusado, nada foi gravado:</source>
+        <translation>File refused, nothing was written:</translation>
+    </message>
+    <message>
+        <source>Substituir essas categorias pelas do arquivo? As listas delas serão trocadas pelas do arquivo.</source>
+        <translation>Replace these categories with those of the file? Their lists will be replaced by the file's.</translation>
+    </message>
+    <message>
+        <source>%1 - %2 (substituída)</source>
+        <translation>%1 - %2 (replaced)</translation>
+    </message>
+    <message>
+        <source>%1 - %2 (nova)</source>
+        <translation>%1 - %2 (new)</translation>
+    </message>
+    <message>
+        <source>Categorias importadas:</source>
+        <translation>Categories imported:</translation>
+    </message>
+    <message>
+        <source>Cópia da categoria %1 - %2. As listas DE-PARA, os ajustes da EFD, os estados, o complemento do transporte e os usuários dela serão copiados quando esta categoria for gravada.</source>
+        <translation>Copy of category %1 - %2. Its FROM-TO lists, EFD adjustments, states, transport complement and users will be copied when this category is saved.</translation>
+    </message>
+    <message>
+        <source>tipo de movimentação</source>
+        <translation>movement type</translation>
+    </message>
+    <message>
+        <source>conta contábil</source>
+        <translation>account</translation>
+    </message>
+    <message>
+        <source>objeto de custo</source>
+        <translation>cost object</translation>
+    </message>
+    <message>
+        <source>espécie de título</source>
+        <translation>title species</translation>
+    </message>
+    <message>
+        <source>tipo de movimentação de cancelamento</source>
+        <translation>cancellation movement type</translation>
+    </message>
+    <message>
+        <source>empenho do frete</source>
+        <translation>freight commitment</translation>
+    </message>
+    <message>
+        <source>objeto de custo do frete</source>
+        <translation>freight cost object</translation>
+    </message>
+    <message>
+        <source>layout de nota fiscal</source>
+        <translation>invoice layout</translation>
+    </message>
+    <message>
+        <source>meio de pagamento da NF-e</source>
+        <translation>NF-e means of payment</translation>
+    </message>
+    <message>
+        <source>indicador de aquisição (previdência)</source>
+        <translation>acquisition indicator (social security)</translation>
+    </message>
+    <message>
+        <source>modelo de documento da EFD</source>
+        <translation>EFD document model</translation>
+    </message>
+    <message>
+        <source>modalidade de transporte</source>
+        <translation>transport mode</translation>
+    </message>
+    <message>
+        <source>modalidade do frete</source>
+        <translation>freight modality</translation>
+    </message>
+    <message>
+        <source>motivo de desoneração do ICMS</source>
+        <translation>ICMS relief reason</translation>
+    </message>
+    <message>
+        <source>CFOP</source>
+        <translation>CFOP</translation>
+    </message>
+    <message>
+        <source>CST de ICMS</source>
+        <translation>ICMS CST</translation>
+    </message>
+    <message>
+        <source>CST de IPI</source>
+        <translation>IPI CST</translation>
+    </message>
+    <message>
+        <source>CST de PIS/COFINS</source>
+        <translation>PIS/COFINS CST</translation>
+    </message>
+    <message>
+        <source>CST de IBS/CBS</source>
+        <translation>IBS/CBS CST</translation>
+    </message>
+    <message>
+        <source>classificação tributária de IBS/CBS</source>
+        <translation>IBS/CBS tax classification</translation>
+    </message>
+    <message>
+        <source>crédito de IBS/CBS</source>
+        <translation>IBS/CBS credit</translation>
+    </message>
+    <message>
+        <source>histórico de ICMS</source>
+        <translation>ICMS history</translation>
+    </message>
+    <message>
+        <source>finalidade de ajuste da EFD</source>
+        <translation>EFD adjustment purpose</translation>
+    </message>
+    <message>
+        <source>estado</source>
+        <translation>state</translation>
+    </message>
+    <message>
+        <source>base de crédito de PIS/COFINS</source>
+        <translation>PIS/COFINS credit base</translation>
+    </message>
+    <message>
+        <source>natureza do frete</source>
+        <translation>freight nature</translation>
+    </message>
+    <message>
+        <source>usuário</source>
+        <translation>user</translation>
+    </message>
+    <message>
+        <source>Categoria &quot;%1&quot;: %2 de chave %3 sem cadastro; nada foi exportado.</source>
+        <translation>Category &quot;%1&quot;: %2 of key %3 has no record; nothing was exported.</translation>
+    </message>
+    <message>
+        <source>%1: campo obrigatório sem valor.</source>
+        <translation>%1: required field without a value.</translation>
+    </message>
+    <message>
+        <source>%1: deve ser um número.</source>
+        <translation>%1: must be a number.</translation>
+    </message>
+    <message>
+        <source>%1: deve ser um número inteiro de até %2 dígitos.</source>
+        <translation>%1: must be a whole number of up to %2 digits.</translation>
+    </message>
+    <message>
+        <source>%1: deve ser um texto.</source>
+        <translation>%1: must be a text.</translation>
+    </message>
+    <message>
+        <source>%1: texto de %2 caracteres; o máximo é %3.</source>
+        <translation>%1: text of %2 characters; the maximum is %3.</translation>
+    </message>
+    <message>
+        <source>%1: campo desconhecido &quot;%2&quot;.</source>
+        <translation>%1: unknown field &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>O arquivo tem %1 bytes; o máximo aceito é %2.</source>
+        <translation>The file has %1 bytes; at most %2 are accepted.</translation>
+    </message>
+    <message>
+        <source>O arquivo não é um JSON válido: %1 (posição %2).</source>
+        <translation>The file is not valid JSON: %1 (position %2).</translation>
+    </message>
+    <message>
+        <source>O arquivo não é de categorias de nota de entrada: falta o objeto principal.</source>
+        <translation>The file is not one of incoming-invoice categories: its main object is missing.</translation>
+    </message>
+    <message>
+        <source>O arquivo não é de categorias de nota de entrada (o campo &quot;formato&quot; deve ser &quot;%1&quot;).</source>
+        <translation>The file is not one of incoming-invoice categories (the field &quot;formato&quot; must be &quot;%1&quot;).</translation>
+    </message>
+    <message>
+        <source>Versão do arquivo não suportada: este programa lê a versão %1.</source>
+        <translation>File version not supported: this program reads version %1.</translation>
+    </message>
+    <message>
+        <source>O campo &quot;categorias&quot; deve ser uma lista.</source>
+        <translation>The field &quot;categorias&quot; must be a list.</translation>
+    </message>
+    <message>
+        <source>campo desconhecido &quot;%1&quot;.</source>
+        <translation>unknown field &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>O arquivo não traz nenhuma categoria.</source>
+        <translation>The file holds no category.</translation>
+    </message>
+    <message>
+        <source>%1: deve ser um objeto.</source>
+        <translation>%1: must be an object.</translation>
+    </message>
+    <message>
+        <source>%1.categoria: deve ser um objeto.</source>
+        <translation>%1.categoria: must be an object.</translation>
+    </message>
+    <message>
+        <source>A categoria &quot;%1&quot; aparece mais de uma vez no arquivo.</source>
+        <translation>The category &quot;%1&quot; appears more than once in the file.</translation>
+    </message>
+    <message>
+        <source>%1: deve ser uma lista.</source>
+        <translation>%1: must be a list.</translation>
+    </message>
+    <message>
+        <source>Categoria &quot;%1&quot;: %2 %3 não existe neste banco de dados.</source>
+        <translation>Category &quot;%1&quot;: %2 %3 does not exist in this database.</translation>
+    </message>
+    <message>
+        <source>Categoria &quot;%1&quot;: %2 %3 corresponde a mais de um cadastro neste banco de dados.</source>
+        <translation>Category &quot;%1&quot;: %2 %3 matches more than one record in this database.</translation>
+    </message>
+    <message>
+        <source>Categoria &quot;%1&quot;: há %2 categorias com essa descrição neste banco de dados; nenhuma é substituída.</source>
+        <translation>Category &quot;%1&quot;: this database has %2 categories with that description; none is replaced.</translation>
+    </message>
+    <message>
+        <source>A categoria &quot;%1&quot; já existe neste banco de dados (chave %2).</source>
+        <translation>The category &quot;%1&quot; already exists in this database (key %2).</translation>
+    </message>
+    <message>
+        <source>Não foi possível ler o arquivo %1: %2</source>
+        <translation>Could not read the file %1: %2</translation>
+    </message>
+    <message>
+        <source>O arquivo %1 passa de %2 bytes; não foi lido.</source>
+        <translation>The file %1 exceeds %2 bytes; it was not read.</translation>
+    </message>
 </context>
 <context>
     <name>TF_AdicionaDEPARA</name>
@@ -2024,6 +2292,38 @@
     <message>
         <source>Sugerir categoria para NF-e...</source>
         <translation>Suggest a category for an NF-e...</translation>
+    </message>
+    <message>
+        <source>&amp;Copiar</source>
+        <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>Nova categoria copiada da categoria atual, com todas as suas listas</source>
+        <translation>New category copied from the current one, with all its lists</translation>
+    </message>
+    <message>
+        <source>E&amp;xportar</source>
+        <translation>E&amp;xport</translation>
+    </message>
+    <message>
+        <source>Grava a categoria atual, com todas as suas listas, num arquivo JSON</source>
+        <translation>Writes the current category, with all its lists, to a JSON file</translation>
+    </message>
+    <message>
+        <source>I&amp;mportar</source>
+        <translation>I&amp;mport</translation>
+    </message>
+    <message>
+        <source>Lê categorias de um arquivo JSON para este banco de dados</source>
+        <translation>Reads categories from a JSON file into this database</translation>
+    </message>
+    <message>
+        <source>E&amp;xportar...</source>
+        <translation>E&amp;xport...</translation>
+    </message>
+    <message>
+        <source>I&amp;mportar...</source>
+        <translation>I&amp;mport...</translation>
     </message>
 </context>
 <context>

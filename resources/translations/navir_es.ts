@@ -1947,6 +1947,274 @@
         <source>A NF-e traz o frete na modalidade %1, que a categoria chama de &quot;%2&quot;; a categoria espera &quot;%3&quot;, modalidade %4.</source>
         <translation>La NF-e trae el flete en la modalidad %1, que la categoría llama &quot;%2&quot;; la categoría espera &quot;%3&quot;, modalidad %4.</translation>
     </message>
+    <message>
+        <source>Você não tem permissão para incluir categorias; por isso não pode copiá-las.</source>
+        <translation>No tiene permiso para incluir categorías; por eso no puede copiarlas.</translation>
+    </message>
+    <message>
+        <source>Você não tem permissão para incluir categorias; por isso não pode importá-las.</source>
+        <translation>No tiene permiso para incluir categorías; por eso no puede importarlas.</translation>
+    </message>
+    <message>
+        <source> (CÓPIA)</source>
+        <translation> (COPIA)</translation>
+    </message>
+    <message>
+        <source>Exportar categoria</source>
+        <translation>Exportar categoría</translation>
+    </message>
+    <message>
+        <source>Categorias (*.json);;Todos os arquivos (*)</source>
+        <translation>Categorías (*.json);;Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <source>A categoria não foi exportada:</source>
+        <translation>La categoría no fue exportada:</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo %1: %2</source>
+        <translation>No fue posible grabar el archivo %1: %2</translation>
+    </message>
+    <message>
+        <source>Categoria exportada para %1.</source>
+        <translation>Categoría exportada a %1.</translation>
+    </message>
+    <message>
+        <source>Importar categorias</source>
+        <translation>Importar categorías</translation>
+    </message>
+    <message>
+        <source>Arquivo recusado, nada foi gravado:</source>
+        <translation>Archivo rechazado, no se grabó nada:</translation>
+    </message>
+    <message>
+        <source>Substituir essas categorias pelas do arquivo? As listas delas serão trocadas pelas do arquivo.</source>
+        <translation>¿Sustituir esas categorías por las del archivo? Sus listas serán reemplazadas por las del archivo.</translation>
+    </message>
+    <message>
+        <source>%1 - %2 (substituída)</source>
+        <translation>%1 - %2 (sustituida)</translation>
+    </message>
+    <message>
+        <source>%1 - %2 (nova)</source>
+        <translation>%1 - %2 (nueva)</translation>
+    </message>
+    <message>
+        <source>Categorias importadas:</source>
+        <translation>Categorías importadas:</translation>
+    </message>
+    <message>
+        <source>Cópia da categoria %1 - %2. As listas DE-PARA, os ajustes da EFD, os estados, o complemento do transporte e os usuários dela serão copiados quando esta categoria for gravada.</source>
+        <translation>Copia de la categoría %1 - %2. Sus listas DE-PARA, los ajustes de la EFD, los estados, el complemento del transporte y los usuarios se copiarán cuando esta categoría sea grabada.</translation>
+    </message>
+    <message>
+        <source>tipo de movimentação</source>
+        <translation>tipo de movimiento</translation>
+    </message>
+    <message>
+        <source>conta contábil</source>
+        <translation>cuenta contable</translation>
+    </message>
+    <message>
+        <source>objeto de custo</source>
+        <translation>objeto de costo</translation>
+    </message>
+    <message>
+        <source>espécie de título</source>
+        <translation>especie de título</translation>
+    </message>
+    <message>
+        <source>tipo de movimentação de cancelamento</source>
+        <translation>tipo de movimiento de cancelación</translation>
+    </message>
+    <message>
+        <source>empenho do frete</source>
+        <translation>compromiso del flete</translation>
+    </message>
+    <message>
+        <source>objeto de custo do frete</source>
+        <translation>objeto de costo del flete</translation>
+    </message>
+    <message>
+        <source>layout de nota fiscal</source>
+        <translation>diseño de factura</translation>
+    </message>
+    <message>
+        <source>meio de pagamento da NF-e</source>
+        <translation>medio de pago de la NF-e</translation>
+    </message>
+    <message>
+        <source>indicador de aquisição (previdência)</source>
+        <translation>indicador de adquisición (previsión social)</translation>
+    </message>
+    <message>
+        <source>modelo de documento da EFD</source>
+        <translation>modelo de documento de la EFD</translation>
+    </message>
+    <message>
+        <source>modalidade de transporte</source>
+        <translation>modalidad de transporte</translation>
+    </message>
+    <message>
+        <source>modalidade do frete</source>
+        <translation>modalidad del flete</translation>
+    </message>
+    <message>
+        <source>motivo de desoneração do ICMS</source>
+        <translation>motivo de exención del ICMS</translation>
+    </message>
+    <message>
+        <source>CFOP</source>
+        <translation>CFOP</translation>
+    </message>
+    <message>
+        <source>CST de ICMS</source>
+        <translation>CST de ICMS</translation>
+    </message>
+    <message>
+        <source>CST de IPI</source>
+        <translation>CST de IPI</translation>
+    </message>
+    <message>
+        <source>CST de PIS/COFINS</source>
+        <translation>CST de PIS/COFINS</translation>
+    </message>
+    <message>
+        <source>CST de IBS/CBS</source>
+        <translation>CST de IBS/CBS</translation>
+    </message>
+    <message>
+        <source>classificação tributária de IBS/CBS</source>
+        <translation>clasificación tributaria de IBS/CBS</translation>
+    </message>
+    <message>
+        <source>crédito de IBS/CBS</source>
+        <translation>crédito de IBS/CBS</translation>
+    </message>
+    <message>
+        <source>histórico de ICMS</source>
+        <translation>historial de ICMS</translation>
+    </message>
+    <message>
+        <source>finalidade de ajuste da EFD</source>
+        <translation>finalidad de ajuste de la EFD</translation>
+    </message>
+    <message>
+        <source>estado</source>
+        <translation>estado</translation>
+    </message>
+    <message>
+        <source>base de crédito de PIS/COFINS</source>
+        <translation>base de crédito de PIS/COFINS</translation>
+    </message>
+    <message>
+        <source>natureza do frete</source>
+        <translation>naturaleza del flete</translation>
+    </message>
+    <message>
+        <source>usuário</source>
+        <translation>usuario</translation>
+    </message>
+    <message>
+        <source>Categoria &quot;%1&quot;: %2 de chave %3 sem cadastro; nada foi exportado.</source>
+        <translation>Categoría &quot;%1&quot;: %2 de clave %3 sin registro; no se exportó nada.</translation>
+    </message>
+    <message>
+        <source>%1: campo obrigatório sem valor.</source>
+        <translation>%1: campo obligatorio sin valor.</translation>
+    </message>
+    <message>
+        <source>%1: deve ser um número.</source>
+        <translation>%1: debe ser un número.</translation>
+    </message>
+    <message>
+        <source>%1: deve ser um número inteiro de até %2 dígitos.</source>
+        <translation>%1: debe ser un número entero de hasta %2 dígitos.</translation>
+    </message>
+    <message>
+        <source>%1: deve ser um texto.</source>
+        <translation>%1: debe ser un texto.</translation>
+    </message>
+    <message>
+        <source>%1: texto de %2 caracteres; o máximo é %3.</source>
+        <translation>%1: texto de %2 caracteres; el máximo es %3.</translation>
+    </message>
+    <message>
+        <source>%1: campo desconhecido &quot;%2&quot;.</source>
+        <translation>%1: campo desconocido &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>O arquivo tem %1 bytes; o máximo aceito é %2.</source>
+        <translation>El archivo tiene %1 bytes; el máximo aceptado es %2.</translation>
+    </message>
+    <message>
+        <source>O arquivo não é um JSON válido: %1 (posição %2).</source>
+        <translation>El archivo no es un JSON válido: %1 (posición %2).</translation>
+    </message>
+    <message>
+        <source>O arquivo não é de categorias de nota de entrada: falta o objeto principal.</source>
+        <translation>El archivo no es de categorías de factura de entrada: falta el objeto principal.</translation>
+    </message>
+    <message>
+        <source>O arquivo não é de categorias de nota de entrada (o campo &quot;formato&quot; deve ser &quot;%1&quot;).</source>
+        <translation>El archivo no es de categorías de factura de entrada (el campo &quot;formato&quot; debe ser &quot;%1&quot;).</translation>
+    </message>
+    <message>
+        <source>Versão do arquivo não suportada: este programa lê a versão %1.</source>
+        <translation>Versión del archivo no soportada: este programa lee la versión %1.</translation>
+    </message>
+    <message>
+        <source>O campo &quot;categorias&quot; deve ser uma lista.</source>
+        <translation>El campo &quot;categorias&quot; debe ser una lista.</translation>
+    </message>
+    <message>
+        <source>campo desconhecido &quot;%1&quot;.</source>
+        <translation>campo desconocido &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>O arquivo não traz nenhuma categoria.</source>
+        <translation>El archivo no trae ninguna categoría.</translation>
+    </message>
+    <message>
+        <source>%1: deve ser um objeto.</source>
+        <translation>%1: debe ser un objeto.</translation>
+    </message>
+    <message>
+        <source>%1.categoria: deve ser um objeto.</source>
+        <translation>%1.categoria: debe ser un objeto.</translation>
+    </message>
+    <message>
+        <source>A categoria &quot;%1&quot; aparece mais de uma vez no arquivo.</source>
+        <translation>La categoría &quot;%1&quot; aparece más de una vez en el archivo.</translation>
+    </message>
+    <message>
+        <source>%1: deve ser uma lista.</source>
+        <translation>%1: debe ser una lista.</translation>
+    </message>
+    <message>
+        <source>Categoria &quot;%1&quot;: %2 %3 não existe neste banco de dados.</source>
+        <translation>Categoría &quot;%1&quot;: %2 %3 no existe en esta base de datos.</translation>
+    </message>
+    <message>
+        <source>Categoria &quot;%1&quot;: %2 %3 corresponde a mais de um cadastro neste banco de dados.</source>
+        <translation>Categoría &quot;%1&quot;: %2 %3 corresponde a más de un registro en esta base de datos.</translation>
+    </message>
+    <message>
+        <source>Categoria &quot;%1&quot;: há %2 categorias com essa descrição neste banco de dados; nenhuma é substituída.</source>
+        <translation>Categoría &quot;%1&quot;: hay %2 categorías con esa descripción en esta base de datos; ninguna es sustituida.</translation>
+    </message>
+    <message>
+        <source>A categoria &quot;%1&quot; já existe neste banco de dados (chave %2).</source>
+        <translation>La categoría &quot;%1&quot; ya existe en esta base de datos (clave %2).</translation>
+    </message>
+    <message>
+        <source>Não foi possível ler o arquivo %1: %2</source>
+        <translation>No fue posible leer el archivo %1: %2</translation>
+    </message>
+    <message>
+        <source>O arquivo %1 passa de %2 bytes; não foi lido.</source>
+        <translation>El archivo %1 pasa de %2 bytes; no fue leído.</translation>
+    </message>
 </context>
 <context>
     <name>TF_AdicionaDEPARA</name>
@@ -2024,6 +2292,38 @@
     <message>
         <source>Sugerir categoria para NF-e...</source>
         <translation>Sugerir categoría para NF-e...</translation>
+    </message>
+    <message>
+        <source>&amp;Copiar</source>
+        <translation>&amp;Copiar</translation>
+    </message>
+    <message>
+        <source>Nova categoria copiada da categoria atual, com todas as suas listas</source>
+        <translation>Nueva categoría copiada de la categoría actual, con todas sus listas</translation>
+    </message>
+    <message>
+        <source>E&amp;xportar</source>
+        <translation>E&amp;xportar</translation>
+    </message>
+    <message>
+        <source>Grava a categoria atual, com todas as suas listas, num arquivo JSON</source>
+        <translation>Graba la categoría actual, con todas sus listas, en un archivo JSON</translation>
+    </message>
+    <message>
+        <source>I&amp;mportar</source>
+        <translation>I&amp;mportar</translation>
+    </message>
+    <message>
+        <source>Lê categorias de um arquivo JSON para este banco de dados</source>
+        <translation>Lee categorías de un archivo JSON a esta base de datos</translation>
+    </message>
+    <message>
+        <source>E&amp;xportar...</source>
+        <translation>E&amp;xportar...</translation>
+    </message>
+    <message>
+        <source>I&amp;mportar...</source>
+        <translation>I&amp;mportar...</translation>
     </message>
 </context>
 <context>

@@ -30,6 +30,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -64,7 +66,8 @@ const QSet<QString> kMesmasEspanhol = {
     QStringLiteral("Exige Documentos Referenciados"), QStringLiteral("Modelo Documento"), QStringLiteral("Título"),
     QStringLiteral("Registro 71 - Carga Transportada"), QStringLiteral("Código Histórico"), QStringLiteral("Registro 88 GRF"),
     QStringLiteral("Registro 55 - GNRE"), QStringLiteral("Calcula IRRF"), QStringLiteral("Calcula CSLL"),
-    QStringLiteral("Crédito"), QStringLiteral("Crédito IBS/CBS"), QStringLiteral("Lista"),
+    QStringLiteral("Crédito"), QStringLiteral("Crédito IBS/CBS"), QStringLiteral("Lista"), QStringLiteral("&Copiar"),
+    QStringLiteral("E&xportar"), QStringLiteral("I&mportar"), QStringLiteral("E&xportar..."), QStringLiteral("I&mportar..."),
     // Qt's own file and print-preview dialogs: the same words in Brazilian Portuguese and Spanish
     QStringLiteral("&Abrir"), QStringLiteral("Tipo"), QStringLiteral("Mostrar Tipo"), QStringLiteral("Imprimir"),
     QStringLiteral("Página anterior"), QStringLiteral("Última página")};
@@ -240,6 +243,24 @@ protected:
             DialogService::answer(mrNo);
             E->B_Sair->Click();
         });
+        // a copy opened in the editor, its notice shown; an import refused with the file's reasons
+        Q()->First();
+        clica(F->B_Copia, [&] {
+            QTest::qWait(1);
+            if (!fotoSufixo.isEmpty()) foto(E, QStringLiteral("editor_copia_") + fotoSufixo);
+            coleta(E->Lbl_Copia, QStringLiteral("copia"), out);
+        });
+        QTemporaryDir dir;
+        const QString ruim = dir.filePath(QStringLiteral("ruim.json"));
+        {
+            QFile f(ruim);
+            f.open(QIODevice::WriteOnly);
+            f.write(R"({"formato": "navir-categorias-nota-entrada", "versao": 1, "categorias": [{"categoria": {"DESCRICAO": "IDIOMA",
+                "CONTA_CONTABIL": 99999999}, "excecoes_uf": [{"UF": "ZZ"}]}]})");
+        }
+        DialogService::answer(DialogAnswer(ruim));
+        DialogService::answer(mrOk);
+        F->B_Importa->Click();
         const QList<ShownDialog>& shown = DialogService::shown();
         for (int i = 0; i < shown.size(); ++i) {
             anota(out, QStringLiteral("mensagem%1:text").arg(i), shown[i].text);

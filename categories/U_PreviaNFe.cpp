@@ -1,4 +1,5 @@
 #include "U_PreviaNFe.h"
+#include "NFeCabecalho.h"
 #include "framework/U_Listagem.h"
 #include "i18n/Language.h"
 #include "ui/FileDialogs.h"
@@ -33,17 +34,6 @@ const QColor kTextoSemTraducao(176, 0, 0);
 TF_PreviaNFe::EscolheArquivoFn& escolheArquivoHook() {
     static TF_PreviaNFe::EscolheArquivoFn hook;
     return hook;
-}
-
-QLabel* valor(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setProperty("navirData", true);  // shows what the file holds: never translated
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
 }
 
 QString situacaoDoItem(const nfe::ItemTranslation& t) {
@@ -135,6 +125,7 @@ TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
     auto* g = new QGridLayout(Grp_NFe);
     g->setHorizontalSpacing(10);
     g->setVerticalSpacing(3);
+    using nfecab::valor;
     Lbl_Arquivo = valor(Grp_NFe, "Lbl_Arquivo");
     Lbl_Chave = valor(Grp_NFe, "Lbl_Chave");
     Lbl_Numero = valor(Grp_NFe, "Lbl_Numero");
@@ -142,25 +133,14 @@ TF_PreviaNFe::TF_PreviaNFe(QWidget* parent) : TF_Single_Form5(parent) {
     Lbl_Emitente = valor(Grp_NFe, "Lbl_Emitente");
     Lbl_Natureza = valor(Grp_NFe, "Lbl_Natureza");
     Lbl_Categoria = valor(Grp_NFe, "Lbl_Categoria");
-    struct Linha { const char* rotulo; QLabel* valor; int linha, coluna, largura; };
-    const Linha linhas[] = {{QT_TRANSLATE_NOOP("Navir", "Arquivo:"), Lbl_Arquivo, 0, 0, 3},    {QT_TRANSLATE_NOOP("Navir", "Categoria:"), Lbl_Categoria, 1, 0, 3},
-                            {QT_TRANSLATE_NOOP("Navir", "Chave:"), Lbl_Chave, 2, 0, 1},        {QT_TRANSLATE_NOOP("Navir", "Número / série:"), Lbl_Numero, 2, 2, 1},
-                            {QT_TRANSLATE_NOOP("Navir", "Emitente:"), Lbl_Emitente, 3, 0, 1},  {QT_TRANSLATE_NOOP("Navir", "Emissão:"), Lbl_Emissao, 3, 2, 1},
-                            {QT_TRANSLATE_NOOP("Navir", "Natureza da operação:"), Lbl_Natureza, 4, 0, 3}};
-    for (const Linha& l : linhas) {
-        g->addWidget(new QLabel(Navir::tr(l.rotulo), Grp_NFe), l.linha, l.coluna, Qt::AlignRight);
-        g->addWidget(l.valor, l.linha, l.coluna + 1, 1, l.largura);
-    }
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    nfecab::preenche(g, Grp_NFe,
+                     {{Navir::tr("Arquivo:"), Lbl_Arquivo, 0, 0, 3},   {Navir::tr("Categoria:"), Lbl_Categoria, 1, 0, 3},
+                      {Navir::tr("Chave:"), Lbl_Chave, 2, 0, 1},       {Navir::tr("Número / série:"), Lbl_Numero, 2, 2, 1},
+                      {Navir::tr("Emitente:"), Lbl_Emitente, 3, 0, 1}, {Navir::tr("Emissão:"), Lbl_Emissao, 3, 2, 1},
+                      {Navir::tr("Natureza da operação:"), Lbl_Natureza, 4, 0, 3}});
     cl->addWidget(Grp_NFe);
 
-    Lbl_Erro = new QLabel(corpo);
-    Lbl_Erro->setObjectName(QStringLiteral("Lbl_Erro"));
-    Lbl_Erro->setWordWrap(true);
-    Lbl_Erro->setStyleSheet(QStringLiteral("QLabel { color: #b00000; background: #ffe8e8; border: 1px solid #d08080; padding: 6px; }"));
-    Lbl_Erro->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    Lbl_Erro->hide();
+    Lbl_Erro = nfecab::faixaDeErro(corpo);
     cl->addWidget(Lbl_Erro);
 
     Grd_Verificacoes = new QTableWidget(0, 4, corpo);

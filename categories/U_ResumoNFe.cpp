@@ -1,4 +1,5 @@
 #include "U_ResumoNFe.h"
+#include "NFeCabecalho.h"
 #include "U_PreviaNFe.h"
 #include "framework/U_Listagem.h"
 #include "i18n/Language.h"
@@ -32,16 +33,6 @@ const QColor kTraduzido(0, 110, 0);
 TF_ResumoNFe::EscolheArquivosFn& escolheArquivosHook() {
     static TF_ResumoNFe::EscolheArquivosFn hook;
     return hook;
-}
-
-QLabel* valor(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
 }
 
 QTableWidget* grade(QWidget* parent, const char* name, const QStringList& titulos) {
@@ -160,28 +151,17 @@ TF_ResumoNFe::TF_ResumoNFe(QWidget* parent) : TF_Single_Form5(parent) {
 
     auto* cab = new QGridLayout;
     cab->setHorizontalSpacing(10);
-    Lbl_Categoria = valor(corpo, "Lbl_Categoria");
-    Lbl_Categoria->setProperty("navirData", true);  // the category's key and name: never translated
-    Lbl_Arquivos = valor(corpo, "Lbl_Arquivos");
-    Lbl_Traduzidos = valor(corpo, "Lbl_Traduzidos");
-    Lbl_Ignorados = valor(corpo, "Lbl_Ignorados");
-    const std::pair<QString, QLabel*> linhas[] = {{tr("Categoria:"), Lbl_Categoria},
-                                                  {tr("Arquivos:"), Lbl_Arquivos},
-                                                  {tr("Ignorados:"), Lbl_Ignorados},
-                                                  {tr("Tradução:"), Lbl_Traduzidos}};
-    int r = 0;
-    for (const auto& [rotulo, l] : linhas) {
-        cab->addWidget(new QLabel(rotulo, corpo), r, 0, Qt::AlignRight);
-        cab->addWidget(l, r++, 1);
-    }
-    cab->setColumnStretch(1, 1);
+    Lbl_Categoria = nfecab::valor(corpo, "Lbl_Categoria");  // the category's key and name
+    // counts in the user's words: the language walk checks them
+    Lbl_Arquivos = nfecab::valor(corpo, "Lbl_Arquivos", false);
+    Lbl_Traduzidos = nfecab::valor(corpo, "Lbl_Traduzidos", false);
+    Lbl_Ignorados = nfecab::valor(corpo, "Lbl_Ignorados", false);
+    nfecab::preenche(cab, corpo,
+                     {{tr("Categoria:"), Lbl_Categoria, 0}, {tr("Arquivos:"), Lbl_Arquivos, 1}, {tr("Ignorados:"), Lbl_Ignorados, 2},
+                      {tr("Tradução:"), Lbl_Traduzidos, 3}});
     cl->addLayout(cab);
 
-    Lbl_Erro = new QLabel(corpo);
-    Lbl_Erro->setObjectName(QStringLiteral("Lbl_Erro"));
-    Lbl_Erro->setWordWrap(true);
-    Lbl_Erro->setStyleSheet(QStringLiteral("QLabel { color: #b00000; background: #ffe8e8; border: 1px solid #d08080; padding: 6px; }"));
-    Lbl_Erro->hide();
+    Lbl_Erro = nfecab::faixaDeErro(corpo);
     cl->addWidget(Lbl_Erro);
     Lbl_Cancelado = new QLabel(corpo);
     Lbl_Cancelado->setObjectName(QStringLiteral("Lbl_Cancelado"));

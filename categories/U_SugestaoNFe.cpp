@@ -1,4 +1,5 @@
 #include "U_SugestaoNFe.h"
+#include "NFeCabecalho.h"
 #include "U_PreviaNFe.h"
 #include "data/DataSet.h"
 #include "routines/Rotinas.h"
@@ -14,17 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* valor(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    l->setProperty("navirData", true);  // shows what the file holds: never translated
-    return l;
-}
 
 QString percentual(double share) { return i18n::formatPercent(share); }
 QString numero(qint64 n) { return i18n::formatNumber(double(n)); }
@@ -44,23 +34,13 @@ TF_SugestaoNFe::TF_SugestaoNFe(QWidget* parent) : TF_Single_Form5(parent) {
     layout()->addWidget(corpo);
 
     auto* cab = new QGridLayout;
-    Lbl_Arquivo = valor(corpo, "Lbl_Arquivo");
-    Lbl_Chave = valor(corpo, "Lbl_Chave");
-    Lbl_Emitente = valor(corpo, "Lbl_Emitente");
-    const std::pair<QString, QLabel*> linhas[] = {{tr("Arquivo:"), Lbl_Arquivo}, {tr("Chave:"), Lbl_Chave}, {tr("Emitente:"), Lbl_Emitente}};
-    int r = 0;
-    for (const auto& [rotulo, l] : linhas) {
-        cab->addWidget(new QLabel(rotulo, corpo), r, 0, Qt::AlignRight);
-        cab->addWidget(l, r++, 1);
-    }
-    cab->setColumnStretch(1, 1);
+    Lbl_Arquivo = nfecab::valor(corpo, "Lbl_Arquivo");
+    Lbl_Chave = nfecab::valor(corpo, "Lbl_Chave");
+    Lbl_Emitente = nfecab::valor(corpo, "Lbl_Emitente");
+    nfecab::preenche(cab, corpo, {{tr("Arquivo:"), Lbl_Arquivo, 0}, {tr("Chave:"), Lbl_Chave, 1}, {tr("Emitente:"), Lbl_Emitente, 2}});
     cl->addLayout(cab);
 
-    Lbl_Erro = new QLabel(corpo);
-    Lbl_Erro->setObjectName(QStringLiteral("Lbl_Erro"));
-    Lbl_Erro->setWordWrap(true);
-    Lbl_Erro->setStyleSheet(QStringLiteral("QLabel { color: #b00000; background: #ffe8e8; border: 1px solid #d08080; padding: 6px; }"));
-    Lbl_Erro->hide();
+    Lbl_Erro = nfecab::faixaDeErro(corpo);
     cl->addWidget(Lbl_Erro);
 
     Grd_Categorias = new QTableWidget(0, ColCount, corpo);

@@ -54,6 +54,7 @@ protected:
         loaded_ = true;
     }
     void TearDown() override {
+        encerraEsperas();
         if (!loaded_) return;
         if (F_Categoria_Nota_Entrada) F_Categoria_Nota_Entrada->Free();
         if (DataModule_Library) LibExitImpl();
@@ -73,18 +74,27 @@ protected:
     }
 
     // Runs `body` once the editor is up (it is modal), then closes it if the body left it open.
+    // A body still waiting when its test ends (the editor never opened) is dropped with the test:
+    // its timers must not reach this fixture, freed by then, from the next test's event loop.
     void noEditor(std::function<void()> body) {
         auto done = std::make_shared<bool>(false);
-        poll([this, body, done] {
+        poll([this, body, done, vivo = vivo_] {
+            if (!*vivo) return true;
             if (!(E && E->isVisible() && E->IsModal())) return false;
             body();
             *done = true;
             if (E->isVisible()) E->setModalResult(mrCancel);
             return true;
         });
-        QTimer::singleShot(30000, [this, done] {
-            if (!*done && E && E->isVisible()) E->setModalResult(mrCancel);  // never hang the suite
+        QTimer::singleShot(30000, [this, done, vivo = vivo_] {
+            if (*vivo && !*done && E && E->isVisible()) E->setModalResult(mrCancel);  // never hang the suite
         });
+    }
+
+    // Ends every wait of noEditor begun so far (TearDown does it).
+    void encerraEsperas() {
+        *vivo_ = false;
+        vivo_ = std::make_shared<bool>(true);
     }
 
     // Clicks a tool-bar button of the list and, when it opens the editor, runs `body` inside.
@@ -158,6 +168,7 @@ protected:
     std::unique_ptr<data::Connection> host_;
     QStringList errors_;
     bool loaded_ = false;
+    std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);  // false once the test has ended
     TF_Categoria_Nota_Entrada* F = nullptr;
     TF_Categoria_Nota_Entrada_Detalhe* E = nullptr;
 };

@@ -134,6 +134,25 @@ TEST_P(CategoryTest, AlteraOnACategoryDeletedByAnotherWorkstation) {
     EXPECT_EQ(Q()->State(), data::DataSetState::Browse);
 }
 
+// A body left waiting for an editor that never opened (as above) ends with its test: an editor
+// opened afterwards never runs it. Kept alive, it ran in the next test's event loop on the freed
+// fixture (AddressSanitizer: heap-use-after-free, the test above on one backend, then the other).
+TEST_P(CategoryTest, AWaitForTheEditorEndsWithItsTest) {
+    abreLista();
+    bool antigo = false, novo = false;
+    noEditor([&] { antigo = true; });
+    QTest::qWait(30);  // no editor: the body keeps waiting
+    encerraEsperas();  // what TearDown does
+    clica(F->B_Novo, [&] {
+        novo = true;
+        DialogService::script({mrNo});
+        E->B_Sair->Click();
+    });
+    EXPECT_TRUE(novo);
+    EXPECT_FALSE(antigo);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 // Whatever opens the editor on an old row (here straight on the list, without "&Altera"), the save
 // is measured against the row being edited: another workstation's change stops it.
 TEST_P(CategoryTest, EditorOpenedOnAnOldRowRefusesTheSave) {

@@ -624,8 +624,15 @@ void PgConnection::applyHistoryContext() {
 }
 
 void PgConnection::setHistoryContext(const HistoryContext& c) {
+    const bool had = !history_.empty();
     history_ = c;
     reconnectIfLost();  // a new session takes it in setUpSession
+    if (had && c.empty()) {
+        // back to what the database knows: the settings of the context dropped must not linger
+        scalar("SELECT pg_catalog.set_config('navir.usuario', '', false) || pg_catalog.set_config('navir.estacao', '', false) || "
+               "pg_catalog.set_config('navir.origem', '', false)", {});
+        return;
+    }
     applyHistoryContext();
 }
 

@@ -568,6 +568,20 @@ QList<Importada> importa(const QByteArray& texto, bool substitui, const QString&
     const std::vector<Lida> lidas = le(texto);
     const std::vector<Campo> campos = camposDaCategoria();
     data::Database& db = data::Session::Default().OpenDatabase(databaseName);
+    // the history tells an import apart from a change typed by hand
+    data::Connection& conexao = *db.Handle();
+    const data::HistoryContext antes = conexao.historyContext();
+    struct Origem {
+        data::Connection& c;
+        data::HistoryContext antes;
+        ~Origem() {
+            try { c.setHistoryContext(antes); } catch (...) {}  // a lost session takes it when restored
+        }
+    } volta{conexao, antes};
+    data::HistoryContext agora = antes;
+    if (agora.usuario.isEmpty()) agora.usuario = conexao.userName();
+    agora.origem = antes.origem.isEmpty() ? QStringLiteral("importação") : antes.origem + QStringLiteral(": importação");
+    conexao.setHistoryContext(agora);
     const bool propria = !db.InTransaction();
     if (propria) db.StartTransaction();
     try {

@@ -238,6 +238,42 @@ TEST_P(TransferenciaTest, CategoriaExistenteSoESubstituidaQuandoPedido) {
     EXPECT_EQ(transferencia::exporta(novas, kDestino), arquivo);
 }
 
+// The history tells an import from a change by hand, under the session's own user, and the mark
+// ends with the import: on a server a session setting that lingered would put every later change
+// on the import.
+TEST_P(TransferenciaTest, AHistoriaDizQueFoiImportacaoESoDaImportacao) {
+    acrescentaCodigosDaDemo();
+    const QByteArray arquivo = exportaDemo();
+    struct Caso {
+        data::HistoryContext sessao;
+        QString origemImportacao;
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("ANA"), QStringLiteral("PC-07"), QStringLiteral("navir-host")}, QStringLiteral("navir-host: importação")},
+        {{}, QStringLiteral("importação")},
+    };
+    bool primeira = true;
+    for (const Caso& c : casos) {
+        destinoConn_->setHistoryContext(c.sessao);
+        transferencia::importa(arquivo, !primeira, kDestino);
+        primeira = false;
+        const double chave = chaves(kDestino).first();
+        const QString ultima = QStringLiteral("SELECT %1 FROM NAVIR_MAT.HISTORICO_CATEGORIA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %2 "
+                                              "AND ID_HISTORICO = (SELECT MAX(ID_HISTORICO) FROM NAVIR_MAT.HISTORICO_CATEGORIA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %2)");
+        EXPECT_EQ(escalar(kDestino, ultima.arg(QStringLiteral("ORIGEM")).arg(chave)), c.origemImportacao);
+        if (!c.sessao.empty()) EXPECT_EQ(escalar(kDestino, ultima.arg(QStringLiteral("USUARIO")).arg(chave)), QStringLiteral("ANA"));
+        EXPECT_EQ(destinoConn_->historyContext().origem, c.sessao.origem);
+        // the next change, typed by hand, is not an import
+        destino_.StartTransaction();
+        exec(QStringLiteral("UPDATE NAVIR_MAT.CATEGORIA_NOTA_ENTRADA SET OBSERVACAO_LIVRO_FISCAL = 'À MÃO' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %1").arg(chave));
+        destino_.Commit();
+        const QString depois = escalar(kDestino, ultima.arg(QStringLiteral("ORIGEM")).arg(chave));
+        EXPECT_FALSE(depois.contains(QStringLiteral("importação"))) << depois.toStdString();
+        if (!c.sessao.empty()) EXPECT_EQ(depois, c.sessao.origem);
+    }
+    destinoConn_->setHistoryContext({});
+}
+
 // A file's text with one change made to its parsed form.
 QByteArray alterado(const QByteArray& arquivo, const std::function<void(QJsonObject& primeira)>& muda) {
     QJsonObject raiz = QJsonDocument::fromJson(arquivo).object();

@@ -1,6 +1,7 @@
 #include "U_Categoria_Nota_Entrada.h"
 #include "U_Categoria_Nota_Entrada_Detalhe.h"
 #include "U_SugestaoNFe.h"
+#include "U_HistoricoCategoria.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
 #include "dbctrls/DBControls.h"
@@ -96,6 +97,11 @@ TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent) : TF_Entry
     B_SugereCategoria->OnClick = [this] { TF_SugestaoNFe::Executa(this); };
     SugereCategoria1 = PopupMenu1->addItem(QStringLiteral("SugereCategoria1"), tr("Sugerir categoria para NF-e..."), QKeySequence(),
                                            [this] { B_SugereCategoria->Click(); });
+    Historico1 = PopupMenu1->addItem(QStringLiteral("Historico1"), tr("Histórico de alterações..."), QKeySequence(), [this] {
+        if (!Q_Categoria->IsEmpty())
+            TF_HistoricoCategoria::Executa(Q_Categoria->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).AsFloat(),
+                                           Q_Categoria->FieldByName(QStringLiteral("DESCRICAO")).AsString(), this);
+    });
 }
 
 void TF_Categoria_Nota_Entrada::FormCreate() {

@@ -9,6 +9,7 @@
 #endif
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -185,23 +186,29 @@ TEST_P(HistoricoTest, NobodyChangesOrRemovesTheHistory) {
         EXPECT_THROW(pg->executeNative(QStringLiteral("TRUNCATE navir_mat.historico_categoria_valor")), data::DatabaseError);
         EXPECT_THROW(pg->executeNative(QStringLiteral("ALTER TABLE navir_mat.historico_categoria DISABLE TRIGGER ALL")), data::DatabaseError);
 #endif
+        EXPECT_EQ(scalar(*c_, foto).toInt(), valores);
         // and its changes of a category are recorded all the same
         const double antes = ultimo();
         app->execute(QStringLiteral("UPDATE NAVIR_MAT.CATEGORIA_NOTA_ENTRADA SET DESCRICAO = 'PELO PAPEL' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"), {});
         const auto evs = historico::eventos(*c_, antes);
         ASSERT_EQ(evs.size(), 1u);
         EXPECT_EQ(evs[0].usuario, QStringLiteral("HIST_APLICACAO"));
+    } else {
+        EXPECT_EQ(scalar(*c_, foto).toInt(), valores);
     }
-    EXPECT_EQ(scalar(*c_, foto).toInt(), valores);
 }
 
 #ifdef NAVIR_HAVE_POSTGRESQL
 // A session the server ended is opened again with who writes, before the next statement.
 TEST_P(HistoricoTest, WhoWritesSurvivesANewSession) {
     if (sqlite()) GTEST_SKIP() << "a file's session is never lost";
-    const QString banco = data::PgConnection::databaseOf(server_);
-    testdb::pgAdmin(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1' AND pid <> pg_backend_pid()").arg(banco));
     const double antes = ultimo();
+    const QString pid = scalar(*c_, QStringLiteral("SELECT pg_backend_pid() FROM DUAL")).toString();
+    auto admin = testdb::connect(GetParam(), server_);
+    admin->execute(QStringLiteral("SELECT pg_terminate_backend(%1) FROM DUAL").arg(pid), {});
+    // the session is gone once the server no longer lists it
+    for (int i = 0; i < 500 && scalar(*admin, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1").arg(pid)).toInt() > 0; ++i)
+        QThread::msleep(10);
     c_->execute(QStringLiteral("UPDATE NAVIR_MAT.CATEGORIA_NOTA_ENTRADA SET DESCRICAO = 'DEPOIS' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"), {});
     const auto evs = historico::eventos(*c_, antes);
     ASSERT_EQ(evs.size(), 1u);

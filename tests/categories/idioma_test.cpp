@@ -277,8 +277,9 @@ protected:
         mostra(sugestao, QStringLiteral("sugestao"), out);
         numeros(sugestao, QStringLiteral("sugestao"));
         sugestao->Free();
-        // a category's history, with a change of its own
-        host_->execute(QStringLiteral("UPDATE NAVIR_MAT.CATEGORIA_NOTA_ENTRADA SET ATIVA = 1 - NVL(ATIVA, 0) WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"), {});
+        // a category's history: a box unticked and ticked again (the category as it was for the next walk)
+        for (int i = 0; i < 2; ++i)
+            host_->execute(QStringLiteral("UPDATE NAVIR_MAT.CATEGORIA_NOTA_ENTRADA SET ATIVA = 1 - NVL(ATIVA, 0) WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"), {});
         auto* historico = ModuleApplication::instance()->createForm<TF_HistoricoCategoria>();
         historico->Abre(1, QStringLiteral("IDIOMA"));
         mostra(historico, QStringLiteral("historico"), out);

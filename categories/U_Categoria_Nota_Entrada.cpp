@@ -1,5 +1,6 @@
 #include "U_Categoria_Nota_Entrada.h"
 #include "U_Categoria_Nota_Entrada_Detalhe.h"
+#include "U_HistoricoCategoria.h"
 #include "U_SugestaoNFe.h"
 #include "transferencia/Categorias.h"
 #include "data/DataSet.h"
@@ -119,6 +120,11 @@ TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent) : TF_Entry
     Copia1 = PopupMenu1->addItem(QStringLiteral("Copia1"), tr("&Copiar"), QKeySequence(), [this] { B_Copia->Click(); });
     Exporta1 = PopupMenu1->addItem(QStringLiteral("Exporta1"), tr("E&xportar..."), QKeySequence(), [this] { B_Exporta->Click(); });
     Importa1 = PopupMenu1->addItem(QStringLiteral("Importa1"), tr("I&mportar..."), QKeySequence(), [this] { B_Importa->Click(); });
+    Historico1 = PopupMenu1->addItem(QStringLiteral("Historico1"), tr("Histórico de alterações..."), QKeySequence(), [this] {
+        if (!Q_Categoria->IsEmpty())
+            TF_HistoricoCategoria::Executa(Q_Categoria->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).AsFloat(),
+                                           Q_Categoria->FieldByName(QStringLiteral("DESCRICAO")).AsString(), this);
+    });
 }
 
 void TF_Categoria_Nota_Entrada::FormCreate() {

@@ -22,6 +22,7 @@ public:
     PopupMenu* PopupMenu2 = nullptr;
     // "Sugerir categoria para NF-e...": every active category ranked for a supplier's NF-e
     SpeedButton* B_SugereCategoria = nullptr;
+    MenuItem* Historico1 = nullptr;  // pop-up: the category's history
     MenuItem* SugereCategoria1 = nullptr;
     // "Copiar": a new category from the current one, opened in the editor, stored only when saved;
     // "Exportar" / "Importar": categories with their lists as JSON (docs/categorias-json.md)

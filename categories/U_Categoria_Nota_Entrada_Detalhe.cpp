@@ -1,4 +1,6 @@
 #include "U_Categoria_Nota_Entrada_Detalhe.h"
+#include "U_HistoricoCategoria.h"
+#include "ui/ToolBarPanel.h"
 #include "data/DataSet.h"
 #include "data/Database.h"
 #include "data/Errors.h"
@@ -133,6 +135,18 @@ TF_Categoria_Nota_Entrada_Detalhe::TF_Categoria_Nota_Entrada_Detalhe(QWidget* pa
     ligaListas();
     protegeListas();
     ligaCamposCodigo();
+    // the category's history of changes: a button before "Sair"
+    B_Historico = Panel_ToolBar->addButton(QStringLiteral("B_Historico"), S("&Histórico"), S("Histórico de alterações da categoria"),
+                                           QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    if (auto* botoes = qobject_cast<QHBoxLayout*>(B_Sair->parentWidget()->layout())) {
+        botoes->removeWidget(B_Historico);
+        botoes->insertWidget(botoes->indexOf(B_Sair), B_Historico);
+    }
+    B_Historico->OnClick = [this] {
+        const data::Field& chave = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"));
+        if (!chave.IsNull())
+            TF_HistoricoCategoria::Executa(chave.AsFloat(), MainTable->FieldByName(QStringLiteral("DESCRICAO")).AsString(), this);
+    };
     siLang->setObjectName(QStringLiteral("siLang_F_Categoria_Nota_Entrada_Detalhe"));
     traduzEditorCategoria(this, siLang);
     siLang->setActiveLanguage(siLang->dispatcher() ? siLang->dispatcher()->ActiveLanguage() : 1);

@@ -179,6 +179,7 @@ public:
     // Tries the category's FROM-TO lists on a supplier's NF-e XML (button "Testar XML..." of the tab);
     // a code without translation can be added from there through the code-mapping dialog.
     SpeedButton* B_PreviaNFe = nullptr;
+    SpeedButton* B_Historico = nullptr;  // the category's history of changes
     void B_PreviaNFeClick();
     // ---- child lists written row by row: users, state exceptions, transport complement, EFD adjustments ----
     dbctrls::GridBandedTableView *grd_CategoriaExcecaoUfCfop = nullptr, *Grid_TabelaAjustes = nullptr;

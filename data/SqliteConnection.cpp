@@ -1,4 +1,5 @@
 #include "SqliteConnection.h"
+#include <algorithm>
 #include "Errors.h"
 #include "RowStore.h"
 #include "SqlLexer.h"
@@ -409,7 +410,8 @@ int SqliteConnection::execute(const QString& oracleSql, const ParamValues& param
         return changed;
     };
     // a write outside a transaction carries who writes for the history in a transaction of its own
-    if (!history_.empty() && !inTransaction() && (tr.block || writes(tr.statements.front().sql))) {
+    if (!history_.empty() && !inTransaction() &&
+        std::any_of(tr.statements.begin(), tr.statements.end(), [](const BackendStatement& st) { return writes(st.sql); })) {
         simple("SAVEPOINT NAVIR_HISTORICO");
         int n = 0;
         try {

@@ -85,14 +85,20 @@ def colunas(tabela):
     return out
 
 
+MARCAS = set()  # columns the editor shows as a box
+
+
 def legendas():
     fontes = ''.join(p.read_text() for p in sorted((ROOT / 'categories').glob('U_Categoria_Nota_Entrada_Detalhe*.cpp')))
     achadas = {}
-    for m in re.finditer(r'(?:chk|label)\([A-Za-z_]+, "(?:Lbl_)?([A-Z0-9_]+)", "([^"]+)"', fontes):
-        achadas.setdefault(m.group(1), m.group(2).strip())
+    for m in re.finditer(r'(chk|label)\([A-Za-z_]+, "(?:Lbl_)?([A-Z0-9_]+)", "([^"]+)"', fontes):
+        achadas.setdefault(m.group(2), m.group(3))
+        if m.group(1) == 'chk':
+            MARCAS.add(m.group(2))
     for m in re.finditer(r'\{"([A-Z0-9_]+)", "([^"]+?)"', fontes):
         if not re.fullmatch(r'[A-Z0-9]+_[A-Z0-9_]+', m.group(2)):
-            achadas.setdefault(m.group(1), m.group(2).strip())
+            achadas.setdefault(m.group(1), m.group(2))
+            MARCAS.add(m.group(1))
     return achadas
 
 
@@ -120,9 +126,10 @@ def main():
             titulo = MANUAIS.get((tabela, c)) or (leg.get(c) if principal else None)
             if titulo is None:
                 sys.exit('sem legenda: %s.%s' % (tabela, c))
-            linhas.append("INSERT INTO NAVIR_MAT.HISTORICO_CAMPO (TABELA, COLUNA, ORDEM, TITULO) VALUES (%s, %s, %d, %s);"
-                          % (q(tabela), q(c), ordem, q(titulo)))
-        linhas.append("INSERT INTO NAVIR_MAT.HISTORICO_CAMPO (TABELA, COLUNA, ORDEM, TITULO) VALUES (%s, '*', 0, %s);"
+            marca = "'M'" if principal and t == 'NUMBER' and c in MARCAS else 'NULL'
+            linhas.append("INSERT INTO NAVIR_MAT.HISTORICO_CAMPO (TABELA, COLUNA, ORDEM, TITULO, TIPO) VALUES (%s, %s, %d, %s, %s);"
+                          % (q(tabela), q(c), ordem, q(titulo), marca))
+        linhas.append("INSERT INTO NAVIR_MAT.HISTORICO_CAMPO (TABELA, COLUNA, ORDEM, TITULO, TIPO) VALUES (%s, '*', 0, %s, NULL);"
                       % (q(tabela), q(titulo_lista)))
         for acao, evento, ref in (('I', 'INSERT', 'NEW'), ('A', 'UPDATE', 'NEW'), ('E', 'DELETE', 'OLD')):
             nome = '"NAVIR_MAT.TRH_%s_%s"' % (tabela, acao)

@@ -10,7 +10,7 @@ cmake --build build -j2 --target categories_tests
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
 QT_QPA_PLATFORM=offscreen NAVIR_SCREENSHOT_DIR="$shots" NAVIR_SCREENSHOT_WIDTH=900 \
-  ./build/bin/categories_tests --gtest_filter='*EveryTabRendersForNewAndExisting/sqlite:*ResumoTest.ShowsTheCodesOfAFolderAndTranslatesOne/sqlite:*IdiomaTest.SpanishAndEnglishLeaveNoPortuguese/sqlite:*CopiaTest.ACopiaGravadaRepeteACategoriaEAsListas/sqlite' >/dev/null
+  ./build/bin/categories_tests --gtest_filter='*EveryTabRendersForNewAndExisting/sqlite:*ResumoTest.ShowsTheCodesOfAFolderAndTranslatesOne/sqlite:*IdiomaTest.SpanishAndEnglishLeaveNoPortuguese/sqlite:*CopiaTest.ACopiaGravadaRepeteACategoriaEAsListas/sqlite:*HistoricoTelaTest.*/sqlite' >/dev/null
 mkdir -p docs
 cp "$shots/lista_sqlite.png" docs/categorias-lista.png
 cp "$shots/editor_novo_1_sqlite.png" docs/categoria-editor-geral.png
@@ -18,6 +18,7 @@ cp "$shots/editor_existente_2_sqlite.png" docs/categoria-editor-opcoes.png
 cp "$shots/lista_es.png" docs/categorias-lista-es.png
 cp "$shots/editor_es.png" docs/categoria-editor-geral-es.png
 cp "$shots/editor_copia_sqlite.png" docs/categoria-editor-copia.png
+cp "$shots/historico_sqlite.png" docs/categoria-historico.png
 # the NF-e preview of the test file with IBS/CBS groups, under a virtual X display where there is one
 if command -v xvfb-run >/dev/null; then
   NAVIR_SCREENSHOT_DIR="$shots" xvfb-run -a -s "-screen 0 1400x900x24" env -u QT_QPA_PLATFORM \

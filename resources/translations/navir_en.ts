@@ -2215,6 +2215,246 @@
         <source>O arquivo %1 passa de %2 bytes; não foi lido.</source>
         <translation>The file %1 exceeds %2 bytes; it was not read.</translation>
     </message>
+    <message>
+        <source>Histórico</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Imprimir o histórico</source>
+        <translation>Print the history</translation>
+    </message>
+    <message>
+        <source>De:</source>
+        <translation>From:</translation>
+    </message>
+    <message>
+        <source>Até:</source>
+        <translation>To:</translation>
+    </message>
+    <message>
+        <source>Usuário:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>Data/Hora</source>
+        <translation>Date/Time</translation>
+    </message>
+    <message>
+        <source>Estação</source>
+        <translation>Workstation</translation>
+    </message>
+    <message>
+        <source>Origem</source>
+        <translation>Origin</translation>
+    </message>
+    <message>
+        <source>Ação</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>Lista</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>Alterações</source>
+        <translation>Changes</translation>
+    </message>
+    <message>
+        <source>inclusão</source>
+        <translation>added</translation>
+    </message>
+    <message>
+        <source>exclusão</source>
+        <translation>deleted</translation>
+    </message>
+    <message>
+        <source>alteração</source>
+        <translation>changed</translation>
+    </message>
+    <message>
+        <source>(vazio)</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>marcado</source>
+        <translation>ticked</translation>
+    </message>
+    <message>
+        <source>desmarcado</source>
+        <translation>not ticked</translation>
+    </message>
+    <message>
+        <source>(todos)</source>
+        <translation>(all)</translation>
+    </message>
+    <message>
+        <source>&amp;Histórico</source>
+        <translation>&amp;History</translation>
+    </message>
+    <message>
+        <source>Histórico de alterações da categoria</source>
+        <translation>History of the category's changes</translation>
+    </message>
+    <message>
+        <source>Ajustes EFD</source>
+        <translation>EFD adjustments</translation>
+    </message>
+    <message>
+        <source>Base Crédito</source>
+        <translation>Credit basis</translation>
+    </message>
+    <message>
+        <source>CFOP De</source>
+        <translation>CFOP from</translation>
+    </message>
+    <message>
+        <source>CFOP Para</source>
+        <translation>CFOP to</translation>
+    </message>
+    <message>
+        <source>CST IBS/CBS De</source>
+        <translation>CST IBS/CBS from</translation>
+    </message>
+    <message>
+        <source>CST IBS/CBS Para</source>
+        <translation>CST IBS/CBS to</translation>
+    </message>
+    <message>
+        <source>CST ICMS De</source>
+        <translation>CST ICMS from</translation>
+    </message>
+    <message>
+        <source>CST ICMS Para</source>
+        <translation>CST ICMS to</translation>
+    </message>
+    <message>
+        <source>CST IPI De</source>
+        <translation>CST IPI from</translation>
+    </message>
+    <message>
+        <source>CST IPI Para</source>
+        <translation>CST IPI to</translation>
+    </message>
+    <message>
+        <source>CST PIS/COFINS</source>
+        <translation>CST PIS/COFINS</translation>
+    </message>
+    <message>
+        <source>CST PIS/COFINS De</source>
+        <translation>CST PIS/COFINS from</translation>
+    </message>
+    <message>
+        <source>CST PIS/COFINS Para</source>
+        <translation>CST PIS/COFINS to</translation>
+    </message>
+    <message>
+        <source>Classificação De</source>
+        <translation>Classification from</translation>
+    </message>
+    <message>
+        <source>Classificação Para</source>
+        <translation>Classification to</translation>
+    </message>
+    <message>
+        <source>Complemento Transporte</source>
+        <translation>Transport complement</translation>
+    </message>
+    <message>
+        <source>Contabilizar</source>
+        <translation>Post to accounting</translation>
+    </message>
+    <message>
+        <source>Crédito</source>
+        <translation>Credit</translation>
+    </message>
+    <message>
+        <source>Crédito ICMS Ativo Permanente</source>
+        <translation>ICMS credit on fixed assets</translation>
+    </message>
+    <message>
+        <source>DE-PARA CFOP</source>
+        <translation>FROM-TO CFOP</translation>
+    </message>
+    <message>
+        <source>DE-PARA CST IBS/CBS</source>
+        <translation>FROM-TO CST IBS/CBS</translation>
+    </message>
+    <message>
+        <source>DE-PARA CST ICMS</source>
+        <translation>FROM-TO CST ICMS</translation>
+    </message>
+    <message>
+        <source>DE-PARA CST IPI</source>
+        <translation>FROM-TO CST IPI</translation>
+    </message>
+    <message>
+        <source>DE-PARA CST PIS/COFINS</source>
+        <translation>FROM-TO CST PIS/COFINS</translation>
+    </message>
+    <message>
+        <source>Exceções por UF</source>
+        <translation>Exceptions by state</translation>
+    </message>
+    <message>
+        <source>ICMS</source>
+        <translation>ICMS</translation>
+    </message>
+    <message>
+        <source>IPI</source>
+        <translation>IPI</translation>
+    </message>
+    <message>
+        <source>Motivo Desoneração ICMS</source>
+        <translation>ICMS relief reason</translation>
+    </message>
+    <message>
+        <source>Obrigatório Título a Pagar</source>
+        <translation>Payable title required</translation>
+    </message>
+    <message>
+        <source>Operação Controle Patrimonial</source>
+        <translation>Asset control operation</translation>
+    </message>
+    <message>
+        <source>Solicita Número Recepção</source>
+        <translation>Asks for the reception number</translation>
+    </message>
+    <message>
+        <source>Tipo Movimentação Cancelamento</source>
+        <translation>Cancellation movement type</translation>
+    </message>
+    <message>
+        <source>Tipo Ordem Serviço</source>
+        <translation>Service order type</translation>
+    </message>
+    <message>
+        <source>Tipo Registro 54</source>
+        <translation>Record 54 type</translation>
+    </message>
+    <message>
+        <source>Tipo Registro 75</source>
+        <translation>Record 75 type</translation>
+    </message>
+    <message>
+        <source>Tipo Registro 76</source>
+        <translation>Record 76 type</translation>
+    </message>
+    <message>
+        <source>Tipo Registro 77</source>
+        <translation>Record 77 type</translation>
+    </message>
+    <message>
+        <source>Tipo Registro 88</source>
+        <translation>Record 88 type</translation>
+    </message>
+    <message>
+        <source>UF</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Utiliza Permissão por Usuário</source>
+        <translation>Uses permissions by user</translation>
+    </message>
 </context>
 <context>
     <name>TF_AdicionaDEPARA</name>
@@ -2324,6 +2564,10 @@
     <message>
         <source>I&amp;mportar...</source>
         <translation>I&amp;mport...</translation>
+    </message>
+    <message>
+        <source>Histórico de alterações...</source>
+        <translation>History of changes...</translation>
     </message>
 </context>
 <context>

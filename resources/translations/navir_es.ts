@@ -2215,6 +2215,246 @@
         <source>O arquivo %1 passa de %2 bytes; não foi lido.</source>
         <translation>El archivo %1 pasa de %2 bytes; no fue leído.</translation>
     </message>
+    <message>
+        <source>Histórico</source>
+        <translation>Historial</translation>
+    </message>
+    <message>
+        <source>Imprimir o histórico</source>
+        <translation>Imprimir el historial</translation>
+    </message>
+    <message>
+        <source>De:</source>
+        <translation>Desde:</translation>
+    </message>
+    <message>
+        <source>Até:</source>
+        <translation>Hasta:</translation>
+    </message>
+    <message>
+        <source>Usuário:</source>
+        <translation>Usuario:</translation>
+    </message>
+    <message>
+        <source>Data/Hora</source>
+        <translation>Fecha/Hora</translation>
+    </message>
+    <message>
+        <source>Estação</source>
+        <translation>Estación</translation>
+    </message>
+    <message>
+        <source>Origem</source>
+        <translation>Origen</translation>
+    </message>
+    <message>
+        <source>Ação</source>
+        <translation>Acción</translation>
+    </message>
+    <message>
+        <source>Lista</source>
+        <translation>Lista</translation>
+    </message>
+    <message>
+        <source>Alterações</source>
+        <translation>Cambios</translation>
+    </message>
+    <message>
+        <source>inclusão</source>
+        <translation>inclusión</translation>
+    </message>
+    <message>
+        <source>exclusão</source>
+        <translation>exclusión</translation>
+    </message>
+    <message>
+        <source>alteração</source>
+        <translation>modificación</translation>
+    </message>
+    <message>
+        <source>(vazio)</source>
+        <translation>(vacío)</translation>
+    </message>
+    <message>
+        <source>marcado</source>
+        <translation>marcado</translation>
+    </message>
+    <message>
+        <source>desmarcado</source>
+        <translation>desmarcado</translation>
+    </message>
+    <message>
+        <source>(todos)</source>
+        <translation>(todos)</translation>
+    </message>
+    <message>
+        <source>&amp;Histórico</source>
+        <translation>&amp;Historial</translation>
+    </message>
+    <message>
+        <source>Histórico de alterações da categoria</source>
+        <translation>Historial de cambios de la categoría</translation>
+    </message>
+    <message>
+        <source>Ajustes EFD</source>
+        <translation>Ajustes EFD</translation>
+    </message>
+    <message>
+        <source>Base Crédito</source>
+        <translation>Base de crédito</translation>
+    </message>
+    <message>
+        <source>CFOP De</source>
+        <translation>CFOP de</translation>
+    </message>
+    <message>
+        <source>CFOP Para</source>
+        <translation>CFOP para</translation>
+    </message>
+    <message>
+        <source>CST IBS/CBS De</source>
+        <translation>CST IBS/CBS de</translation>
+    </message>
+    <message>
+        <source>CST IBS/CBS Para</source>
+        <translation>CST IBS/CBS para</translation>
+    </message>
+    <message>
+        <source>CST ICMS De</source>
+        <translation>CST ICMS de</translation>
+    </message>
+    <message>
+        <source>CST ICMS Para</source>
+        <translation>CST ICMS para</translation>
+    </message>
+    <message>
+        <source>CST IPI De</source>
+        <translation>CST IPI de</translation>
+    </message>
+    <message>
+        <source>CST IPI Para</source>
+        <translation>CST IPI para</translation>
+    </message>
+    <message>
+        <source>CST PIS/COFINS</source>
+        <translation>CST PIS/COFINS</translation>
+    </message>
+    <message>
+        <source>CST PIS/COFINS De</source>
+        <translation>CST PIS/COFINS de</translation>
+    </message>
+    <message>
+        <source>CST PIS/COFINS Para</source>
+        <translation>CST PIS/COFINS para</translation>
+    </message>
+    <message>
+        <source>Classificação De</source>
+        <translation>Clasificación de</translation>
+    </message>
+    <message>
+        <source>Classificação Para</source>
+        <translation>Clasificación para</translation>
+    </message>
+    <message>
+        <source>Complemento Transporte</source>
+        <translation>Complemento de transporte</translation>
+    </message>
+    <message>
+        <source>Contabilizar</source>
+        <translation>Contabilizar</translation>
+    </message>
+    <message>
+        <source>Crédito</source>
+        <translation>Crédito</translation>
+    </message>
+    <message>
+        <source>Crédito ICMS Ativo Permanente</source>
+        <translation>Crédito ICMS activo fijo</translation>
+    </message>
+    <message>
+        <source>DE-PARA CFOP</source>
+        <translation>DE-PARA CFOP</translation>
+    </message>
+    <message>
+        <source>DE-PARA CST IBS/CBS</source>
+        <translation>DE-PARA CST IBS/CBS</translation>
+    </message>
+    <message>
+        <source>DE-PARA CST ICMS</source>
+        <translation>DE-PARA CST ICMS</translation>
+    </message>
+    <message>
+        <source>DE-PARA CST IPI</source>
+        <translation>DE-PARA CST IPI</translation>
+    </message>
+    <message>
+        <source>DE-PARA CST PIS/COFINS</source>
+        <translation>DE-PARA CST PIS/COFINS</translation>
+    </message>
+    <message>
+        <source>Exceções por UF</source>
+        <translation>Excepciones por UF</translation>
+    </message>
+    <message>
+        <source>ICMS</source>
+        <translation>ICMS</translation>
+    </message>
+    <message>
+        <source>IPI</source>
+        <translation>IPI</translation>
+    </message>
+    <message>
+        <source>Motivo Desoneração ICMS</source>
+        <translation>Motivo de desoneración ICMS</translation>
+    </message>
+    <message>
+        <source>Obrigatório Título a Pagar</source>
+        <translation>Título a pagar obligatorio</translation>
+    </message>
+    <message>
+        <source>Operação Controle Patrimonial</source>
+        <translation>Operación de control patrimonial</translation>
+    </message>
+    <message>
+        <source>Solicita Número Recepção</source>
+        <translation>Solicita número de recepción</translation>
+    </message>
+    <message>
+        <source>Tipo Movimentação Cancelamento</source>
+        <translation>Tipo de movimiento de cancelación</translation>
+    </message>
+    <message>
+        <source>Tipo Ordem Serviço</source>
+        <translation>Tipo de orden de servicio</translation>
+    </message>
+    <message>
+        <source>Tipo Registro 54</source>
+        <translation>Tipo registro 54</translation>
+    </message>
+    <message>
+        <source>Tipo Registro 75</source>
+        <translation>Tipo registro 75</translation>
+    </message>
+    <message>
+        <source>Tipo Registro 76</source>
+        <translation>Tipo registro 76</translation>
+    </message>
+    <message>
+        <source>Tipo Registro 77</source>
+        <translation>Tipo registro 77</translation>
+    </message>
+    <message>
+        <source>Tipo Registro 88</source>
+        <translation>Tipo registro 88</translation>
+    </message>
+    <message>
+        <source>UF</source>
+        <translation>UF</translation>
+    </message>
+    <message>
+        <source>Utiliza Permissão por Usuário</source>
+        <translation>Utiliza permisos por usuario</translation>
+    </message>
 </context>
 <context>
     <name>TF_AdicionaDEPARA</name>
@@ -2324,6 +2564,10 @@
     <message>
         <source>I&amp;mportar...</source>
         <translation>I&amp;mportar...</translation>
+    </message>
+    <message>
+        <source>Histórico de alterações...</source>
+        <translation>Historial de cambios...</translation>
     </message>
 </context>
 <context>

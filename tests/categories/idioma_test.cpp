@@ -4,6 +4,7 @@
 #include "categories/U_AdicionaDEPARA.h"
 #include "categories/U_PreviaNFe.h"
 #include "categories/U_ResumoNFe.h"
+#include "categories/U_HistoricoCategoria.h"
 #include "categories/U_SugestaoNFe.h"
 #include "errors/U_Erro.h"
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
@@ -297,6 +298,13 @@ protected:
         mostra(sugestao, QStringLiteral("sugestao"), out);
         numeros(sugestao, QStringLiteral("sugestao"));
         sugestao->Free();
+        // a category's history: a box unticked and ticked again (the category as it was for the next walk)
+        for (int i = 0; i < 2; ++i)
+            host_->execute(QStringLiteral("UPDATE NAVIR_MAT.CATEGORIA_NOTA_ENTRADA SET ATIVA = 1 - NVL(ATIVA, 0) WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"), {});
+        auto* historico = ModuleApplication::instance()->createForm<TF_HistoricoCategoria>();
+        historico->Abre(1, QStringLiteral("IDIOMA"));
+        mostra(historico, QStringLiteral("historico"), out);
+        historico->Free();
         auto* inconsistencias = ModuleApplication::instance()->createForm<TF_ProcessarContabilizacaoInconsistencia>();
         mostra(inconsistencias, QStringLiteral("inconsistencias"), out);
         inconsistencias->Free();

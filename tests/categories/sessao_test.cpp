@@ -5,6 +5,7 @@
 //
 //   NAVIR_SESSAO_SEMENTE=<n> NAVIR_SESSAO_ACOES=<n>   one seed, that many actions (a longer run)
 #include "CategoryFixture.h"
+#include "HistoricoReplay.h"
 #include "dbctrls/GridViews.h"
 #include <QLineEdit>
 #include <optional>
@@ -88,11 +89,26 @@ protected:
 
     // Runs the list; the first broken invariant, with the step it broke at.
     std::optional<std::string> executa(const std::vector<Acao>& lista) {
+        // the history is played back on a copy of the tables, which must then equal them
+        host_->setHistoryContext({QStringLiteral("SESSAO"), QStringLiteral("estacao-sessao"), QStringLiteral("sessao-teste")});
+        historico::Estado copia = historico::fotografa(*host_);
+        double ultimo = scalar(QStringLiteral("SELECT NVL(MAX(ID_HISTORICO), 0) FROM NAVIR_MAT.HISTORICO_CATEGORIA")).toDouble();
         abreLista();
         std::optional<std::string> falha;
         size_t i = 0;
         auto falhou = [&](const QString& o) {
-            if (!falha) falha = QStringLiteral("passo %1 (%2): %3").arg(i).arg(descreve(lista[i])).arg(o).toStdString();
+            if (!falha) falha = QStringLiteral("passo %1 (%2): %3").arg(std::min(i, lista.size() - 1)).arg(descreve(lista[std::min(i, lista.size() - 1)])).arg(o).toStdString();
+        };
+        auto confereHistorico = [&] {
+            const std::vector<historico::Evento> evs = historico::eventos(*host_, ultimo);
+            for (const historico::Evento& e : evs) {
+                ultimo = e.id;
+                if (e.usuario != QLatin1String("SESSAO") || e.estacao != QLatin1String("estacao-sessao") || e.origem != QLatin1String("sessao-teste"))
+                    falhou(QStringLiteral("histórico %1 de %2 em %3 por %4").arg(e.id).arg(e.usuario, e.estacao, e.origem));
+            }
+            QStringList erros = historico::reproduz(copia, evs);
+            erros << historico::diferencas(copia, historico::fotografa(*host_));
+            if (!erros.isEmpty()) falhou(QStringLiteral("histórico: ") + erros.join(QStringLiteral("; ")));
         };
         auto verificaErros = [&] {
             if (!errors_.isEmpty()) falhou(QStringLiteral("diálogo de erro: ") + errors_.join(u'\n'));
@@ -232,6 +248,7 @@ protected:
                     }
                     verificaErros();
                     if (consulta && fotoDoBanco(chaveConsulta) != antesConsulta) falhou(QStringLiteral("a consulta alterou o banco"));
+                    confereHistorico();
                     ++i;
                 }
                 // the list ended with the editor open: leave it without saving
@@ -246,6 +263,7 @@ protected:
             else F->B_Altera->Click();
             verificaErros();
             if (consulta && fotoDoBanco(chaveConsulta) != antesConsulta) falhou(QStringLiteral("a consulta alterou o banco"));
+            confereHistorico();
         }
         return falha;
     }

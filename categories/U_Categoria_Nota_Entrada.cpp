@@ -1,5 +1,6 @@
 #include "U_Categoria_Nota_Entrada.h"
 #include "U_Categoria_Nota_Entrada_Detalhe.h"
+#include "U_NFeRecebidas.h"
 #include "U_SugestaoNFe.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
@@ -96,6 +97,14 @@ TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent) : TF_Entry
     B_SugereCategoria->OnClick = [this] { TF_SugestaoNFe::Executa(this); };
     SugereCategoria1 = PopupMenu1->addItem(QStringLiteral("SugereCategoria1"), tr("Sugerir categoria para NF-e..."), QKeySequence(),
                                            [this] { B_SugereCategoria->Click(); });
+    B_NFeRecebidas = Panel_ToolBar->addButton(QStringLiteral("B_NFeRecebidas"), tr("NF-e &Rec."), tr("NF-e Recebidas..."),
+                                              QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon));
+    if (auto* botoes = qobject_cast<QHBoxLayout*>(B_Sair->parentWidget()->layout())) {
+        botoes->removeWidget(B_NFeRecebidas);
+        botoes->insertWidget(botoes->indexOf(B_Sair), B_NFeRecebidas);
+    }
+    B_NFeRecebidas->OnClick = [this] { TF_NFeRecebidas::Executa(this); };
+    NFeRecebidas1 = PopupMenu1->addItem(QStringLiteral("NFeRecebidas1"), tr("NF-e Recebidas..."), QKeySequence(), [this] { B_NFeRecebidas->Click(); });
 }
 
 void TF_Categoria_Nota_Entrada::FormCreate() {

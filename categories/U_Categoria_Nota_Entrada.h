@@ -23,6 +23,9 @@ public:
     // "Sugerir categoria para NF-e...": every active category ranked for a supplier's NF-e
     SpeedButton* B_SugereCategoria = nullptr;
     MenuItem* SugereCategoria1 = nullptr;
+    // "NF-e Recebidas": the company's NF-e from the national distribution service
+    SpeedButton* B_NFeRecebidas = nullptr;
+    MenuItem* NFeRecebidas1 = nullptr;
 
     void FormCreate() override;
     void FormShow() override;

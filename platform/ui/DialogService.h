@@ -75,6 +75,10 @@ public:
     /// when cancelled.
     static bool inputQuery(const QString& caption, const QString& prompt, QString& value);
 
+    /// Input box whose text is not shown (a certificate's password): the accepted text, or
+    /// nullopt when cancelled. Scripted, the record keeps asterisks in place of the text.
+    static std::optional<QString> passwordBox(const QString& caption, const QString& prompt);
+
     /// Title used when a caller gives none ("Navir").
     static QString defaultTitle();
 

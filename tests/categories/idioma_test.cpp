@@ -2,6 +2,7 @@
 // Portuguese source in Spanish or English fails, and Portuguese keeps the forms' own words.
 #include "CategoryFixture.h"
 #include "categories/U_AdicionaDEPARA.h"
+#include "categories/U_NFeRecebidas.h"
 #include "categories/U_PreviaNFe.h"
 #include "categories/U_ResumoNFe.h"
 #include "categories/U_SugestaoNFe.h"
@@ -20,6 +21,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QPrintPreviewDialog>
+#include <QProgressDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QCheckBox>
@@ -45,7 +47,8 @@ const QSet<QString> kCodigos = {
     QStringLiteral("EFD"), QStringLiteral("IRRF"), QStringLiteral("CSLL"), QStringLiteral("CIAP"), QStringLiteral("SEFAZ"),
     QStringLiteral("DIFAL"), QStringLiteral("GNRE"), QStringLiteral("ECF"), QStringLiteral("CT"), QStringLiteral("ST"),
     QStringLiteral("NCM"), QStringLiteral("XML"), QStringLiteral("PDF"), QStringLiteral("OK"), QStringLiteral("CAT"),
-    QStringLiteral("GRF"), QStringLiteral("REINF"), QStringLiteral("IBS"), QStringLiteral("CBS"), QStringLiteral("Navir"), QStringLiteral("NAVIR"), QStringLiteral("RB"), QStringLiteral("Sintegra")};
+    QStringLiteral("GRF"), QStringLiteral("REINF"), QStringLiteral("IBS"), QStringLiteral("CBS"), QStringLiteral("Navir"), QStringLiteral("NAVIR"), QStringLiteral("RB"), QStringLiteral("Sintegra"),
+    QStringLiteral("CNPJ"), QStringLiteral("NSU")};
 
 // Whole texts that are the same words in that language as in Portuguese.
 const QSet<QString> kMesmasEspanhol = {
@@ -64,7 +67,8 @@ const QSet<QString> kMesmasEspanhol = {
     QStringLiteral("Exige Documentos Referenciados"), QStringLiteral("Modelo Documento"), QStringLiteral("Título"),
     QStringLiteral("Registro 71 - Carga Transportada"), QStringLiteral("Código Histórico"), QStringLiteral("Registro 88 GRF"),
     QStringLiteral("Registro 55 - GNRE"), QStringLiteral("Calcula IRRF"), QStringLiteral("Calcula CSLL"),
-    QStringLiteral("Crédito"), QStringLiteral("Crédito IBS/CBS"), QStringLiteral("Lista"),
+    QStringLiteral("Crédito"), QStringLiteral("Crédito IBS/CBS"), QStringLiteral("Lista"), QStringLiteral("Número"),
+    QStringLiteral("Eventos"), QStringLiteral("&Buscar"),
     // Qt's own file and print-preview dialogs: the same words in Brazilian Portuguese and Spanish
     QStringLiteral("&Abrir"), QStringLiteral("Tipo"), QStringLiteral("Mostrar Tipo"), QStringLiteral("Imprimir"),
     QStringLiteral("Página anterior"), QStringLiteral("Última página")};
@@ -276,6 +280,12 @@ protected:
         mostra(sugestao, QStringLiteral("sugestao"), out);
         numeros(sugestao, QStringLiteral("sugestao"));
         sugestao->Free();
+        // the company's received NF-e
+        auto* recebidas = ModuleApplication::instance()->createForm<TF_NFeRecebidas>();
+        recebidas->Abre();
+        mostra(recebidas, QStringLiteral("recebidas"), out);
+        mostra(recebidas->Dlg_Progresso, QStringLiteral("recebidas_progresso"), out);
+        recebidas->Free();
         auto* inconsistencias = ModuleApplication::instance()->createForm<TF_ProcessarContabilizacaoInconsistencia>();
         mostra(inconsistencias, QStringLiteral("inconsistencias"), out);
         inconsistencias->Free();

@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/Errors.h"
 #include "dfe/Distribuicao.h"
+#include "dfe/Manifestacao.h"
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,9 +16,12 @@ namespace host {
 const char* dfeUsage() {
     return "       navir-dbtool dfe configura <file.db | server> --empresa N --cnpj C --ambiente 1|2 --url URL\n"
            "                    --certificado FILE.pfx --ca FILE.pem [--uf UF]\n"
+           "       navir-dbtool dfe configura <file.db | server> --empresa N --url-eventos URL [--ciencia-automatica sim|nao]\n"
            "       navir-dbtool dfe busca <file.db | server> --empresa N [--nsu NSU | --chave CHAVE]\n"
            "       navir-dbtool dfe lista <file.db | server> --empresa N\n"
            "       navir-dbtool dfe exporta <file.db | server> --empresa N <folder>\n"
+           "       navir-dbtool dfe manifesta <file.db | server> --empresa N <chave>... ciencia|confirmacao|desconhecimento|nao-realizada\n"
+           "                    [--justificativa TEXT]\n"
            "  (the received NF-e from the national distribution service; the certificate's password comes from\n"
            "   NAVIR_CERTIFICADO_SENHA)\n";
 }
@@ -69,6 +73,37 @@ static const char* nomeSituacao(dfe::Resultado::Situacao s) {
     return "";
 }
 
+static const char* nomeSituacao(dfe::ResultadoEvento::Situacao s) {
+    switch (s) {
+    case dfe::ResultadoEvento::Registrado: return "registrado";
+    case dfe::ResultadoEvento::Duplicado: return "duplicado";
+    case dfe::ResultadoEvento::Rejeitado: return "rejeitado";
+    case dfe::ResultadoEvento::Invalido: return "nao_enviado";
+    case dfe::ResultadoEvento::Indefinido: return "sem_resposta";
+    }
+    return "";
+}
+
+// One line per key; true when every event is done (registered now or before).
+static bool linhasEventos(const std::vector<dfe::ResultadoEvento>& rs, const QString& tipo, dfe::Manifestacao m) {
+    bool todos = true;
+    for (const dfe::ResultadoEvento& r : rs) {
+        todos = todos && r.feito();
+        linha({{QStringLiteral("tipo"), tipo},
+               {QStringLiteral("chave"), r.chave},
+               {QStringLiteral("evento"), dfe::codigoEvento(m)},
+               {QStringLiteral("situacao"), QString::fromLatin1(nomeSituacao(r.situacao))},
+               {QStringLiteral("feito"), r.feito()},
+               {QStringLiteral("sequencia"), r.sequencia},
+               {QStringLiteral("cStat"), r.cStat},
+               {QStringLiteral("xMotivo"), r.xMotivo},
+               {QStringLiteral("protocolo"), r.protocolo},
+               {QStringLiteral("dhRegEvento"), r.dhRegEvento},
+               {QStringLiteral("mensagem"), r.mensagem}});
+    }
+    return todos;
+}
+
 static int uso() {
     std::fprintf(stderr, "usage:\n%s", dfeUsage());
     return 2;
@@ -94,6 +129,26 @@ int dfeCommand(const QStringList& args) {
         data::Connection& c = db.connection();
         if (acao == QLatin1String("configura")) {
             if (!a.resto.isEmpty()) return uso();
+            const QString urlEventos = QStringLiteral("url-eventos"), ciencia = QStringLiteral("ciencia-automatica");
+            const bool eventos = a.opcoes.contains(urlEventos) || a.opcoes.contains(ciencia);
+            if (eventos) {
+                dfe::ConfiguracaoEventos ce = dfe::leConfiguracaoEventos(c, empresa);
+                if (a.opcoes.contains(urlEventos)) ce.url = a.opcoes.value(urlEventos);
+                if (a.opcoes.contains(ciencia)) {
+                    const QString v = a.opcoes.value(ciencia);
+                    if (v != QLatin1String("sim") && v != QLatin1String("nao"))
+                        return erro(QStringLiteral("--ciencia-automatica deve ser sim ou nao."), 2);
+                    ce.cienciaAutomatica = v == QLatin1String("sim");
+                }
+                dfe::gravaConfiguracaoEventos(c, empresa, ce);
+                linha({{QStringLiteral("tipo"), QStringLiteral("configuracao_eventos")},
+                       {QStringLiteral("empresa"), empresa},
+                       {QStringLiteral("url_eventos"), ce.url},
+                       {QStringLiteral("ciencia_automatica"), ce.cienciaAutomatica}});
+                bool outras = false;
+                for (const char* o : {"cnpj", "ambiente", "url", "certificado", "ca", "uf"}) outras = outras || a.opcoes.contains(QLatin1String(o));
+                if (!outras) return 0;
+            }
             dfe::Configuracao cfg;
             cfg.empresa = empresa;
             cfg.cnpj = a.opcoes.value(QStringLiteral("cnpj"));
@@ -155,11 +210,26 @@ int dfeCommand(const QStringList& args) {
                    {QStringLiteral("maxNSU"), dfe::nsu15(r.maxNSU)},
                    {QStringLiteral("proxima_consulta"), utc(r.proxima)},
                    {QStringLiteral("mensagem"), r.mensagem}});
-            return r.situacao == dfe::Resultado::Concluido && r.recusados == 0 ? 0 : 1;
+            int status = r.situacao == dfe::Resultado::Concluido && r.recusados == 0 ? 0 : 1;
+            // the setting "dar ciência automaticamente ao buscar": summaries that came get their ciência
+            if (r.situacao == dfe::Resultado::Concluido || r.situacao == dfe::Resultado::Aguardando) {
+                try {
+                    if (!linhasEventos(dfe::cienciaAutomatica(c, empresa, dfe::meiosHttps(senha)), QStringLiteral("ciencia_automatica"),
+                                       dfe::Manifestacao::Ciencia))
+                        status = 1;
+                } catch (const dfe::DfeError& e) {
+                    erro(QStringLiteral("Ciência automática: %1").arg(e.message()), 1);
+                    status = 1;
+                }
+            }
+            return status;
         }
         if (acao == QLatin1String("lista")) {
             if (!a.resto.isEmpty()) return uso();
             const std::vector<dfe::NfeRecebida> nfes = dfe::listaNfe(c, empresa);
+            QHash<QString, dfe::EstadoManifestacao> manifestacoes;
+            for (dfe::EstadoManifestacao& m : dfe::estadosManifestacao(c, empresa, QDateTime::currentSecsSinceEpoch()))
+                manifestacoes.insert(m.chave, std::move(m));
             for (const dfe::NfeRecebida& n : nfes) {
                 QJsonArray ev;
                 for (const auto& e : n.eventos)
@@ -179,7 +249,11 @@ int dfeCommand(const QStringList& args) {
                        {QStringLiteral("situacao"), n.cancelada ? QStringLiteral("cancelada")
                                                     : n.completa ? QStringLiteral("completa")
                                                                  : QStringLiteral("resumo")},
-                       {QStringLiteral("eventos"), ev}});
+                       {QStringLiteral("eventos"), ev},
+                       {QStringLiteral("manifestacao"), manifestacoes.value(n.chave).texto()},
+                       {QStringLiteral("prazo_manifestacao"), manifestacoes.value(n.chave).prazo.aplica ? utc(manifestacoes.value(n.chave).prazo.limite) : QString()},
+                       {QStringLiteral("prazo_proximo"), manifestacoes.value(n.chave).prazo.proximo},
+                       {QStringLiteral("prazo_vencido"), manifestacoes.value(n.chave).prazo.vencido}});
             }
             const auto recusados = dfe::listaRecusados(c, empresa);
             for (const dfe::DocumentoRecusado& d : recusados)
@@ -198,6 +272,19 @@ int dfeCommand(const QStringList& args) {
                    {QStringLiteral("proxima_consulta"), utc(std::max(e.proximaConsulta, e.bloqueadoAte))},
                    {QStringLiteral("bloqueado_ate"), utc(e.bloqueadoAte)}});
             return 0;
+        }
+        if (acao == QLatin1String("manifesta")) {
+            if (a.resto.size() < 2) return uso();
+            const auto m = dfe::manifestacaoDoNome(a.resto.last());
+            if (!m) return erro(QStringLiteral("Depois das chaves, informe o evento: ciencia, confirmacao, desconhecimento ou nao-realizada."), 2);
+            const QString just = a.opcoes.value(QStringLiteral("justificativa"));
+            const QString motivo = dfe::validaJustificativa(*m, just);
+            if (!motivo.isEmpty()) return erro(motivo + QStringLiteral(" Nada foi enviado."), 2);
+            if (!qEnvironmentVariableIsSet("NAVIR_CERTIFICADO_SENHA"))
+                return erro(QStringLiteral("Defina a variável de ambiente NAVIR_CERTIFICADO_SENHA com a senha do certificado A1."), 2);
+            const QByteArray senha = qgetenv("NAVIR_CERTIFICADO_SENHA");
+            const auto rs = dfe::manifesta(c, empresa, a.resto.mid(0, a.resto.size() - 1), *m, just, dfe::meiosHttps(senha));
+            return linhasEventos(rs, QStringLiteral("manifestacao"), *m) ? 0 : 1;
         }
         if (acao == QLatin1String("exporta")) {
             if (a.resto.size() != 1) return uso();

@@ -219,12 +219,14 @@ static void createPgHostDatabase(const QString& server, const CreateOptions& opt
         });
         runScript(c, readResource(QStringLiteral(":/host/sql/reforma.sql")));
         runScript(c, readResource(QStringLiteral(":/host/sql/dfe.sql")));
+        runScript(c, readResource(QStringLiteral(":/host/sql/eventos.sql")));
         c.executeNative(readResource(QStringLiteral(":/host/sql/pg/host.sql")));
         c.reloadRoutines();
         loadReferenceData(c);
         loadDemoAndRole(c, options);
         c.executeNative(readResource(QStringLiteral(":/host/sql/pg/grants.sql")));
         c.executeNative(readResource(QStringLiteral(":/host/sql/pg/dfe.sql")));
+        c.executeNative(readResource(QStringLiteral(":/host/sql/pg/eventos.sql")));
         recordNewDatabase(c);
         c.commit();
     } catch (...) {
@@ -254,6 +256,7 @@ static void buildSqliteFile(const QString& path, const CreateOptions& options) {
         c.executeScript(readResource(QStringLiteral(":/host/sql/schema.sql")));
         runScript(c, readResource(QStringLiteral(":/host/sql/reforma.sql")));
         runScript(c, readResource(QStringLiteral(":/host/sql/dfe.sql")));
+        runScript(c, readResource(QStringLiteral(":/host/sql/eventos.sql")));
         loadReferenceData(c);
         char* err = nullptr;
         if (sqlite3_exec(c.raw(),
@@ -413,6 +416,8 @@ const UpgradeStep kSteps[] = {
      ":/host/sql/upgrade/pg/004_limpa_handover.sql"},
     {5, "NF-e recebidas do serviço de distribuição: configuração, documentos, NF-e por chave, eventos e lacunas",
      ":/host/sql/dfe.sql", ":/host/sql/pg/dfe.sql"},
+    {7, "Manifestação do destinatário: eventos enviados e suas respostas, endereço do serviço de eventos e ciência automática",
+     ":/host/sql/eventos.sql", ":/host/sql/pg/eventos.sql"},
 };
 
 const char* const kVersionTable =

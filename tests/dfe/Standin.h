@@ -52,6 +52,12 @@ public:
         proc_.waitForFinished(5000);
     }
     QString url() const { return QStringLiteral("https://127.0.0.1:%1/ws/NFeDistribuicaoDFe.asmx").arg(port_); }
+    QString urlEventos() const { return QStringLiteral("https://127.0.0.1:%1/ws/NFeRecepcaoEvento4.asmx").arg(port_); }
+    // The full NF-e the distribution hands out once the key is acknowledged.
+    void completaAposCiencia(const QString& chave, const QByteArray& xml) {
+        QDir(dir_.path()).mkpath(QStringLiteral("completas"));
+        escreve(QStringLiteral("completas/") + chave + QStringLiteral(".xml"), xml);
+    }
     void agora(qint64 segundos) { escreve(QStringLiteral("now"), QByteArray::number(segundos)); }
     void modo(const QByteArray& m) { escreve(QStringLiteral("mode"), m); }
     void maxNsu(qint64 n) { escreve(QStringLiteral("maxnsu"), QByteArray::number(n)); }

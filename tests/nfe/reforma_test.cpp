@@ -363,8 +363,9 @@ TEST_P(ReformaDb, ReferenceDataSeededAndAddedToAnOlderDatabase) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR_MAT.DEPARA_IBS_CBS WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1")), QStringLiteral("4"));
     // a database of before the reform (and of before versions were recorded)
     db_.setHandle(nullptr);
-    // (and of before the later steps' tables: the received NF-e's)
-    for (const char* t : {"NAVIR_MAT.DEPARA_IBS_CBS", "NAVIR_FIS.CLASSIFICACAO_TRIBUTARIA_IBS_CBS", "NAVIR_FIS.SITUACAO_TRIBUTARIA_IBS_CBS",
+    // (and of before the later steps' tables: the received NF-e's and their acknowledgement events)
+    for (const char* t : {"NAVIR_FIS.DFE_MANIFESTACAO", "NAVIR_FIS.DFE_EVENTO_CONFIGURACAO",
+                          "NAVIR_MAT.DEPARA_IBS_CBS", "NAVIR_FIS.CLASSIFICACAO_TRIBUTARIA_IBS_CBS", "NAVIR_FIS.SITUACAO_TRIBUTARIA_IBS_CBS",
                           "NAVIR.VERSAO_BANCO", "NAVIR_FIS.DFE_CONSULTA_PONTUAL", "NAVIR_FIS.DFE_LACUNA", "NAVIR_FIS.DFE_EVENTO",
                           "NAVIR_FIS.DFE_NFE", "NAVIR_FIS.DFE_DOCUMENTO", "NAVIR_FIS.DFE_CONTROLE", "NAVIR_FIS.DFE_CONFIGURACAO"})
         exec(QStringLiteral("DROP TABLE ") + QLatin1String(t));

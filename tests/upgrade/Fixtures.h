@@ -30,8 +30,8 @@ struct Fixture {
 };
 // 6aea204: the role challenge arrives; c7d3e66: the last state before the IBS/CBS tables.
 inline const Fixture kFixtures[] = {
-    {"v1-desafio", 1, {2, 3, 4, 5}},
-    {"v2-antes-ibscbs", 2, {3, 4, 5}},
+    {"v1-desafio", 1, {2, 3, 4, 5, 7}},
+    {"v2-antes-ibscbs", 2, {3, 4, 5, 7}},
 };
 inline const Fixture& fixture(const std::string& name) {
     for (const Fixture& f : kFixtures)

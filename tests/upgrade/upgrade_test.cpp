@@ -100,7 +100,7 @@ TEST_P(Upgrade, AFailedStepLeavesTheLastCompletedAndTheNextRunGoesOn) {
     EXPECT_FALSE(half.rows.count(backend_ == testdb::kSqlite ? QStringLiteral("NAVIR_MAT.DEPARA_IBS_CBS") : QStringLiteral("navir_mat.depara_ibs_cbs")));
     const host::UpgradeResult r = host::upgradeHostDatabase(server_);
     EXPECT_EQ(r.from, 2);
-    EXPECT_EQ(r.applied, (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(r.applied, (std::vector<int>{3, 4, 5, 7}));
     EXPECT_EQ(host::hostDatabaseVersion(server_), host::hostVersion());
     keeps(before);
 }

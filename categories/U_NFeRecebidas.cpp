@@ -99,6 +99,15 @@ TF_NFeRecebidas::TF_NFeRecebidas(QWidget* parent) : TF_Single_Form5(parent) {
     B_Sugere = botao("B_Sugere", tr("Su&gere"), tr("Sugerir categoria para a NF-e"), QStyle::SP_FileDialogInfoView);
     B_Resumo = botao("B_Resumo", tr("&Resumo"), tr("Resumo das NF-e selecionadas com a categoria escolhida"), QStyle::SP_FileDialogListView);
     B_Exporta = botao("B_Exporta", tr("E&xporta"), tr("Exportar XML das NF-e completas para uma pasta"), QStyle::SP_DialogSaveButton);
+    Panel_ToolBar->addDivider(QStringLiteral("ToolButton2"));
+    B_Ciencia = botao("B_Ciencia", tr("Ciê&ncia"), tr("Ciência da operação das NF-e selecionadas"), QStyle::SP_DialogApplyButton);
+    B_Confirma = botao("B_Confirma", tr("&Confirma"), tr("Confirmar operação das NF-e selecionadas"), QStyle::SP_DialogYesButton);
+    B_Desconhece = botao("B_Desconhece", tr("&Desconhece"), tr("Desconhecer as NF-e selecionadas"), QStyle::SP_DialogNoButton);
+    B_NaoRealizada = botao("B_NaoRealizada", tr("&Não realiz."), tr("Operação não realizada (pede a justificativa)"), QStyle::SP_DialogCancelButton);
+    B_Ciencia->OnClick = [this] { ManifestaClick(dfe::Manifestacao::Ciencia); };
+    B_Confirma->OnClick = [this] { ManifestaClick(dfe::Manifestacao::Confirmacao); };
+    B_Desconhece->OnClick = [this] { ManifestaClick(dfe::Manifestacao::Desconhecimento); };
+    B_NaoRealizada->OnClick = [this] { ManifestaClick(dfe::Manifestacao::NaoRealizada); };
     B_Buscar->OnClick = [this] { B_BuscarClick(); };
     B_BuscaNsu->OnClick = [this] { B_BuscaNsuClick(); };
     B_Previa->OnClick = [this] { B_PreviaClick(); };
@@ -142,14 +151,15 @@ TF_NFeRecebidas::TF_NFeRecebidas(QWidget* parent) : TF_Single_Form5(parent) {
     Grd_NFe = new QTableWidget(0, ColCount, divisor);
     Grd_NFe->setObjectName(QStringLiteral("Grd_NFe"));
     Grd_NFe->setHorizontalHeaderLabels(
-        {tr("Emitente"), tr("CNPJ"), tr("Número"), tr("Emissão"), tr("Valor"), tr("Situação"), tr("Eventos"), tr("Chave de acesso")});
+        {tr("Emitente"), tr("CNPJ"), tr("Número"), tr("Emissão"), tr("Valor"), tr("Situação"), tr("Eventos"), tr("Manifestação"), tr("Prazo"),
+         tr("Resposta"), tr("Chave de acesso")});
     Grd_NFe->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grd_NFe->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Grd_NFe->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grd_NFe->verticalHeader()->hide();
     Grd_NFe->verticalHeader()->setDefaultSectionSize(22);
     Grd_NFe->horizontalHeader()->setStretchLastSection(true);
-    const int larguras[ColCount] = {230, 125, 75, 80, 95, 110, 200, 330};
+    const int larguras[ColCount] = {230, 125, 75, 80, 95, 110, 140, 160, 120, 220, 330};
     for (int c = 0; c < ColCount; ++c) Grd_NFe->setColumnWidth(c, larguras[c]);
     TF_PreviaNFe::cabeTitulos(Grd_NFe);
     connect(Grd_NFe->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { habilita(); });
@@ -234,6 +244,8 @@ void TF_NFeRecebidas::Abre() {
     nfes_ = dfe::listaNfe(c, empresa_);
     lacunas_ = dfe::listaLacunas(c, empresa_);
     estado_ = dfe::leEstado(c, empresa_);
+    manifestacoes_.clear();
+    for (dfe::EstadoManifestacao& e : dfe::estadosManifestacao(c, empresa_, QDateTime::currentSecsSinceEpoch())) manifestacoes_[e.chave] = e;
     const double escolhida = categoria();
     const QSignalBlocker bloqueio(Cmb_Categoria);
     Cmb_Categoria->clear();
@@ -268,6 +280,25 @@ void TF_NFeRecebidas::mostra() {
             Grd_NFe->setItem(r, ColSituacao, celula(situacao));
             Grd_NFe->setItem(r, ColEventos, celula(eventos.join(QStringLiteral("; "))));
             Grd_NFe->setItem(r, ColChave, celula(n.chave));
+            const auto m = manifestacoes_.find(n.chave);
+            Grd_NFe->setItem(r, ColManifestacao, celula(m == manifestacoes_.end() ? tr("Sem manifestação") : m->second.texto()));
+            auto* prazo = celula(QString());
+            if (m != manifestacoes_.end() && m->second.prazo.aplica && !n.cancelada) {
+                const dfe::Prazo& p = m->second.prazo;
+                prazo->setText(QDateTime::fromSecsSinceEpoch(p.limite, Qt::UTC).toLocalTime().toString(i18n::shortDateFormat()));
+                prazo->setToolTip(p.devido == dfe::Manifestacao::Ciencia ? tr("Prazo da ciência") : tr("Prazo do evento conclusivo"));
+                if (p.proximo || p.vencido) {
+                    // due soon (or passed): marked
+                    QFont f = Grd_NFe->font();
+                    f.setBold(true);
+                    prazo->setFont(f);
+                    prazo->setForeground(QColor(0xb0, 0, 0));
+                    prazo->setBackground(QColor(0xff, 0xf0, 0xc0));
+                    prazo->setData(Qt::UserRole, true);
+                }
+            }
+            Grd_NFe->setItem(r, ColPrazo, prazo);
+            Grd_NFe->setItem(r, ColResposta, celula(respostas_.count(n.chave) ? respostas_.at(n.chave) : QString()));
             if (n.cancelada)
                 for (int c = 0; c < ColCount; ++c) Grd_NFe->item(r, c)->setForeground(QColor(0x90, 0x90, 0x90));
             if (n.chave == chaveAtual) atual = r;
@@ -323,6 +354,7 @@ std::vector<int> TF_NFeRecebidas::completas(const std::vector<int>& linhas) cons
 void TF_NFeRecebidas::habilita() {
     const bool completa = !completas(Selecionadas()).empty();
     B_Buscar->setEnabled(!buscando_);
+    for (SpeedButton* b : {B_Ciencia, B_Confirma, B_Desconhece, B_NaoRealizada}) b->setEnabled(!buscando_ && !Selecionadas().empty());
     B_BuscaNsu->setEnabled(!buscando_ && Grd_Lacunas->currentRow() >= 0 && !lacunas_.empty());
     for (SpeedButton* b : {B_Previa, B_Sugere, B_Resumo, B_Exporta}) b->setEnabled(!buscando_ && completa);
     Previa1->setEnabled(B_Previa->isEnabled());
@@ -549,4 +581,58 @@ void TF_NFeRecebidas::B_ExportaClick() {
                                  .arg(QDir::toNativeSeparators(pasta), falhas.join(u'\n')));
     else
         DialogService::information(tr("%1 arquivo(s) XML gravado(s) em \"%2\".").arg(i18n::formatNumber(gravados)).arg(QDir::toNativeSeparators(pasta)));
+}
+
+void TF_NFeRecebidas::ManifestaClick(dfe::Manifestacao m) {
+    if (buscando_) return;  // a second click while sending sends nothing
+    QStringList chaves;
+    for (int r : Selecionadas()) chaves << nfes_[size_t(r)].chave;
+    if (chaves.isEmpty()) return;
+    const QString nomes[] = {tr("Ciência da operação"), tr("Confirmação da operação"), tr("Desconhecimento da operação"), tr("Operação não realizada")};
+    const QString nome = nomes[int(m)];
+    QString justificativa;
+    if (m == dfe::Manifestacao::NaoRealizada) {
+        // asked again until it suits the rules, with what was typed kept
+        while (true) {
+            const std::optional<QString> t = DialogService::inputBox(nome, tr("Justificativa (de 15 a 255 caracteres, sem espaços nas pontas):"), justificativa);
+            if (!t) return;
+            justificativa = *t;
+            const QString erro = dfe::validaJustificativa(m, justificativa);
+            if (erro.isEmpty()) break;
+            DialogService::warning(erro);
+        }
+    }
+    if (DialogService::confirm(tr("Enviar \"%1\" para %2 NF-e?").arg(nome, i18n::formatNumber(chaves.size()))) != mrYes) return;
+    data::Connection& c = conexao();
+    const dfe::Configuracao cfg = dfe::leConfiguracao(c, empresa_);
+    const QByteArray s = senha(cfg);
+    buscando_ = true;
+    habilita();
+    struct Fim {
+        TF_NFeRecebidas* f;
+        ~Fim() {
+            f->buscando_ = false;
+            f->habilita();
+        }
+    } fim{this};
+    std::vector<dfe::ResultadoEvento> rs;
+    try {
+        rs = dfe::manifesta(c, empresa_, chaves, m, justificativa, dfe::meiosHttps(s));
+    } catch (const dfe::DfeError& e) {
+        if (e.kind() == dfe::DfeError::Certificado) EsqueceSenha();
+        Abre();
+        DialogService::error(e.message());
+        return;
+    }
+    QStringList linhas;
+    bool todos = true;
+    for (const dfe::ResultadoEvento& r : rs) {
+        respostas_[r.chave] = r.mensagem;
+        todos = todos && r.feito();
+        linhas << QStringLiteral("%1: %2").arg(r.chave, r.mensagem);
+    }
+    Abre();
+    const QString texto = tr("%1 para %2 NF-e:").arg(nome, i18n::formatNumber(int(rs.size()))) + u'\n' + linhas.join(u'\n');
+    if (todos) DialogService::information(texto);
+    else DialogService::warning(texto);
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include "dfe/Distribuicao.h"
+#include "dfe/Manifestacao.h"
+#include <map>
 #include "framework/C_Form5.h"
 #include <QPointer>
 #include <functional>
@@ -20,7 +22,7 @@ class PopupMenu;
 class TF_NFeRecebidas : public TF_Single_Form5 {
     Q_OBJECT
 public:
-    enum Coluna { ColEmitente, ColCnpj, ColNumero, ColEmissao, ColValor, ColSituacao, ColEventos, ColChave, ColCount };
+    enum Coluna { ColEmitente, ColCnpj, ColNumero, ColEmissao, ColValor, ColSituacao, ColEventos, ColManifestacao, ColPrazo, ColResposta, ColChave, ColCount };
     // Asks for the folder the XML files go to; empty when the user gives up.
     using EscolhePastaFn = std::function<QString(QWidget* parent)>;
 
@@ -43,6 +45,9 @@ public:
     void B_SugereClick();
     void B_ResumoClick();
     void B_ExportaClick();
+    // Sends the event for the selected documents (asking the justification where it applies); the
+    // answer per document goes to its row and to a message.
+    void ManifestaClick(dfe::Manifestacao m);
 
     int Empresa() const { return empresa_; }
     const std::vector<dfe::NfeRecebida>& Documentos() const { return nfes_; }
@@ -51,6 +56,7 @@ public:
 
     SpeedButton *B_Buscar = nullptr, *B_BuscaNsu = nullptr, *B_Previa = nullptr, *B_Sugere = nullptr, *B_Resumo = nullptr,
                 *B_Exporta = nullptr;
+    SpeedButton *B_Ciencia = nullptr, *B_Confirma = nullptr, *B_Desconhece = nullptr, *B_NaoRealizada = nullptr;
     QLabel *Lbl_Estado = nullptr, *Lbl_Categoria = nullptr, *Lbl_Lacunas = nullptr;
     QComboBox* Cmb_Categoria = nullptr;
     QTableWidget* Grd_NFe = nullptr;
@@ -78,6 +84,8 @@ private:
     bool buscando_ = false;
     std::vector<dfe::NfeRecebida> nfes_;
     std::vector<dfe::Lacuna> lacunas_;
+    std::map<QString, dfe::EstadoManifestacao> manifestacoes_;
+    std::map<QString, QString> respostas_;  // the last answer of this window per key
     dfe::Estado estado_;
     std::unique_ptr<QTemporaryDir> temporaria_;
 };

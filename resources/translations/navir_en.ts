@@ -2908,5 +2908,89 @@
         <source>%1 arquivo(s) XML gravado(s) em &quot;%2&quot;.</source>
         <translation>%1 XML file(s) written to &quot;%2&quot;.</translation>
     </message>
+    <message>
+        <source>Ciê&amp;ncia</source>
+        <translation>Ackno&amp;wledge</translation>
+    </message>
+    <message>
+        <source>Ciência da operação das NF-e selecionadas</source>
+        <translation>Acknowledge the operation of the selected NF-e</translation>
+    </message>
+    <message>
+        <source>&amp;Confirma</source>
+        <translation>&amp;Confirm</translation>
+    </message>
+    <message>
+        <source>Confirmar operação das NF-e selecionadas</source>
+        <translation>Confirm the operation of the selected NF-e</translation>
+    </message>
+    <message>
+        <source>&amp;Desconhece</source>
+        <translation>&amp;Unknown</translation>
+    </message>
+    <message>
+        <source>Desconhecer as NF-e selecionadas</source>
+        <translation>Disown the selected NF-e</translation>
+    </message>
+    <message>
+        <source>&amp;Não realiz.</source>
+        <translation>Not &amp;done</translation>
+    </message>
+    <message>
+        <source>Operação não realizada (pede a justificativa)</source>
+        <translation>Operation not carried out (asks for the reason)</translation>
+    </message>
+    <message>
+        <source>Manifestação</source>
+        <translation>Acknowledgement</translation>
+    </message>
+    <message>
+        <source>Prazo</source>
+        <translation>Deadline</translation>
+    </message>
+    <message>
+        <source>Resposta</source>
+        <translation>Answer</translation>
+    </message>
+    <message>
+        <source>Sem manifestação</source>
+        <translation>Not acknowledged</translation>
+    </message>
+    <message>
+        <source>Prazo da ciência</source>
+        <translation>Deadline of the acknowledgement</translation>
+    </message>
+    <message>
+        <source>Prazo do evento conclusivo</source>
+        <translation>Deadline of the conclusive event</translation>
+    </message>
+    <message>
+        <source>Ciência da operação</source>
+        <translation>Operation acknowledged</translation>
+    </message>
+    <message>
+        <source>Confirmação da operação</source>
+        <translation>Operation confirmed</translation>
+    </message>
+    <message>
+        <source>Desconhecimento da operação</source>
+        <translation>Operation disowned</translation>
+    </message>
+    <message>
+        <source>Operação não realizada</source>
+        <translation>Operation not carried out</translation>
+    </message>
+    <message>
+        <source>Justificativa (de 15 a 255 caracteres, sem espaços nas pontas):</source>
+        <translation>Reason (15 to 255 characters, no blanks at either end):</translation>
+    </message>
+    <message>
+        <source>Enviar &quot;%1&quot; para %2 NF-e?</source>
+        <translation>Send &quot;%1&quot; for %2 NF-e?</translation>
+    </message>
+    <message>
+        <source>%1 para %2 NF-e:</source>
+        <translation>%1 for %2 NF-e:</translation>
+    </message>
 </context>
 </TS>

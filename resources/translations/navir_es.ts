@@ -2908,5 +2908,89 @@
         <source>%1 arquivo(s) XML gravado(s) em &quot;%2&quot;.</source>
         <translation>%1 archivo(s) XML grabado(s) en &quot;%2&quot;.</translation>
     </message>
+    <message>
+        <source>Ciê&amp;ncia</source>
+        <translation>Co&amp;nocimiento</translation>
+    </message>
+    <message>
+        <source>Ciência da operação das NF-e selecionadas</source>
+        <translation>Conocimiento de la operación de las NF-e seleccionadas</translation>
+    </message>
+    <message>
+        <source>&amp;Confirma</source>
+        <translation>&amp;Confirmar</translation>
+    </message>
+    <message>
+        <source>Confirmar operação das NF-e selecionadas</source>
+        <translation>Confirmar la operación de las NF-e seleccionadas</translation>
+    </message>
+    <message>
+        <source>&amp;Desconhece</source>
+        <translation>&amp;Desconoce</translation>
+    </message>
+    <message>
+        <source>Desconhecer as NF-e selecionadas</source>
+        <translation>Desconocer las NF-e seleccionadas</translation>
+    </message>
+    <message>
+        <source>&amp;Não realiz.</source>
+        <translation>No &amp;realiz.</translation>
+    </message>
+    <message>
+        <source>Operação não realizada (pede a justificativa)</source>
+        <translation>Operación no realizada (pide la justificación)</translation>
+    </message>
+    <message>
+        <source>Manifestação</source>
+        <translation>Manifestación</translation>
+    </message>
+    <message>
+        <source>Prazo</source>
+        <translation>Plazo</translation>
+    </message>
+    <message>
+        <source>Resposta</source>
+        <translation>Respuesta</translation>
+    </message>
+    <message>
+        <source>Sem manifestação</source>
+        <translation>Sin manifestación</translation>
+    </message>
+    <message>
+        <source>Prazo da ciência</source>
+        <translation>Plazo del conocimiento</translation>
+    </message>
+    <message>
+        <source>Prazo do evento conclusivo</source>
+        <translation>Plazo del evento conclusivo</translation>
+    </message>
+    <message>
+        <source>Ciência da operação</source>
+        <translation>Conocimiento de la operación</translation>
+    </message>
+    <message>
+        <source>Confirmação da operação</source>
+        <translation>Confirmación de la operación</translation>
+    </message>
+    <message>
+        <source>Desconhecimento da operação</source>
+        <translation>Desconocimiento de la operación</translation>
+    </message>
+    <message>
+        <source>Operação não realizada</source>
+        <translation>Operación no realizada</translation>
+    </message>
+    <message>
+        <source>Justificativa (de 15 a 255 caracteres, sem espaços nas pontas):</source>
+        <translation>Justificación (de 15 a 255 caracteres, sin espacios en los extremos):</translation>
+    </message>
+    <message>
+        <source>Enviar &quot;%1&quot; para %2 NF-e?</source>
+        <translation>¿Enviar &quot;%1&quot; para %2 NF-e?</translation>
+    </message>
+    <message>
+        <source>%1 para %2 NF-e:</source>
+        <translation>%1 para %2 NF-e:</translation>
+    </message>
 </context>
 </TS>

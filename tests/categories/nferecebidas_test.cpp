@@ -58,6 +58,7 @@ protected:
         cfg.certificado = cert("cliente-rc2.pfx");
         cfg.ca = cert("ca.pem");
         dfe::gravaConfiguracao(*host_, cfg);
+        dfe::gravaConfiguracaoEventos(*host_, 1, {svc_->urlEventos(), false});
     }
     void TearDown() override {
         if (R) R->Free();
@@ -299,6 +300,79 @@ TEST_P(NFeRecebidasTest, OpensFromTheCategoryList) {
         EXPECT_TRUE(*aberta) << vez;
         EXPECT_EQ(titulo, QStringLiteral("NF-e Recebidas"));
     }
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// The acknowledgement on screen: state and deadline per document (due soon marked), "Ciência" on
+// several selected ones at once with the answer per document, a click during the send and a repeat
+// sending nothing again, "Operação não realizada" asking its justification until it suits.
+TEST_P(NFeRecebidasTest, AcknowledgementsAreSentOncePerDocument) {
+    const qint64 agora = QDateTime::currentSecsSinceEpoch();
+    const int dias[] = {2, 2, 2, 8};  // the fourth one's ciência is due in two days
+    QStringList chaves;
+    for (int i = 1; i <= 4; ++i) {
+        const QString ch = chaveComDigito(i);
+        QByteArray x = resNFe(ch, 50.0 * i);
+        x.replace("2026-10-05T10:00:05-03:00",
+                  QDateTime::fromSecsSinceEpoch(agora - dias[i - 1] * 86400, Qt::UTC).toOffsetFromUtc(-3 * 3600).toString(Qt::ISODate).toUtf8());
+        svc_->documento(i, x);
+        svc_->completaAposCiencia(ch, nfeProc(ch));
+        chaves << ch;
+    }
+    abre();
+    DialogService::script({QString::fromLatin1(kSenha), mrOk});
+    R->B_Buscar->Click();
+    ASSERT_EQ(R->Grd_NFe->rowCount(), 4);
+    for (const QString& ch : chaves)
+        EXPECT_EQ(R->Grd_NFe->item(linhaDa(ch), TF_NFeRecebidas::ColManifestacao)->text(), QStringLiteral("Sem manifestação"));
+    EXPECT_TRUE(R->Grd_NFe->item(linhaDa(chaves[3]), TF_NFeRecebidas::ColPrazo)->data(Qt::UserRole).toBool());
+    EXPECT_FALSE(R->Grd_NFe->item(linhaDa(chaves[0]), TF_NFeRecebidas::ColPrazo)->data(Qt::UserRole).toBool());
+    EXPECT_FALSE(R->Grd_NFe->item(linhaDa(chaves[0]), TF_NFeRecebidas::ColPrazo)->text().isEmpty());
+
+    auto eventos = [&] {
+        int n = 0;
+        for (const QJsonObject& o : svc_->log("calls.log")) n += o.value(QStringLiteral("tipo")).toString() == QLatin1String("evento");
+        return n;
+    };
+    // three selected; a click that arrives while the batch is on its way sends nothing
+    R->Grd_NFe->clearSelection();
+    for (int i = 0; i < 3; ++i) R->Grd_NFe->selectionModel()->select(R->Grd_NFe->model()->index(linhaDa(chaves[i]), 0),
+                                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(R->Selecionadas().size(), 3u);
+    QTimer::singleShot(0, R, [this] { R->ManifestaClick(dfe::Manifestacao::Ciencia); });
+    DialogService::script({mrYes, mrOk});
+    R->B_Ciencia->Click();
+    EXPECT_EQ(eventos(), 1);
+    ASSERT_EQ(DialogService::shown().size(), 2);
+    EXPECT_EQ(DialogService::shown()[1].icon, DialogIcon::Information) << DialogService::shown()[1].text.toStdString();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(DialogService::shown()[1].text.contains(chaves[i]));
+        EXPECT_EQ(R->Grd_NFe->item(linhaDa(chaves[i]), TF_NFeRecebidas::ColManifestacao)->text(), QStringLiteral("Ciência da operação"));
+        EXPECT_FALSE(R->Grd_NFe->item(linhaDa(chaves[i]), TF_NFeRecebidas::ColResposta)->text().isEmpty());
+    }
+    EXPECT_EQ(R->Grd_NFe->item(linhaDa(chaves[3]), TF_NFeRecebidas::ColManifestacao)->text(), QStringLiteral("Sem manifestação"));
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM NAVIR_FIS.DFE_MANIFESTACAO WHERE SITUACAO = 'R'"), 3);
+
+    // the same again: read as done, nothing sent
+    R->Grd_NFe->clearSelection();
+    for (int i = 0; i < 3; ++i) R->Grd_NFe->selectionModel()->select(R->Grd_NFe->model()->index(linhaDa(chaves[i]), 0),
+                                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    DialogService::script({mrYes, mrOk});
+    R->B_Ciencia->Click();
+    EXPECT_EQ(eventos(), 1);
+    ASSERT_EQ(DialogService::shown().size(), 2);
+    EXPECT_EQ(DialogService::shown()[1].icon, DialogIcon::Information) << DialogService::shown()[1].text.toStdString();
+
+    // "Operação não realizada": a short justification refused, then one that suits
+    R->Grd_NFe->clearSelection();
+    R->Grd_NFe->setCurrentCell(linhaDa(chaves[0]), 0);
+    DialogService::script({"curta", mrOk, "Mercadoria recusada na portaria", mrYes, mrOk});
+    R->B_NaoRealizada->Click();
+    ASSERT_EQ(DialogService::shown().size(), 5);
+    EXPECT_EQ(DialogService::shown()[1].icon, DialogIcon::Warning);
+    EXPECT_EQ(DialogService::shown()[2].defaultValue, QStringLiteral("curta"));  // what was typed is kept
+    EXPECT_EQ(eventos(), 2);
+    EXPECT_EQ(R->Grd_NFe->item(linhaDa(chaves[0]), TF_NFeRecebidas::ColPrazo)->text(), QString());  // nothing due any more
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 

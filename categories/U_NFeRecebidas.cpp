@@ -102,7 +102,7 @@ TF_NFeRecebidas::TF_NFeRecebidas(QWidget* parent) : TF_Single_Form5(parent) {
     Panel_ToolBar->addDivider(QStringLiteral("ToolButton2"));
     B_Ciencia = botao("B_Ciencia", tr("Ciê&ncia"), tr("Ciência da operação das NF-e selecionadas"), QStyle::SP_DialogApplyButton);
     B_Confirma = botao("B_Confirma", tr("&Confirma"), tr("Confirmar operação das NF-e selecionadas"), QStyle::SP_DialogYesButton);
-    B_Desconhece = botao("B_Desconhece", tr("&Desconhece"), tr("Desconhecer as NF-e selecionadas"), QStyle::SP_DialogNoButton);
+    B_Desconhece = botao("B_Desconhece", tr("&Desconh."), tr("Desconhecer as NF-e selecionadas"), QStyle::SP_DialogNoButton);
     B_NaoRealizada = botao("B_NaoRealizada", tr("&Não realiz."), tr("Operação não realizada (pede a justificativa)"), QStyle::SP_DialogCancelButton);
     B_Ciencia->OnClick = [this] { ManifestaClick(dfe::Manifestacao::Ciencia); };
     B_Confirma->OnClick = [this] { ManifestaClick(dfe::Manifestacao::Confirmacao); };

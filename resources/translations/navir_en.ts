@@ -2925,7 +2925,7 @@
         <translation>Confirm the operation of the selected NF-e</translation>
     </message>
     <message>
-        <source>&amp;Desconhece</source>
+        <source>&amp;Desconh.</source>
         <translation>&amp;Unknown</translation>
     </message>
     <message>

@@ -2925,8 +2925,8 @@
         <translation>Confirmar la operación de las NF-e seleccionadas</translation>
     </message>
     <message>
-        <source>&amp;Desconhece</source>
-        <translation>&amp;Desconoce</translation>
+        <source>&amp;Desconh.</source>
+        <translation>&amp;Descon.</translation>
     </message>
     <message>
         <source>Desconhecer as NF-e selecionadas</source>

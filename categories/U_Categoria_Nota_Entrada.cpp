@@ -1,6 +1,7 @@
 #include "U_Categoria_Nota_Entrada.h"
 #include "U_Categoria_Nota_Entrada_Detalhe.h"
 #include "U_HistoricoCategoria.h"
+#include "U_NFeRecebidas.h"
 #include "U_SugestaoNFe.h"
 #include "transferencia/Categorias.h"
 #include "data/DataSet.h"
@@ -125,6 +126,15 @@ TF_Categoria_Nota_Entrada::TF_Categoria_Nota_Entrada(QWidget* parent) : TF_Entry
             TF_HistoricoCategoria::Executa(Q_Categoria->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).AsFloat(),
                                            Q_Categoria->FieldByName(QStringLiteral("DESCRICAO")).AsString(), this);
     });
+
+    B_NFeRecebidas = Panel_ToolBar->addButton(QStringLiteral("B_NFeRecebidas"), tr("NF-e &Rec."), tr("NF-e Recebidas..."),
+                                              QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon));
+    if (auto* botoes = qobject_cast<QHBoxLayout*>(B_Sair->parentWidget()->layout())) {
+        botoes->removeWidget(B_NFeRecebidas);
+        botoes->insertWidget(botoes->indexOf(B_Sair), B_NFeRecebidas);
+    }
+    B_NFeRecebidas->OnClick = [this] { TF_NFeRecebidas::Executa(this); };
+    NFeRecebidas1 = PopupMenu1->addItem(QStringLiteral("NFeRecebidas1"), tr("NF-e Recebidas..."), QKeySequence(), [this] { B_NFeRecebidas->Click(); });
 }
 
 void TF_Categoria_Nota_Entrada::FormCreate() {

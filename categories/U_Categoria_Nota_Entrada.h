@@ -28,6 +28,9 @@ public:
     // "Exportar" / "Importar": categories with their lists as JSON (docs/categorias-json.md)
     SpeedButton *B_Copia = nullptr, *B_Exporta = nullptr, *B_Importa = nullptr;
     MenuItem *Copia1 = nullptr, *Exporta1 = nullptr, *Importa1 = nullptr;
+    // "NF-e Recebidas": the company's NF-e from the national distribution service
+    SpeedButton* B_NFeRecebidas = nullptr;
+    MenuItem* NFeRecebidas1 = nullptr;
 
     void FormCreate() override;
     void FormShow() override;

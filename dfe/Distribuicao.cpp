@@ -208,11 +208,17 @@ Resultado busca(data::Connection& c, int empresa, const FabricaTransporte& fabri
     }
 }
 
-Resultado buscaNsu(data::Connection& c, int empresa, qint64 nsu, const FabricaTransporte& fabrica, const Opcoes& o) {
+namespace {
+
+// A point query (consNSU or consChNFe): at most 20 an hour for the CNPJ, both kinds counted
+// together, each counted before it is made.
+Resultado pontual(data::Connection& c, int empresa, const Pedido& modelo, const FabricaTransporte& fabrica, const Opcoes& o) {
     const qint64 t0 = o.agora().toSecsSinceEpoch();
     const Configuracao cfg = leConfiguracao(c, empresa);
     Trava trava(c, empresa, t0);
     const Estado e = leEstado(c, empresa);
+    const bool porChave = modelo.tipo == Pedido::ConsChave;
+    const QString alvo = porChave ? QStringLiteral("chave %1").arg(modelo.chave) : QStringLiteral("NSU %1").arg(nsu15(modelo.nsu));
     Resultado res;
     res.ultNSU = e.ultNSU;
     res.maxNSU = e.maxNSU;
@@ -231,7 +237,8 @@ Resultado buscaNsu(data::Connection& c, int empresa, qint64 nsu, const FabricaTr
     if (n >= kConsultasPontuaisPorHora) {
         res.situacao = Resultado::Aguardando;
         res.proxima = qint64(feitas.front()[1].toDouble()) + kSegundosEspera;
-        res.mensagem = QStringLiteral("Já foram feitas %1 consultas de NSU na última hora (o limite do serviço); a próxima pode ser feita a partir de %2.")
+        res.mensagem = QStringLiteral("Já foram feitas %1 consultas pontuais (por NSU ou por chave) na última hora, o limite do serviço; a próxima "
+                                      "pode ser feita a partir de %2.")
                            .arg(n)
                            .arg(horaLocal(res.proxima));
         return res;
@@ -241,17 +248,23 @@ Resultado buscaNsu(data::Connection& c, int empresa, qint64 nsu, const FabricaTr
     emTransacao(c, [&] {
         c.execute(QStringLiteral("INSERT INTO NAVIR_FIS.DFE_CONSULTA_PONTUAL (CODIGO_EMPRESA, MOMENTO, PEDIDO) VALUES (:E, :M, :P)"),
                   {{QStringLiteral("E"), empresa, data::FieldType::Float}, {QStringLiteral("M"), double(t0), data::FieldType::Float},
-                   {QStringLiteral("P"), nsu15(nsu), data::FieldType::String}});
+                   {QStringLiteral("P"), porChave ? modelo.chave : nsu15(modelo.nsu), data::FieldType::String}});
     });
     if (o.falha) o.falha("antes-da-chamada");
-    const QByteArray corpo = chama(c, empresa, e, t0, *t, cfg, pedido(cfg, Pedido::ConsNsu, nsu), false);
+    Pedido p = pedido(cfg, modelo.tipo, modelo.nsu);
+    p.chave = modelo.chave;
+    const QByteArray corpo = chama(c, empresa, e, t0, *t, cfg, p, false);
     res.chamadas = 1;
     const Resposta r = le(c, empresa, e, t0, corpo, false);
     Gravacao g(c, empresa, t0);
     emTransacao(c, [&] {
         if (r.cStat == 137 || r.cStat == 138) {
-            for (const DocZip& d : r.docs) g.documento(d.nsu, d.schema, descompacta(d.base64));
-            g.removeLacuna(nsu);
+            for (const DocZip& d : r.docs) {
+                g.documento(d.nsu, d.schema, descompacta(d.base64));
+                // a document of a gap, whichever query brought it
+                if (porChave) g.removeLacuna(d.nsu);
+            }
+            if (!porChave) g.removeLacuna(modelo.nsu);
         } else if (r.cStat == 656) {
             Estado b = e;
             b.bloqueadoAte = t0 + kSegundosEspera;
@@ -276,10 +289,32 @@ Resultado buscaNsu(data::Connection& c, int empresa, qint64 nsu, const FabricaTr
         res.situacao = Resultado::Rejeitado;
         res.mensagem = mensagemRejeicao(r);
     } else {
-        res.mensagem = r.cStat == 138 ? QStringLiteral("NSU %1 buscado.").arg(nsu15(nsu))
-                                      : QStringLiteral("O serviço não tem documento no NSU %1 para este CNPJ.").arg(nsu15(nsu));
+        res.mensagem = r.cStat == 138 ? QStringLiteral("%1 buscado: %2 documento(s).").arg(alvo).arg(r.docs.size())
+                                      : QStringLiteral("O serviço não tem documento da %1 para este CNPJ.").arg(alvo);
+        if (!porChave && r.cStat == 138) res.mensagem = QStringLiteral("NSU %1 buscado.").arg(nsu15(modelo.nsu));
+        if (!porChave && r.cStat == 137) res.mensagem = QStringLiteral("O serviço não tem documento no NSU %1 para este CNPJ.").arg(nsu15(modelo.nsu));
     }
     return res;
+}
+
+} // namespace
+
+Resultado buscaNsu(data::Connection& c, int empresa, qint64 nsu, const FabricaTransporte& fabrica, const Opcoes& o) {
+    Pedido p;
+    p.tipo = Pedido::ConsNsu;
+    p.nsu = nsu;
+    return pontual(c, empresa, p, fabrica, o);
+}
+
+Resultado buscaChave(data::Connection& c, int empresa, const QString& chave, const FabricaTransporte& fabrica, const Opcoes& o) {
+    if (!chaveNFeValida(chave))
+        throw DfeError(DfeError::Configuracao,
+                       QStringLiteral("A chave de acesso \"%1\" não é válida: são 44 dígitos, o último o dígito verificador. Confira a chave.")
+                           .arg(chave));
+    Pedido p;
+    p.tipo = Pedido::ConsChave;
+    p.chave = chave;
+    return pontual(c, empresa, p, fabrica, o);
 }
 
 } // namespace dfe

@@ -44,6 +44,9 @@ FabricaTransporte transporteHttps(const QByteArray& senha, std::function<QDateTi
 Resultado busca(data::Connection& c, int empresa, const FabricaTransporte& transporte, const Opcoes& o = {});
 // One NSU asked for alone (a gap), within 20 point queries an hour.
 Resultado buscaNsu(data::Connection& c, int empresa, qint64 nsu, const FabricaTransporte& transporte, const Opcoes& o = {});
+// The documents of one access key (consChNFe), within the same 20 point queries an hour. Raises
+// DfeError(Configuracao) on a key that is not 44 digits with its check digit.
+Resultado buscaChave(data::Connection& c, int empresa, const QString& chave, const FabricaTransporte& transporte, const Opcoes& o = {});
 
 QString horaLocal(qint64 segundos);
 

@@ -38,6 +38,20 @@ bool cnpjValido(const QString& cnpj) {
     return digito(12) == cnpj[12].unicode() - '0' && digito(13) == cnpj[13].unicode() - '0';
 }
 
+bool chaveNFeValida(const QString& chave) {
+    if (chave.size() != 44) return false;
+    for (QChar c : chave)
+        if (!c.isDigit() || c.unicode() > '9') return false;
+    // weights 2 to 9 from the right, over the first 43 digits
+    int soma = 0, peso = 2;
+    for (int i = 42; i >= 0; --i) {
+        soma += (chave[i].unicode() - '0') * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int r = soma % 11;
+    return (r < 2 ? 0 : 11 - r) == chave[43].unicode() - '0';
+}
+
 QByteArray soapAction() { return QByteArray(kNamespaceWsdl) + "/nfeDistDFeInteresse"; }
 
 QByteArray envelope(const Pedido& p) {

@@ -40,6 +40,8 @@ QString nsu15(qint64 nsu);
 int codigoUf(const QString& sigla);
 // Whether a CNPJ has 14 digits and its two check digits are right.
 bool cnpjValido(const QString& cnpj);
+// Whether an NF-e's access key has 44 digits and its last one is the modulo-11 check digit.
+bool chaveNFeValida(const QString& chave);
 
 struct Pedido {
     enum Tipo { DistNsu, ConsNsu, ConsChave };

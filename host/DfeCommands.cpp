@@ -17,7 +17,7 @@ const char* dfeUsage() {
     return "       navir-dbtool dfe configura <file.db | server> --empresa N --cnpj C --ambiente 1|2 --url URL\n"
            "                    --certificado FILE.pfx --ca FILE.pem [--uf UF]\n"
            "       navir-dbtool dfe configura <file.db | server> --empresa N --url-eventos URL [--ciencia-automatica sim|nao]\n"
-           "       navir-dbtool dfe busca <file.db | server> --empresa N [--nsu NSU]\n"
+           "       navir-dbtool dfe busca <file.db | server> --empresa N [--nsu NSU | --chave CHAVE]\n"
            "       navir-dbtool dfe lista <file.db | server> --empresa N\n"
            "       navir-dbtool dfe exporta <file.db | server> --empresa N <folder>\n"
            "       navir-dbtool dfe manifesta <file.db | server> --empresa N <chave>... ciencia|confirmacao|desconhecimento|nao-realizada\n"
@@ -182,7 +182,14 @@ int dfeCommand(const QStringList& args) {
                 return true;
             };
             dfe::Resultado r;
-            if (a.opcoes.contains(QStringLiteral("nsu"))) {
+            if (a.opcoes.contains(QStringLiteral("nsu")) && a.opcoes.contains(QStringLiteral("chave")))
+                return erro(QStringLiteral("Use --nsu ou --chave, não os dois."), 2);
+            if (a.opcoes.contains(QStringLiteral("chave"))) {
+                const QString chave = a.opcoes.value(QStringLiteral("chave"));
+                if (!dfe::chaveNFeValida(chave))
+                    return erro(QStringLiteral("--chave deve ser a chave de acesso da NF-e: 44 dígitos, o último o dígito verificador."), 2);
+                r = dfe::buscaChave(c, empresa, chave, dfe::transporteHttps(senha), o);
+            } else if (a.opcoes.contains(QStringLiteral("nsu"))) {
                 bool okNsu = false;
                 const qint64 nsu = a.opcoes.value(QStringLiteral("nsu")).toLongLong(&okNsu);
                 if (!okNsu || nsu <= 0) return erro(QStringLiteral("--nsu deve ser um número de até 15 dígitos."), 2);

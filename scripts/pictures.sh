@@ -29,4 +29,8 @@ else
 fi
 cp "$shots/previa_nfe_ibscbs_sqlite.png" docs/previa-nfe-ibscbs.png
 cp "$shots/resumo_nfe.png" docs/resumo-nfe.png
+# the received NF-e after a fetch from the distribution stand-in
+QT_QPA_PLATFORM=offscreen NAVIR_SCREENSHOT_DIR="$shots" NAVIR_SCREENSHOT_WIDTH=1000 \
+  ./build/bin/categories_tests --gtest_filter='*NFeRecebidasTest.FetchListsTheDocumentsAndKeepsTheHour/sqlite' >/dev/null
+cp "$shots/nfe_recebidas_sqlite.png" docs/nfe-recebidas.png
 ls -l docs/*.png

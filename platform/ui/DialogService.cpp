@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
@@ -223,6 +224,43 @@ std::optional<QString> DialogService::inputBox(const QString& caption, const QSt
         record.input = answer.input.value_or(defaultValue);
     s.shown.append(record);
     return record.input;
+}
+
+std::optional<QString> DialogService::passwordBox(const QString& caption, const QString& prompt)
+{
+    ShownDialog record;
+    record.kind = ShownDialog::Kind::Input;
+    record.title = caption.isEmpty() ? defaultTitle() : caption;
+    record.text = prompt;
+    record.buttons = DialogButton::Ok | DialogButton::Cancel;
+
+    ScriptState& s = state();
+    if (!s.scripted) {
+        EventLoopLevel::LoopScope loop;
+        QInputDialog input(dialogParent());
+        input.setWindowTitle(record.title);
+        input.setLabelText(prompt);
+        input.setTextEchoMode(QLineEdit::Password);
+        input.setOkButtonText(QStringLiteral("OK"));
+        input.setCancelButtonText(Navir::tr("Cancelar"));
+        if (input.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return input.textValue();
+    }
+    if (s.answers.isEmpty())
+        fail(std::move(record), QStringLiteral("unexpected password box"));
+    const DialogAnswer answer = s.answers.dequeue();
+    if (answer.result != mrOk && answer.result != mrCancel)
+        fail(std::move(record),
+             QStringLiteral("scripted result %1 is not a button of the password box").arg(answer.result));
+    record.result = answer.result;
+    std::optional<QString> text;
+    if (answer.result == mrOk) {
+        text = answer.input.value_or(QString());
+        record.input = QString(text->size(), u'*');  // the secret never reaches the record
+    }
+    s.shown.append(record);
+    return text;
 }
 
 bool DialogService::inputQuery(const QString& caption, const QString& prompt, QString& value)

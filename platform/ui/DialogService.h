@@ -80,6 +80,9 @@ public:
     /// cancels; recorded as an input box whose title is the caption and whose text the filter.
     static QString openFileName(const QString& caption, const QString& filter);
     static QString saveFileName(const QString& caption, const QString& filter, const QString& suggested = {});
+    /// Input box whose text is not shown (a certificate's password): the accepted text, or
+    /// nullopt when cancelled. Scripted, the record keeps asterisks in place of the text.
+    static std::optional<QString> passwordBox(const QString& caption, const QString& prompt);
 
     /// Title used when a caller gives none ("Navir").
     static QString defaultTitle();

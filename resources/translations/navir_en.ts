@@ -2526,6 +2526,14 @@
 <context>
     <name>TF_Categoria_Nota_Entrada</name>
     <message>
+        <source>NF-e &amp;Rec.</source>
+        <translation>&amp;Received</translation>
+    </message>
+    <message>
+        <source>NF-e Recebidas...</source>
+        <translation>Received NF-e...</translation>
+    </message>
+    <message>
         <source>Su&amp;gere</source>
         <translation>Su&amp;ggest</translation>
     </message>
@@ -3206,6 +3214,327 @@
     <message>
         <source>O arquivo é %1, não uma NF-e.</source>
         <translation>The file is %1, not an NF-e.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_NFeRecebidas</name>
+    <message>
+        <source>NF-e Recebidas</source>
+        <translation>Received NF-e</translation>
+    </message>
+    <message>
+        <source>&amp;Buscar</source>
+        <translation>&amp;Fetch</translation>
+    </message>
+    <message>
+        <source>Buscar no serviço de distribuição as NF-e novas</source>
+        <translation>Fetch the new NF-e from the distribution service</translation>
+    </message>
+    <message>
+        <source>&amp;Lacuna</source>
+        <translation>&amp;Gap</translation>
+    </message>
+    <message>
+        <source>Buscar o NSU da lacuna escolhida (consulta pontual)</source>
+        <translation>Fetch the NSU of the chosen gap (point query)</translation>
+    </message>
+    <message>
+        <source>&amp;Prévia</source>
+        <translation>Pre&amp;view</translation>
+    </message>
+    <message>
+        <source>Pré-visualizar a NF-e com a categoria escolhida</source>
+        <translation>Preview the NF-e with the chosen category</translation>
+    </message>
+    <message>
+        <source>Su&amp;gere</source>
+        <translation>Su&amp;ggest</translation>
+    </message>
+    <message>
+        <source>Sugerir categoria para a NF-e</source>
+        <translation>Suggest a category for the NF-e</translation>
+    </message>
+    <message>
+        <source>&amp;Resumo</source>
+        <translation>&amp;Summary</translation>
+    </message>
+    <message>
+        <source>Resumo das NF-e selecionadas com a categoria escolhida</source>
+        <translation>Summary of the selected NF-e with the chosen category</translation>
+    </message>
+    <message>
+        <source>E&amp;xporta</source>
+        <translation>E&amp;xport</translation>
+    </message>
+    <message>
+        <source>Exportar XML das NF-e completas para uma pasta</source>
+        <translation>Export the XML of the full NF-e to a folder</translation>
+    </message>
+    <message>
+        <source>Categoria:</source>
+        <translation>Category:</translation>
+    </message>
+    <message>
+        <source>Emitente</source>
+        <translation>Issuer</translation>
+    </message>
+    <message>
+        <source>CNPJ</source>
+        <translation>CNPJ</translation>
+    </message>
+    <message>
+        <source>Número</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>Emissão</source>
+        <translation>Issued</translation>
+    </message>
+    <message>
+        <source>Valor</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Eventos</source>
+        <translation>Events</translation>
+    </message>
+    <message>
+        <source>Chave de acesso</source>
+        <translation>Access key</translation>
+    </message>
+    <message>
+        <source>Do NSU</source>
+        <translation>From NSU</translation>
+    </message>
+    <message>
+        <source>Até o NSU</source>
+        <translation>To NSU</translation>
+    </message>
+    <message>
+        <source>Pré-visualizar...</source>
+        <translation>Preview...</translation>
+    </message>
+    <message>
+        <source>Sugerir categoria...</source>
+        <translation>Suggest a category...</translation>
+    </message>
+    <message>
+        <source>Resumo das selecionadas...</source>
+        <translation>Summary of the selected...</translation>
+    </message>
+    <message>
+        <source>Exportar XML...</source>
+        <translation>Export XML...</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Pasta para os XML das NF-e</source>
+        <translation>Folder for the NF-e XML files</translation>
+    </message>
+    <message>
+        <source>Cancelada</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>NF-e completa</source>
+        <translation>Full NF-e</translation>
+    </message>
+    <message>
+        <source>Somente resumo</source>
+        <translation>Summary only</translation>
+    </message>
+    <message>
+        <source>%1 NF-e recebida(s), %2 completa(s). Último NSU: %3; maior NSU do serviço: %4.</source>
+        <translation>%1 NF-e received, %2 full. Last NSU: %3; the service's highest NSU: %4.</translation>
+    </message>
+    <message>
+        <source>O serviço bloqueou o CNPJ por consultas em excesso: a próxima busca pode ser feita a partir de %1.</source>
+        <translation>The service blocked the CNPJ for too many queries: the next fetch may run from %1.</translation>
+    </message>
+    <message>
+        <source>A próxima busca pode ser feita a partir de %1.</source>
+        <translation>The next fetch may run from %1.</translation>
+    </message>
+    <message>
+        <source>Uma busca pode ser feita agora.</source>
+        <translation>A fetch may run now.</translation>
+    </message>
+    <message>
+        <source>Nenhuma lacuna na sequência de NSU.</source>
+        <translation>No gap in the NSU sequence.</translation>
+    </message>
+    <message>
+        <source>Lacunas na sequência de NSU (buscadas uma a uma, até 20 por hora):</source>
+        <translation>Gaps in the NSU sequence (fetched one by one, up to 20 an hour):</translation>
+    </message>
+    <message>
+        <source>Certificado digital</source>
+        <translation>Digital certificate</translation>
+    </message>
+    <message>
+        <source>Senha do certificado A1 &quot;%1&quot;:</source>
+        <translation>Password of the A1 certificate &quot;%1&quot;:</translation>
+    </message>
+    <message>
+        <source>%1 documento(s) recebido(s), %2 novo(s).</source>
+        <translation>%1 document(s) received, %2 new.</translation>
+    </message>
+    <message>
+        <source>%1 documento(s) não puderam ser lidos e foram guardados com o motivo.</source>
+        <translation>%1 document(s) could not be read and were kept with the reason.</translation>
+    </message>
+    <message>
+        <source>Nada foi consultado: o serviço só permite a próxima busca a partir de %1.</source>
+        <translation>Nothing was queried: the service allows the next fetch only from %1.</translation>
+    </message>
+    <message>
+        <source>O serviço bloqueou o CNPJ por consultas em excesso; nenhuma consulta será feita antes de %1.</source>
+        <translation>The service blocked the CNPJ for too many queries; no query will be made before %1.</translation>
+    </message>
+    <message>
+        <source>Busca interrompida no NSU %1: o que veio está gravado e a próxima busca continua daí.</source>
+        <translation>Fetch stopped at NSU %1: what came is stored and the next fetch goes on from there.</translation>
+    </message>
+    <message>
+        <source>Buscando as NF-e recebidas a partir do NSU %1...</source>
+        <translation>Fetching the received NF-e from NSU %1...</translation>
+    </message>
+    <message>
+        <source>NSU %1 de %2: %3 documento(s) recebido(s).</source>
+        <translation>NSU %1 of %2: %3 document(s) received.</translation>
+    </message>
+    <message>
+        <source>O limite de 20 consultas pontuais por hora foi atingido; a próxima pode ser feita a partir de %1.</source>
+        <translation>The limit of 20 point queries an hour was reached; the next may run from %1.</translation>
+    </message>
+    <message>
+        <source>NSU %1 buscado: %2 documento(s).</source>
+        <translation>NSU %1 fetched: %2 document(s).</translation>
+    </message>
+    <message>
+        <source>O serviço não tem documento no NSU %1 para este CNPJ.</source>
+        <translation>The service has no document at NSU %1 for this CNPJ.</translation>
+    </message>
+    <message>
+        <source>O arquivo temporário &quot;%1&quot; não pôde ser gravado: %2</source>
+        <translation>The temporary file &quot;%1&quot; could not be written: %2</translation>
+    </message>
+    <message>
+        <source>Escolha na lista uma NF-e completa: de um resumo o serviço não entrega os itens.</source>
+        <translation>Choose a full NF-e in the list: for a summary the service gives no items.</translation>
+    </message>
+    <message>
+        <source>Escolha a categoria.</source>
+        <translation>Choose the category.</translation>
+    </message>
+    <message>
+        <source>Nenhuma NF-e completa e não cancelada está selecionada.</source>
+        <translation>No full, uncancelled NF-e is selected.</translation>
+    </message>
+    <message>
+        <source>A pasta &quot;%1&quot; não pôde ser criada.</source>
+        <translation>The folder &quot;%1&quot; could not be created.</translation>
+    </message>
+    <message>
+        <source>%1 arquivo(s) gravado(s) em &quot;%2&quot;; não foi possível gravar:
+%3</source>
+        <translation>%1 file(s) written to &quot;%2&quot;; could not write:
+%3</translation>
+    </message>
+    <message>
+        <source>%1 arquivo(s) XML gravado(s) em &quot;%2&quot;.</source>
+        <translation>%1 XML file(s) written to &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>Ciê&amp;ncia</source>
+        <translation>Ackno&amp;wledge</translation>
+    </message>
+    <message>
+        <source>Ciência da operação das NF-e selecionadas</source>
+        <translation>Acknowledge the operation of the selected NF-e</translation>
+    </message>
+    <message>
+        <source>&amp;Confirma</source>
+        <translation>&amp;Confirm</translation>
+    </message>
+    <message>
+        <source>Confirmar operação das NF-e selecionadas</source>
+        <translation>Confirm the operation of the selected NF-e</translation>
+    </message>
+    <message>
+        <source>&amp;Desconh.</source>
+        <translation>&amp;Unknown</translation>
+    </message>
+    <message>
+        <source>Desconhecer as NF-e selecionadas</source>
+        <translation>Disown the selected NF-e</translation>
+    </message>
+    <message>
+        <source>&amp;Não realiz.</source>
+        <translation>Not &amp;done</translation>
+    </message>
+    <message>
+        <source>Operação não realizada (pede a justificativa)</source>
+        <translation>Operation not carried out (asks for the reason)</translation>
+    </message>
+    <message>
+        <source>Manifestação</source>
+        <translation>Acknowledgement</translation>
+    </message>
+    <message>
+        <source>Prazo</source>
+        <translation>Deadline</translation>
+    </message>
+    <message>
+        <source>Resposta</source>
+        <translation>Answer</translation>
+    </message>
+    <message>
+        <source>Sem manifestação</source>
+        <translation>Not acknowledged</translation>
+    </message>
+    <message>
+        <source>Prazo da ciência</source>
+        <translation>Deadline of the acknowledgement</translation>
+    </message>
+    <message>
+        <source>Prazo do evento conclusivo</source>
+        <translation>Deadline of the conclusive event</translation>
+    </message>
+    <message>
+        <source>Ciência da operação</source>
+        <translation>Operation acknowledged</translation>
+    </message>
+    <message>
+        <source>Confirmação da operação</source>
+        <translation>Operation confirmed</translation>
+    </message>
+    <message>
+        <source>Desconhecimento da operação</source>
+        <translation>Operation disowned</translation>
+    </message>
+    <message>
+        <source>Operação não realizada</source>
+        <translation>Operation not carried out</translation>
+    </message>
+    <message>
+        <source>Justificativa (de 15 a 255 caracteres, sem espaços nas pontas):</source>
+        <translation>Reason (15 to 255 characters, no blanks at either end):</translation>
+    </message>
+    <message>
+        <source>Enviar &quot;%1&quot; para %2 NF-e?</source>
+        <translation>Send &quot;%1&quot; for %2 NF-e?</translation>
+    </message>
+    <message>
+        <source>%1 para %2 NF-e:</source>
+        <translation>%1 for %2 NF-e:</translation>
     </message>
 </context>
 </TS>

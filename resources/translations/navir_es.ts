@@ -2526,6 +2526,14 @@
 <context>
     <name>TF_Categoria_Nota_Entrada</name>
     <message>
+        <source>NF-e &amp;Rec.</source>
+        <translation>NF-e Re&amp;cib.</translation>
+    </message>
+    <message>
+        <source>NF-e Recebidas...</source>
+        <translation>NF-e Recibidas...</translation>
+    </message>
+    <message>
         <source>Su&amp;gere</source>
         <translation>Su&amp;giere</translation>
     </message>
@@ -3206,6 +3214,327 @@
     <message>
         <source>O arquivo é %1, não uma NF-e.</source>
         <translation>El archivo es %1, no una NF-e.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_NFeRecebidas</name>
+    <message>
+        <source>NF-e Recebidas</source>
+        <translation>NF-e Recibidas</translation>
+    </message>
+    <message>
+        <source>&amp;Buscar</source>
+        <translation>&amp;Buscar</translation>
+    </message>
+    <message>
+        <source>Buscar no serviço de distribuição as NF-e novas</source>
+        <translation>Buscar en el servicio de distribución las NF-e nuevas</translation>
+    </message>
+    <message>
+        <source>&amp;Lacuna</source>
+        <translation>&amp;Hueco</translation>
+    </message>
+    <message>
+        <source>Buscar o NSU da lacuna escolhida (consulta pontual)</source>
+        <translation>Buscar el NSU del hueco elegido (consulta puntual)</translation>
+    </message>
+    <message>
+        <source>&amp;Prévia</source>
+        <translation>&amp;Vista previa</translation>
+    </message>
+    <message>
+        <source>Pré-visualizar a NF-e com a categoria escolhida</source>
+        <translation>Vista previa de la NF-e con la categoría elegida</translation>
+    </message>
+    <message>
+        <source>Su&amp;gere</source>
+        <translation>Su&amp;giere</translation>
+    </message>
+    <message>
+        <source>Sugerir categoria para a NF-e</source>
+        <translation>Sugerir categoría para la NF-e</translation>
+    </message>
+    <message>
+        <source>&amp;Resumo</source>
+        <translation>&amp;Resumen</translation>
+    </message>
+    <message>
+        <source>Resumo das NF-e selecionadas com a categoria escolhida</source>
+        <translation>Resumen de las NF-e seleccionadas con la categoría elegida</translation>
+    </message>
+    <message>
+        <source>E&amp;xporta</source>
+        <translation>E&amp;xportar</translation>
+    </message>
+    <message>
+        <source>Exportar XML das NF-e completas para uma pasta</source>
+        <translation>Exportar el XML de las NF-e completas a una carpeta</translation>
+    </message>
+    <message>
+        <source>Categoria:</source>
+        <translation>Categoría:</translation>
+    </message>
+    <message>
+        <source>Emitente</source>
+        <translation>Emisor</translation>
+    </message>
+    <message>
+        <source>CNPJ</source>
+        <translation>CNPJ</translation>
+    </message>
+    <message>
+        <source>Número</source>
+        <translation>Número</translation>
+    </message>
+    <message>
+        <source>Emissão</source>
+        <translation>Emisión</translation>
+    </message>
+    <message>
+        <source>Valor</source>
+        <translation>Valor</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Situación</translation>
+    </message>
+    <message>
+        <source>Eventos</source>
+        <translation>Eventos</translation>
+    </message>
+    <message>
+        <source>Chave de acesso</source>
+        <translation>Clave de acceso</translation>
+    </message>
+    <message>
+        <source>Do NSU</source>
+        <translation>Desde el NSU</translation>
+    </message>
+    <message>
+        <source>Até o NSU</source>
+        <translation>Hasta el NSU</translation>
+    </message>
+    <message>
+        <source>Pré-visualizar...</source>
+        <translation>Vista previa...</translation>
+    </message>
+    <message>
+        <source>Sugerir categoria...</source>
+        <translation>Sugerir categoría...</translation>
+    </message>
+    <message>
+        <source>Resumo das selecionadas...</source>
+        <translation>Resumen de las seleccionadas...</translation>
+    </message>
+    <message>
+        <source>Exportar XML...</source>
+        <translation>Exportar el XML...</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Pasta para os XML das NF-e</source>
+        <translation>Carpeta para los XML de las NF-e</translation>
+    </message>
+    <message>
+        <source>Cancelada</source>
+        <translation>Cancelada</translation>
+    </message>
+    <message>
+        <source>NF-e completa</source>
+        <translation>NF-e completa</translation>
+    </message>
+    <message>
+        <source>Somente resumo</source>
+        <translation>Solo resumen</translation>
+    </message>
+    <message>
+        <source>%1 NF-e recebida(s), %2 completa(s). Último NSU: %3; maior NSU do serviço: %4.</source>
+        <translation>%1 NF-e recibida(s), %2 completa(s). Último NSU: %3; mayor NSU del servicio: %4.</translation>
+    </message>
+    <message>
+        <source>O serviço bloqueou o CNPJ por consultas em excesso: a próxima busca pode ser feita a partir de %1.</source>
+        <translation>El servicio bloqueó el CNPJ por consultas en exceso: la próxima búsqueda puede hacerse a partir de %1.</translation>
+    </message>
+    <message>
+        <source>A próxima busca pode ser feita a partir de %1.</source>
+        <translation>La próxima búsqueda puede hacerse a partir de %1.</translation>
+    </message>
+    <message>
+        <source>Uma busca pode ser feita agora.</source>
+        <translation>Se puede buscar ahora.</translation>
+    </message>
+    <message>
+        <source>Nenhuma lacuna na sequência de NSU.</source>
+        <translation>Ningún hueco en la secuencia de NSU.</translation>
+    </message>
+    <message>
+        <source>Lacunas na sequência de NSU (buscadas uma a uma, até 20 por hora):</source>
+        <translation>Huecos en la secuencia de NSU (buscados uno a uno, hasta 20 por hora):</translation>
+    </message>
+    <message>
+        <source>Certificado digital</source>
+        <translation>Certificado digital</translation>
+    </message>
+    <message>
+        <source>Senha do certificado A1 &quot;%1&quot;:</source>
+        <translation>Contraseña del certificado A1 &quot;%1&quot;:</translation>
+    </message>
+    <message>
+        <source>%1 documento(s) recebido(s), %2 novo(s).</source>
+        <translation>%1 documento(s) recibido(s), %2 nuevo(s).</translation>
+    </message>
+    <message>
+        <source>%1 documento(s) não puderam ser lidos e foram guardados com o motivo.</source>
+        <translation>%1 documento(s) no se pudieron leer y se guardaron con el motivo.</translation>
+    </message>
+    <message>
+        <source>Nada foi consultado: o serviço só permite a próxima busca a partir de %1.</source>
+        <translation>No se consultó nada: el servicio solo permite la próxima búsqueda a partir de %1.</translation>
+    </message>
+    <message>
+        <source>O serviço bloqueou o CNPJ por consultas em excesso; nenhuma consulta será feita antes de %1.</source>
+        <translation>El servicio bloqueó el CNPJ por consultas en exceso; ninguna consulta se hará antes de %1.</translation>
+    </message>
+    <message>
+        <source>Busca interrompida no NSU %1: o que veio está gravado e a próxima busca continua daí.</source>
+        <translation>Búsqueda interrumpida en el NSU %1: lo recibido está guardado y la próxima búsqueda sigue desde ahí.</translation>
+    </message>
+    <message>
+        <source>Buscando as NF-e recebidas a partir do NSU %1...</source>
+        <translation>Buscando las NF-e recibidas a partir del NSU %1...</translation>
+    </message>
+    <message>
+        <source>NSU %1 de %2: %3 documento(s) recebido(s).</source>
+        <translation>NSU %1 de %2: %3 documento(s) recibido(s).</translation>
+    </message>
+    <message>
+        <source>O limite de 20 consultas pontuais por hora foi atingido; a próxima pode ser feita a partir de %1.</source>
+        <translation>Se alcanzó el límite de 20 consultas puntuales por hora; la próxima puede hacerse a partir de %1.</translation>
+    </message>
+    <message>
+        <source>NSU %1 buscado: %2 documento(s).</source>
+        <translation>NSU %1 buscado: %2 documento(s).</translation>
+    </message>
+    <message>
+        <source>O serviço não tem documento no NSU %1 para este CNPJ.</source>
+        <translation>El servicio no tiene documento en el NSU %1 para este CNPJ.</translation>
+    </message>
+    <message>
+        <source>O arquivo temporário &quot;%1&quot; não pôde ser gravado: %2</source>
+        <translation>No se pudo grabar el archivo temporal &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Escolha na lista uma NF-e completa: de um resumo o serviço não entrega os itens.</source>
+        <translation>Elija en la lista una NF-e completa: de un resumen el servicio no entrega los ítems.</translation>
+    </message>
+    <message>
+        <source>Escolha a categoria.</source>
+        <translation>Elija la categoría.</translation>
+    </message>
+    <message>
+        <source>Nenhuma NF-e completa e não cancelada está selecionada.</source>
+        <translation>Ninguna NF-e completa y no cancelada está seleccionada.</translation>
+    </message>
+    <message>
+        <source>A pasta &quot;%1&quot; não pôde ser criada.</source>
+        <translation>No se pudo crear la carpeta &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>%1 arquivo(s) gravado(s) em &quot;%2&quot;; não foi possível gravar:
+%3</source>
+        <translation>%1 archivo(s) grabado(s) en &quot;%2&quot;; no se pudo grabar:
+%3</translation>
+    </message>
+    <message>
+        <source>%1 arquivo(s) XML gravado(s) em &quot;%2&quot;.</source>
+        <translation>%1 archivo(s) XML grabado(s) en &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>Ciê&amp;ncia</source>
+        <translation>Co&amp;nocimiento</translation>
+    </message>
+    <message>
+        <source>Ciência da operação das NF-e selecionadas</source>
+        <translation>Conocimiento de la operación de las NF-e seleccionadas</translation>
+    </message>
+    <message>
+        <source>&amp;Confirma</source>
+        <translation>&amp;Confirmar</translation>
+    </message>
+    <message>
+        <source>Confirmar operação das NF-e selecionadas</source>
+        <translation>Confirmar la operación de las NF-e seleccionadas</translation>
+    </message>
+    <message>
+        <source>&amp;Desconh.</source>
+        <translation>&amp;Descon.</translation>
+    </message>
+    <message>
+        <source>Desconhecer as NF-e selecionadas</source>
+        <translation>Desconocer las NF-e seleccionadas</translation>
+    </message>
+    <message>
+        <source>&amp;Não realiz.</source>
+        <translation>No &amp;realiz.</translation>
+    </message>
+    <message>
+        <source>Operação não realizada (pede a justificativa)</source>
+        <translation>Operación no realizada (pide la justificación)</translation>
+    </message>
+    <message>
+        <source>Manifestação</source>
+        <translation>Manifestación</translation>
+    </message>
+    <message>
+        <source>Prazo</source>
+        <translation>Plazo</translation>
+    </message>
+    <message>
+        <source>Resposta</source>
+        <translation>Respuesta</translation>
+    </message>
+    <message>
+        <source>Sem manifestação</source>
+        <translation>Sin manifestación</translation>
+    </message>
+    <message>
+        <source>Prazo da ciência</source>
+        <translation>Plazo del conocimiento</translation>
+    </message>
+    <message>
+        <source>Prazo do evento conclusivo</source>
+        <translation>Plazo del evento conclusivo</translation>
+    </message>
+    <message>
+        <source>Ciência da operação</source>
+        <translation>Conocimiento de la operación</translation>
+    </message>
+    <message>
+        <source>Confirmação da operação</source>
+        <translation>Confirmación de la operación</translation>
+    </message>
+    <message>
+        <source>Desconhecimento da operação</source>
+        <translation>Desconocimiento de la operación</translation>
+    </message>
+    <message>
+        <source>Operação não realizada</source>
+        <translation>Operación no realizada</translation>
+    </message>
+    <message>
+        <source>Justificativa (de 15 a 255 caracteres, sem espaços nas pontas):</source>
+        <translation>Justificación (de 15 a 255 caracteres, sin espacios en los extremos):</translation>
+    </message>
+    <message>
+        <source>Enviar &quot;%1&quot; para %2 NF-e?</source>
+        <translation>¿Enviar &quot;%1&quot; para %2 NF-e?</translation>
+    </message>
+    <message>
+        <source>%1 para %2 NF-e:</source>
+        <translation>%1 para %2 NF-e:</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 // Portuguese source in Spanish or English fails, and Portuguese keeps the forms' own words.
 #include "CategoryFixture.h"
 #include "categories/U_AdicionaDEPARA.h"
+#include "categories/U_NFeRecebidas.h"
 #include "categories/U_PreviaNFe.h"
 #include "categories/U_ResumoNFe.h"
 #include "categories/U_HistoricoCategoria.h"
@@ -21,6 +22,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QPrintPreviewDialog>
+#include <QProgressDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QCheckBox>
@@ -48,7 +50,8 @@ const QSet<QString> kCodigos = {
     QStringLiteral("EFD"), QStringLiteral("IRRF"), QStringLiteral("CSLL"), QStringLiteral("CIAP"), QStringLiteral("SEFAZ"),
     QStringLiteral("DIFAL"), QStringLiteral("GNRE"), QStringLiteral("ECF"), QStringLiteral("CT"), QStringLiteral("ST"),
     QStringLiteral("NCM"), QStringLiteral("XML"), QStringLiteral("PDF"), QStringLiteral("OK"), QStringLiteral("CAT"),
-    QStringLiteral("GRF"), QStringLiteral("REINF"), QStringLiteral("IBS"), QStringLiteral("CBS"), QStringLiteral("Navir"), QStringLiteral("NAVIR"), QStringLiteral("RB"), QStringLiteral("Sintegra")};
+    QStringLiteral("GRF"), QStringLiteral("REINF"), QStringLiteral("IBS"), QStringLiteral("CBS"), QStringLiteral("Navir"), QStringLiteral("NAVIR"), QStringLiteral("RB"), QStringLiteral("Sintegra"),
+    QStringLiteral("CNPJ"), QStringLiteral("NSU")};
 
 // Whole texts that are the same words in that language as in Portuguese.
 const QSet<QString> kMesmasEspanhol = {
@@ -69,6 +72,8 @@ const QSet<QString> kMesmasEspanhol = {
     QStringLiteral("Registro 55 - GNRE"), QStringLiteral("Calcula IRRF"), QStringLiteral("Calcula CSLL"),
     QStringLiteral("Crédito"), QStringLiteral("Crédito IBS/CBS"), QStringLiteral("Lista"), QStringLiteral("&Copiar"),
     QStringLiteral("E&xportar"), QStringLiteral("I&mportar"), QStringLiteral("E&xportar..."), QStringLiteral("I&mportar..."),
+    QStringLiteral("Crédito"), QStringLiteral("Crédito IBS/CBS"), QStringLiteral("Lista"), QStringLiteral("Número"),
+    QStringLiteral("Eventos"), QStringLiteral("&Buscar"),
     // Qt's own file and print-preview dialogs: the same words in Brazilian Portuguese and Spanish
     QStringLiteral("&Abrir"), QStringLiteral("Tipo"), QStringLiteral("Mostrar Tipo"), QStringLiteral("Imprimir"),
     QStringLiteral("Página anterior"), QStringLiteral("Última página")};
@@ -305,6 +310,12 @@ protected:
         historico->Abre(1, QStringLiteral("IDIOMA"));
         mostra(historico, QStringLiteral("historico"), out);
         historico->Free();
+        // the company's received NF-e
+        auto* recebidas = ModuleApplication::instance()->createForm<TF_NFeRecebidas>();
+        recebidas->Abre();
+        mostra(recebidas, QStringLiteral("recebidas"), out);
+        mostra(recebidas->Dlg_Progresso, QStringLiteral("recebidas_progresso"), out);
+        recebidas->Free();
         auto* inconsistencias = ModuleApplication::instance()->createForm<TF_ProcessarContabilizacaoInconsistencia>();
         mostra(inconsistencias, QStringLiteral("inconsistencias"), out);
         inconsistencias->Free();

@@ -101,6 +101,17 @@ inline QString chave(int n) {
            QStringLiteral("1") + QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')) + QStringLiteral("5");
 }
 
+// The same key with its real modulo-11 check digit (chave() ends in a fixed digit).
+inline QString chaveComDigito(int n) {
+    const QString c = chave(n).left(43);
+    int soma = 0, peso = 2;
+    for (int i = 42; i >= 0; --i) {
+        soma += (c[i].unicode() - '0') * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    return c + QString::number(soma % 11 < 2 ? 0 : 11 - soma % 11);
+}
+
 inline QByteArray resNFe(const QString& ch, double valor, int cSit = 1) {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><resNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.01\">"
                           "<chNFe>%1</chNFe><CNPJ>%2</CNPJ><xNome>FORNECEDOR DE TESTE LTDA</xNome><IE>111111111111</IE>"

@@ -276,7 +276,58 @@ TEST_P(DfeBusca, GapsAreFetchedOneByOneWithinTwentyAnHour) {
     avanca(10);
     const dfe::Resultado limite = dfe::buscaNsu(*conn_, 1, 79, fabrica(), opcoes());
     EXPECT_EQ(limite.situacao, dfe::Resultado::Aguardando);
-    EXPECT_TRUE(limite.mensagem.contains(QStringLiteral("consultas de NSU na última hora"))) << limite.mensagem.toStdString();
+    EXPECT_TRUE(limite.mensagem.contains(QStringLiteral("consultas pontuais (por NSU ou por chave) na última hora"))) << limite.mensagem.toStdString();
+    EXPECT_EQ(svc_->chamadas(), antes + 20);
+    EXPECT_EQ(svc_->violacoes(), "");
+}
+
+// consChNFe brings every document of one key (the summary and the full NF-e merged, a gap it
+// fills closed) and shares the 20 point queries an hour with consNSU; a bad key calls nothing.
+TEST_P(DfeBusca, PointQueriesByKeyShareTheHourlyLimit) {
+    const QString k = chaveComDigito(7);
+    ASSERT_TRUE(dfe::chaveNFeValida(k));
+    EXPECT_FALSE(dfe::chaveNFeValida(chave(7)));
+    svc_->documento(1, resNFe(chave(1), 10));
+    svc_->documento(3, resNFe(chave(3), 30));
+    svc_->maxNsu(4);
+    ASSERT_EQ(busca().situacao, dfe::Resultado::Concluido);
+    ASSERT_EQ(dfe::listaLacunas(*conn_, 1).size(), 2u);  // NSUs 2 and 4, taken by another system
+    svc_->documento(2, resNFe(k, 70));
+    svc_->documento(4, nfeProc(k));
+    const int antes = svc_->chamadas();
+    for (const QString& ruim : {chave(7), k.left(43), k + QStringLiteral("0"), QString(k).replace(0, 1, u'x')}) {
+        try {
+            dfe::buscaChave(*conn_, 1, ruim, fabrica(), opcoes());
+            ADD_FAILURE() << "accepted " << ruim.toStdString();
+        } catch (const dfe::DfeError& e) {
+            EXPECT_EQ(e.kind(), dfe::DfeError::Configuracao);
+            EXPECT_TRUE(e.message().contains(QStringLiteral("44 dígitos"))) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(svc_->chamadas(), antes);
+
+    const dfe::Resultado r = dfe::buscaChave(*conn_, 1, k, fabrica(), opcoes());
+    EXPECT_EQ(r.cStat, 138);
+    EXPECT_EQ(r.documentos, 2);
+    EXPECT_EQ(r.novos, 2);
+    EXPECT_TRUE(dfe::listaLacunas(*conn_, 1).empty());
+    EXPECT_EQ(svc_->log("calls.log").last().value(QStringLiteral("tipo")).toString(), QStringLiteral("consChNFe"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM NAVIR_FIS.DFE_NFE WHERE SITUACAO = 'C' AND CHAVE = '") + k + u'\''), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM NAVIR_FIS.DFE_NFE")), 3);
+    avanca(10);
+    const dfe::Resultado outra = dfe::buscaChave(*conn_, 1, k, fabrica(), opcoes());
+    EXPECT_EQ(outra.repetidos, 2);  // asked again: nothing stored twice
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM NAVIR_FIS.DFE_DOCUMENTO")), 4);
+    avanca(10);
+    EXPECT_EQ(dfe::buscaChave(*conn_, 1, chaveComDigito(99), fabrica(), opcoes()).cStat, 137);
+    // 17 more by NSU make 20; the 21st, by key, waits without calling
+    for (int i = 0; i < 17; ++i) {
+        avanca(10);
+        EXPECT_NE(dfe::buscaNsu(*conn_, 1, 2, fabrica(), opcoes()).situacao, dfe::Resultado::Aguardando);
+    }
+    avanca(10);
+    const dfe::Resultado limite = dfe::buscaChave(*conn_, 1, k, fabrica(), opcoes());
+    EXPECT_EQ(limite.situacao, dfe::Resultado::Aguardando);
     EXPECT_EQ(svc_->chamadas(), antes + 20);
     EXPECT_EQ(svc_->violacoes(), "");
 }

@@ -126,4 +126,43 @@ TEST_P(DfeLinha, ConfigureFetchListExportAndSummarise) {
     EXPECT_EQ(sugestoes, completas) << sugere.erro.toStdString();
 }
 
+// busca --chave: one key's documents (consChNFe); a key that is not one, or --nsu with it, is a
+// usage error that calls nothing.
+TEST_P(DfeLinha, FetchByAccessKey) {
+    Servico svc;
+    ASSERT_EQ(dbtool(configura(svc.url())).status, 0);
+    const QString k = chaveComDigito(12);
+    svc.documento(1, resNFe(chave(1), 10));
+    svc.documento(2, resNFe(k, 120));
+    svc.documento(3, nfeProc(k));
+    auto porChave = [&](const QString& ch, QStringList extra = {}) { return dbtool(cmd("busca") << QStringLiteral("--chave") << ch << extra); };
+    struct Ruim { QString chave; QStringList extra; const char* mensagem; };
+    const Ruim ruins[] = {{chave(12), {}, "44 dígitos"},
+                          {k.left(40), {}, "44 dígitos"},
+                          {k, {QStringLiteral("--nsu"), QStringLiteral("2")}, "não os dois"}};
+    for (const Ruim& r : ruins) {
+        const Saida s = porChave(r.chave, r.extra);
+        EXPECT_EQ(s.status, 2) << r.mensagem;
+        ASSERT_FALSE(s.linhas.isEmpty()) << r.mensagem;
+        EXPECT_TRUE(s.linhas.last().value(QStringLiteral("mensagem")).toString().contains(QString::fromUtf8(r.mensagem)))
+            << s.linhas.last().value(QStringLiteral("mensagem")).toString().toStdString();
+    }
+    EXPECT_EQ(svc.chamadas(), 0);
+    const Saida s = porChave(k);
+    ASSERT_EQ(s.status, 0) << s.erro.toStdString();
+    EXPECT_EQ(s.linhas.last().value(QStringLiteral("cStat")).toInt(), 138);
+    EXPECT_EQ(s.linhas.last().value(QStringLiteral("novos")).toInt(), 2);
+    EXPECT_EQ(svc.log("calls.log").last().value(QStringLiteral("tipo")).toString(), QStringLiteral("consChNFe"));
+    const Saida l = dbtool(cmd("lista"));
+    int nfes = 0;
+    for (const QJsonObject& o : l.linhas)
+        if (o.value(QStringLiteral("tipo")).toString() == QLatin1String("nfe")) {
+            ++nfes;
+            EXPECT_EQ(o.value(QStringLiteral("chave")).toString(), k);
+            EXPECT_EQ(o.value(QStringLiteral("situacao")).toString(), QStringLiteral("completa"));
+        }
+    EXPECT_EQ(nfes, 1);
+    EXPECT_EQ(svc.violacoes(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DfeLinha, ::testing::ValuesIn(testdb::backends()), testdb::paramName);

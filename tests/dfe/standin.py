@@ -10,6 +10,7 @@ The folder holds:
                     <NSU>.bomb decompresses to 64 MB; the NSU sequence is the files' names
   maxnsu            (optional) a maxNSU above the last file (a gap at the end)
   now               (optional) the clock, seconds since 1970; without it, the real one
+  (consChNFe answers with every document that names the key, as chNFe or as the NF-e's Id)
   mode              (optional, used once and removed) a fault: naoxml, corte, lento, http500,
                     ultmenor, erro <cStat> <xMotivo>
 It appends each call to calls.log and each call the service's rules forbid (too early, during the
@@ -153,6 +154,7 @@ def handle(request_body, peer_cnpj, content_type, mode):
     if cnpj[:8] != peer_cnpj[:8]:
         return 200, answer(593, "Rejeicao: CNPJ-Base consultado difere do CNPJ-Base do Certificado Digital"), call
     dist, cons = req.find("{%s}distNSU" % NFE), req.find("{%s}consNSU" % NFE)
+    conskey = req.find("{%s}consChNFe" % NFE)
     with lock:
         s = state.setdefault(cnpj, {"given": {0}, "wait": 0, "blocked": 0, "points": []})
         if t < s["blocked"]:
@@ -202,7 +204,28 @@ def handle(request_body, peer_cnpj, content_type, mode):
             if n in docs:
                 return 200, answer(138, "Documento localizado", n, mx, [doczip(n, *docs[n])]), call
             return 200, answer(137, "Nenhum documento localizado", n, mx), call
-        forbid(call, "pedido sem distNSU nem consNSU")
+        if conskey is not None:
+            key = conskey.findtext("{%s}chNFe" % NFE, "")
+            call.update(tipo="consChNFe", chave=key)
+            s["points"] = [p for p in s["points"] if p > t - HOUR] + [t]
+            if len(s["points"]) > 20:
+                forbid(call, "mais de 20 consultas pontuais na hora")
+                s["blocked"] = t + HOUR
+                return 200, answer(656, "Rejeicao: Consumo Indevido"), call
+            if not re.fullmatch(r"\d{44}", key):
+                forbid(call, "chNFe sem 44 dígitos")
+                return 200, answer(215, "Rejeicao: Falha no schema XML"), call
+            found = []
+            for n in sorted(docs):
+                kind, path = docs[n]
+                if kind == "xml":
+                    with open(path, "rb") as f:
+                        if re.search(rb"<(\w+:)?chNFe>" + key.encode() + rb"<|Id=\"NFe" + key.encode() + rb"\"", f.read()):
+                            found.append(n)
+            if found:
+                return 200, answer(138, "Documento localizado", max(found), mx, [doczip(n, *docs[n]) for n in found]), call
+            return 200, answer(137, "Nenhum documento localizado", 0, mx), call
+        forbid(call, "pedido sem distNSU, consNSU nem consChNFe")
         return 200, answer(215, "Rejeicao: Falha no schema XML"), call
 
 

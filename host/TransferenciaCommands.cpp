@@ -1,4 +1,5 @@
 #include "TransferenciaCommands.h"
+#include "HistoricoCommands.h"
 #include "HostDatabase.h"
 #include "data/Database.h"
 #include "transferencia/Categorias.h"
@@ -15,6 +16,8 @@ void erro(const QString& m) { std::fprintf(stderr, "%s\n", m.toUtf8().constData(
 void abre(data::Database& db, const QString& server) {
     db.setDatabaseName(QStringLiteral("Data_Base"));
     db.setParams({QStringLiteral("SERVER NAME=") + server, QStringLiteral("USER NAME=") + (isServerName(server) ? QString() : QStringLiteral("NAVIR"))});
+    // an import goes into the history as this tool's ("navir-dbtool: importação")
+    db.AfterConnect = [](data::Database& d) { setToolHistoryContext(*d.Handle(), QStringLiteral("navir-dbtool")); };
 }
 
 bool daVersao(const QString& server) {

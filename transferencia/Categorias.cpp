@@ -569,7 +569,7 @@ QList<Importada> importa(const QByteArray& texto, bool substitui, const QString&
     const std::vector<Campo> campos = camposDaCategoria();
     data::Database& db = data::Session::Default().OpenDatabase(databaseName);
     // the history tells an import apart from a change typed by hand
-    data::Connection& conexao = *db.Handle();
+    data::Connection& conexao = db.connection();
     const data::HistoryContext antes = conexao.historyContext();
     struct Origem {
         data::Connection& c;

@@ -261,7 +261,9 @@ TEST_P(TransferenciaTest, AHistoriaDizQueFoiImportacaoESoDaImportacao) {
         const QString ultima = QStringLiteral("SELECT %1 FROM NAVIR_MAT.HISTORICO_CATEGORIA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %2 "
                                               "AND ID_HISTORICO = (SELECT MAX(ID_HISTORICO) FROM NAVIR_MAT.HISTORICO_CATEGORIA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = %2)");
         EXPECT_EQ(escalar(kDestino, ultima.arg(QStringLiteral("ORIGEM")).arg(chave)), c.origemImportacao);
-        if (!c.sessao.empty()) EXPECT_EQ(escalar(kDestino, ultima.arg(QStringLiteral("USUARIO")).arg(chave)), QStringLiteral("ANA"));
+        if (!c.sessao.empty()) {
+            EXPECT_EQ(escalar(kDestino, ultima.arg(QStringLiteral("USUARIO")).arg(chave)), QStringLiteral("ANA"));
+        }
         EXPECT_EQ(destinoConn_->historyContext().origem, c.sessao.origem);
         // the next change, typed by hand, is not an import
         destino_.StartTransaction();
@@ -269,7 +271,9 @@ TEST_P(TransferenciaTest, AHistoriaDizQueFoiImportacaoESoDaImportacao) {
         destino_.Commit();
         const QString depois = escalar(kDestino, ultima.arg(QStringLiteral("ORIGEM")).arg(chave));
         EXPECT_FALSE(depois.contains(QStringLiteral("importação"))) << depois.toStdString();
-        if (!c.sessao.empty()) EXPECT_EQ(depois, c.sessao.origem);
+        if (!c.sessao.empty()) {
+            EXPECT_EQ(depois, c.sessao.origem);
+        }
     }
     destinoConn_->setHistoryContext({});
 }
@@ -430,6 +434,17 @@ TEST_P(TransferenciaTest, LinhaDeComando) {
     EXPECT_TRUE(err.contains("Para substituí-las, repita com --substitui.")) << err.constData();
     EXPECT_EQ(roda({QStringLiteral("importa"), destinoPath_, arquivo, QStringLiteral("--substitui")}, &out), 0);
     EXPECT_TRUE(out.contains("categoria \"NOTA DE SERVIÇOS TOMADOS\" substituída (chave ")) << out.constData();
+    {
+        // the history says which tool imported
+        auto c = testdb::connect(backend_, destinoPath_);
+        data::Database d;
+        d.setDatabaseName(QStringLiteral("Conferencia"));
+        d.setHandle(c.get());
+        EXPECT_EQ(escalar(QStringLiteral("Conferencia"), QStringLiteral("SELECT COUNT(*) FROM NAVIR_MAT.HISTORICO_CATEGORIA WHERE ORIGEM = 'navir-dbtool: importação' "
+                                                                        "AND TABELA = 'CATEGORIA_NOTA_ENTRADA' AND ACAO = 'I'")),
+                  QString::number(chaves(QStringLiteral("Conferencia")).size()));
+        d.setHandle(nullptr);
+    }
     EXPECT_EQ(roda({QStringLiteral("importa"), destinoPath_, dir.filePath(QStringLiteral("nao-existe.json"))}, nullptr, &err), 1);
     EXPECT_TRUE(err.contains("Não foi possível ler o arquivo")) << err.constData();
 }

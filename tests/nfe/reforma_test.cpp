@@ -4,6 +4,7 @@
 #include "NfeDbFixture.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
+#include "data/PgConnection.h"
 #include "host/ClassificacaoCsv.h"
 #include "host/HostDatabase.h"
 #include "nfe/Translation.h"
@@ -376,9 +377,26 @@ TEST_P(ReformaDb, ReferenceDataSeededAndAddedToAnOlderDatabase) {
         ASSERT_EQ(sqlite3_open(path_.toUtf8().constData(), &raw), SQLITE_OK);
         EXPECT_EQ(sqlite3_exec(raw, "DELETE FROM \"SYS.SEQ$\" WHERE NAME = 'NAVIR_MAT.SQ_DEPARA_IBS_CBS'", nullptr, nullptr, nullptr), SQLITE_OK);
         EXPECT_EQ(sqlite3_changes(raw), 1);
+        // nor the change history: its triggers, then its tables
+        std::string drops;
+        sqlite3_exec(raw, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'NAVIR_MAT.TRH_%'",
+                     [](void* out, int, char** v, char**) {
+                         *static_cast<std::string*>(out) += std::string("DROP TRIGGER \"") + v[0] + "\";";
+                         return 0;
+                     }, &drops, nullptr);
+        drops += "DROP TABLE \"NAVIR_MAT.HISTORICO_CATEGORIA_VALOR\"; DROP TABLE \"NAVIR_MAT.HISTORICO_CATEGORIA\"; "
+                 "DROP TABLE \"NAVIR_MAT.HISTORICO_CAMPO\"; DROP TABLE \"NAVIR.HISTORICO_CONTEXTO\";";
+        EXPECT_EQ(sqlite3_exec(raw, drops.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
         sqlite3_close(raw);
     } else {
         exec(QStringLiteral("DROP SEQUENCE NAVIR_MAT.SQ_DEPARA_IBS_CBS"));
+        // nor the change history
+        auto* pg = dynamic_cast<data::PgConnection*>(conn_.get());
+        ASSERT_NE(pg, nullptr);
+        pg->executeNative(QStringLiteral(
+            "DROP TABLE navir_mat.historico_categoria_valor, navir_mat.historico_categoria, navir_mat.historico_campo, navir.historico_contexto CASCADE; "
+            "DROP FUNCTION navir_mat.historico_registra() CASCADE; DROP FUNCTION navir_mat.historico_imutavel() CASCADE; "
+            "DROP FUNCTION navir_mat.historico_texto(jsonb); DROP SEQUENCE navir_mat.sq_historico_categoria"));
         conn_.reset();
     }
     EXPECT_THROW(host::refreshReferenceData(path_), host::VersionError);  // its tables come with the upgrade

@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     for (int n : {1000, 10000})
         if (bestBare.count(n) && bestSummary.count(n))
-            std::printf("%5d files: bare XML pass %.0f files/s, summary %.0f files/s; summary / bare: wall %.2fx, CPU %.2fx (goal <= 1.3x)\n", n,
+            std::printf("%5d files: bare XML pass %.0f files/s, summary %.0f files/s; summary / bare: wall %.2fx, CPU %.2fx (goal <= 1.15x)\n", n,
                         n / bestBare[n].wall, n / bestSummary[n].wall, bestSummary[n].wall / bestBare[n].wall, bestSummary[n].cpu / bestBare[n].cpu);
     if (bestSummary.count(1000) && bestSummary.count(10000))
         std::printf("summary, 10,000 / 1,000 files: wall %.2fx, CPU %.2fx (goal <= 10.5x)\n", bestSummary[10000].wall / bestSummary[1000].wall,

@@ -37,9 +37,13 @@ protected:
     }
     std::unique_ptr<data::Connection> connect() { return testdb::connect(backend_, server_); }
     // What the module took over from the host at its DBSync on that connection.
+    // The module lets the connection go again: the test's connections end before its tear-down,
+    // and a module still holding one would write into it when it unloads.
     QStringList synced(data::Connection& c) {
         DBSyncImpl(&c);
-        return DataModule_Library->Database1->Params();
+        const QStringList params = DataModule_Library->Database1->Params();
+        DataModule_Library->Database1->setHandle(nullptr);
+        return params;
     }
     std::string backend_;
     QString server_;

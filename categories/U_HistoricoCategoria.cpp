@@ -231,20 +231,8 @@ TF_Listagem* TF_HistoricoCategoria::CriaRelatorio() const {
     const int larguras[] = {110, 170, 70, 170};
     QList<ColunaListagem> colunas;
     for (int c = 0; c < 4; ++c) colunas << ColunaListagem{c, titulos[c], QString::fromLatin1(campos[c]), larguras[c], Qt::AlignLeft, Qt::AlignLeft};
-    BandasListagem bandas;
-    bandas.cabecalho = rel->ColumnHeaderBand1;
-    bandas.detalhe = rel->DetailBand1;
-    bandas.topoTitulo = 1;
-    bandas.alturaTitulo = 16;
-    bandas.topoDado = 0;
-    bandas.alturaDado = 14;
-    bandas.rodape = {rel->QRLabel5, rel->QRSysData1, rel->QRLabel6, rel->QRSysData2};
-    MontaColunasListagem(*rel, bandas, colunas);
-    auto* detalhe = rel->DetailBand1->addDataText(QStringLiteral("QRDBTextDetalhe"), QStringLiteral("DETALHE"));
-    detalhe->setGeometry(20, rel->DetailBand1->height(), rel->bandWidth() - 22, 13);
-    detalhe->setAutoSize(false);
-    detalhe->setWordWrap(true);
-    rel->DetailBand1->setHeight(rel->DetailBand1->height() + 15);
+    rel->MontaColunas(colunas);
+    rel->LinhaSobOsDados(QStringLiteral("QRDBTextDetalhe"), QStringLiteral("DETALHE"), 20, true);
     rel->setDataSource([dados] { return int(dados->size()); },
                        [dados](int row, const QString& campo) -> QString {
                            const Linha& l = (*dados)[size_t(row)];

@@ -401,6 +401,30 @@ void TF_NFeRecebidas::mostraResultado(const dfe::Resultado& r) {
 
 void TF_NFeRecebidas::B_BuscarClick() {
     if (buscando_) return;  // a second click while fetching calls nothing
+    const qint64 inicio = estado_.ultNSU;
+    dfe::Opcoes o;
+    o.progresso = [this, inicio](qint64 ult, qint64 max, int docs) {
+        Dlg_Progresso->setRange(0, int(std::max<qint64>(1, max - inicio)));
+        Dlg_Progresso->setValue(int(std::max<qint64>(0, ult - inicio)));
+        Dlg_Progresso->setLabelText(tr("NSU %1 de %2: %3 documento(s) recebido(s).").arg(dfe::nsu15(ult), dfe::nsu15(max), i18n::formatNumber(docs)));
+        emit pagina(ult, max, docs);
+        QCoreApplication::processEvents();
+        return !Dlg_Progresso->wasCanceled();
+    };
+    dfe::Resultado r;
+    if (!chamaServico([&](data::Connection& c, const QByteArray& s) {
+            Dlg_Progresso->setLabelText(tr("Buscando as NF-e recebidas a partir do NSU %1...").arg(dfe::nsu15(inicio)));
+            Dlg_Progresso->setRange(0, 0);
+            Dlg_Progresso->show();
+            QCoreApplication::processEvents();
+            r = dfe::busca(c, empresa_, dfe::transporteHttps(s), o);
+        }))
+        return;
+    Abre();
+    mostraResultado(r);
+}
+
+bool TF_NFeRecebidas::chamaServico(const std::function<void(data::Connection&, const QByteArray&)>& chamada) {
     data::Connection& c = conexao();
     const dfe::Configuracao cfg = dfe::leConfiguracao(c, empresa_);
     const QByteArray s = senha(cfg);
@@ -414,34 +438,20 @@ void TF_NFeRecebidas::B_BuscarClick() {
             f->Dlg_Progresso->hide();
             f->habilita();
         }
-    } fim{this};
-    const qint64 inicio = estado_.ultNSU;
-    Dlg_Progresso->setLabelText(tr("Buscando as NF-e recebidas a partir do NSU %1...").arg(dfe::nsu15(inicio)));
-    Dlg_Progresso->setRange(0, 0);
-    Dlg_Progresso->show();
-    QCoreApplication::processEvents();
-    dfe::Opcoes o;
-    o.progresso = [this, inicio](qint64 ult, qint64 max, int docs) {
-        Dlg_Progresso->setRange(0, int(std::max<qint64>(1, max - inicio)));
-        Dlg_Progresso->setValue(int(std::max<qint64>(0, ult - inicio)));
-        Dlg_Progresso->setLabelText(tr("NSU %1 de %2: %3 documento(s) recebido(s).").arg(dfe::nsu15(ult), dfe::nsu15(max), i18n::formatNumber(docs)));
-        emit pagina(ult, max, docs);
-        QCoreApplication::processEvents();
-        return !Dlg_Progresso->wasCanceled();
     };
-    dfe::Resultado r;
-    try {
-        r = dfe::busca(c, empresa_, dfe::transporteHttps(s), o);
-    } catch (const dfe::DfeError& e) {
-        if (e.kind() == dfe::DfeError::Certificado) EsqueceSenha();
-        Dlg_Progresso->hide();
-        Abre();
-        DialogService::error(e.message());
-        return;
+    {
+        Fim fim{this};
+        try {
+            chamada(c, s);
+        } catch (const dfe::DfeError& e) {
+            if (e.kind() == dfe::DfeError::Certificado) EsqueceSenha();
+            Dlg_Progresso->hide();
+            Abre();
+            DialogService::error(e.message());
+            return false;
+        }
     }
-    Dlg_Progresso->hide();
-    Abre();
-    mostraResultado(r);
+    return true;
 }
 
 void TF_NFeRecebidas::B_BuscaNsuClick() {
@@ -449,27 +459,8 @@ void TF_NFeRecebidas::B_BuscaNsuClick() {
     const int linha = Grd_Lacunas->currentRow();
     if (linha < 0 || linha >= int(lacunas_.size())) return;
     const qint64 nsu = lacunas_[size_t(linha)].de;
-    data::Connection& c = conexao();
-    const dfe::Configuracao cfg = dfe::leConfiguracao(c, empresa_);
-    const QByteArray s = senha(cfg);
-    buscando_ = true;
-    habilita();
-    struct Fim {
-        TF_NFeRecebidas* f;
-        ~Fim() {
-            f->buscando_ = false;
-            f->habilita();
-        }
-    } fim{this};
     dfe::Resultado r;
-    try {
-        r = dfe::buscaNsu(c, empresa_, nsu, dfe::transporteHttps(s));
-    } catch (const dfe::DfeError& e) {
-        if (e.kind() == dfe::DfeError::Certificado) EsqueceSenha();
-        Abre();
-        DialogService::error(e.message());
-        return;
-    }
+    if (!chamaServico([&](data::Connection& c, const QByteArray& s) { r = dfe::buscaNsu(c, empresa_, nsu, dfe::transporteHttps(s)); })) return;
     Abre();
     const QString quando = r.proxima > 0 ? dataHora(r.proxima) : QString();
     switch (r.situacao) {
@@ -603,27 +594,9 @@ void TF_NFeRecebidas::ManifestaClick(dfe::Manifestacao m) {
         }
     }
     if (DialogService::confirm(tr("Enviar \"%1\" para %2 NF-e?").arg(nome, i18n::formatNumber(chaves.size()))) != mrYes) return;
-    data::Connection& c = conexao();
-    const dfe::Configuracao cfg = dfe::leConfiguracao(c, empresa_);
-    const QByteArray s = senha(cfg);
-    buscando_ = true;
-    habilita();
-    struct Fim {
-        TF_NFeRecebidas* f;
-        ~Fim() {
-            f->buscando_ = false;
-            f->habilita();
-        }
-    } fim{this};
     std::vector<dfe::ResultadoEvento> rs;
-    try {
-        rs = dfe::manifesta(c, empresa_, chaves, m, justificativa, dfe::meiosHttps(s));
-    } catch (const dfe::DfeError& e) {
-        if (e.kind() == dfe::DfeError::Certificado) EsqueceSenha();
-        Abre();
-        DialogService::error(e.message());
+    if (!chamaServico([&](data::Connection& c, const QByteArray& s) { rs = dfe::manifesta(c, empresa_, chaves, m, justificativa, dfe::meiosHttps(s)); }))
         return;
-    }
     QStringList linhas;
     bool todos = true;
     for (const dfe::ResultadoEvento& r : rs) {

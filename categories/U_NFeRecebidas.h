@@ -73,6 +73,10 @@ private:
     void mostra();
     void habilita();
     QByteArray senha(const dfe::Configuracao& cfg);
+    // One call to the service with the password of the session and the buttons off while it runs;
+    // a refused certificate forgets the password. False when the call failed: its message shown,
+    // the window read again from the database.
+    bool chamaServico(const std::function<void(data::Connection&, const QByteArray& senha)>& chamada);
     // Shows a fetch's result in the user's language.
     void mostraResultado(const dfe::Resultado& r);
     // Writes the full NF-e of the rows to a temporary folder of the window; their paths.

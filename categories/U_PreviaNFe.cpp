@@ -476,15 +476,7 @@ TF_Listagem* TF_PreviaNFe::CriaRelatorio() const {
         if (c != ColIbsCbs && c != ColCreditoIbsCbs)
             colunas << ColunaListagem{c, Navir::tr(kTitulos[c]), QString::fromLatin1(kCampos[c]), larguras[c],
                                       c == ColItem ? Qt::AlignRight : Qt::AlignLeft, c == ColItem ? Qt::AlignRight : Qt::AlignLeft};
-    BandasListagem bandas;
-    bandas.cabecalho = rel->ColumnHeaderBand1;
-    bandas.detalhe = rel->DetailBand1;
-    bandas.topoTitulo = 1;
-    bandas.alturaTitulo = 16;
-    bandas.topoDado = 0;
-    bandas.alturaDado = 14;
-    bandas.rodape = {rel->QRLabel5, rel->QRSysData1, rel->QRLabel6, rel->QRSysData2};
-    MontaColunasListagem(*rel, bandas, colunas);
+    rel->MontaColunas(colunas);
     const bool reforma = std::any_of(previa_.items.begin(), previa_.items.end(),
                                      [](const nfe::ItemTranslation& t) { return t.item.ibscbs.present; });
     if (reforma) {

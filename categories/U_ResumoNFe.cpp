@@ -451,22 +451,11 @@ TF_Listagem* TF_ResumoNFe::CriaRelatorio() const {
         const Qt::Alignment a = (c == 2 || c == 3) ? Qt::AlignRight : Qt::AlignLeft;
         colunas << ColunaListagem{c, titulos[c], QString::fromLatin1(campos[c]), larguras[c], a, a};
     }
-    BandasListagem bandas;
-    bandas.cabecalho = rel->ColumnHeaderBand1;
-    bandas.detalhe = rel->DetailBand1;
-    bandas.topoTitulo = 1;
-    bandas.alturaTitulo = 16;
-    bandas.topoDado = 0;
-    bandas.alturaDado = 14;
-    bandas.rodape = {rel->QRLabel5, rel->QRSysData1, rel->QRLabel6, rel->QRSysData2};
-    MontaColunasListagem(*rel, bandas, colunas);
-    auto* detalhe = rel->DetailBand1->addDataText(QStringLiteral("QRDBTextDetalhe"), QStringLiteral("DETALHE"));
-    detalhe->setGeometry(20, rel->DetailBand1->height(), largura - 22, 13);
-    detalhe->setAutoSize(false);
+    rel->MontaColunas(colunas);
+    auto* detalhe = rel->LinhaSobOsDados(QStringLiteral("QRDBTextDetalhe"), QStringLiteral("DETALHE"), 20, false);
     QFont menor = rel->DetailBand1->font();
     menor.setPointSizeF(menor.pointSizeF() - 1);
     detalhe->setFont(menor);
-    rel->DetailBand1->setHeight(rel->DetailBand1->height() + 15);
     rel->setDataSource([dados] { return int(dados->size()); },
                        [dados](int row, const QString& campo) -> QString {
                            const Linha& l = (*dados)[size_t(row)];

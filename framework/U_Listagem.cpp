@@ -156,6 +156,11 @@ void TF_Listagem::CriaRelatorio(grid::DBGrid* Grid)
     setDataSet(ds);
     if (!ds)
         return;
+    MontaColunas(ColunasDaGrade(Grid, true));
+}
+
+void TF_Listagem::MontaColunas(const QList<ColunaListagem>& colunas)
+{
     BandasListagem bandas;
     bandas.cabecalho = ColumnHeaderBand1;
     bandas.detalhe = DetailBand1;
@@ -164,5 +169,16 @@ void TF_Listagem::CriaRelatorio(grid::DBGrid* Grid)
     bandas.topoDado = 0;
     bandas.alturaDado = 14;
     bandas.rodape = {QRLabel5, QRSysData1, QRLabel6, QRSysData2};
-    MontaColunasListagem(*this, bandas, ColunasDaGrade(Grid, true));
+    MontaColunasListagem(*this, bandas, colunas);
+}
+
+report::DataText* TF_Listagem::LinhaSobOsDados(const QString& nome, const QString& campo, double esquerda, bool quebra)
+{
+    auto* linha = DetailBand1->addDataText(nome, campo);
+    // bandWidth() after MontaColunas: the page may have turned to landscape
+    linha->setGeometry(esquerda, DetailBand1->height(), bandWidth() - esquerda - 2, 13);
+    linha->setAutoSize(false);
+    linha->setWordWrap(quebra);
+    DetailBand1->setHeight(DetailBand1->height() + 15);
+    return linha;
 }

@@ -52,4 +52,12 @@ public:
 
     // Builds the listing from the grid's visible columns; a grid without a dataset gives none.
     void CriaRelatorio(grid::DBGrid* Grid);
+
+    // Lays out columns on this listing's own bands, as a grid's listing lays out its columns (for a
+    // listing fed by setDataSource).
+    void MontaColunas(const QList<ColunaListagem>& colunas);
+
+    // A text of the field under each row's columns, from `esquerda` to the right margin, wrapped
+    // when `quebra`; the detail band grows by one line.
+    report::DataText* LinhaSobOsDados(const QString& nome, const QString& campo, double esquerda, bool quebra);
 };

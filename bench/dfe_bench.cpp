@@ -143,6 +143,27 @@ void BM_BareDecompressParseAndInsert(benchmark::State& state) {
     });
 }
 
+void BM_ReadOnly(benchmark::State& state) {
+    Base& b = base();
+    static std::vector<QByteArray> xmls;
+    if (xmls.empty())
+        for (const auto& d : b.docs) xmls.push_back(dfe::descompacta(d.base64).xml);
+    qint64 bytes = 0;
+    for (const auto& x : xmls) bytes += x.size();
+    if (qEnvironmentVariableIsSet("DUMP")) {
+        FILE* f = std::fopen("/tmp/armazena-docs.bin", "wb");
+        for (const auto& x : xmls) { const int n = int(x.size()); std::fwrite(&n, 4, 1, f); std::fwrite(x.constData(), 1, size_t(n), f); }
+        std::fclose(f);
+    }
+    for (auto _ : state) {
+        const double c0 = cpu();
+        int ok = 0;
+        for (const auto& x : xmls) ok += dfe::interpreta(x).erro.isEmpty();
+        std::printf("read %d ok of %zu, %lld bytes, cpu %.0f ms\n", ok, xmls.size(), (long long)bytes, (cpu() - c0) * 1000);
+    }
+}
+BENCHMARK(BM_ReadOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
 void BM_StoreAsAFetchRunDoes(benchmark::State& state) {
     mede(state, "store", [](Base& b, size_t de, size_t ate) {
         dfe::Gravacao g(*b.c, 1, 0);

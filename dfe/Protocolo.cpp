@@ -401,23 +401,52 @@ Documento interpreta(const QByteArray& xml) {
     }();
     (void)iniciado;
     static const xmlSAXHandler sax = leitor();
+    // One context per thread, reset between documents: making one per document costs as much as
+    // reading a summary. A context that saw an error, or has interned many names, is made anew.
+    struct Contexto {
+        xmlParserCtxtPtr ctx = nullptr;
+        int usos = 0;
+        void fecha() {
+            if (ctx) xmlFreeParserCtxt(ctx);
+            ctx = nullptr;
+        }
+        ~Contexto() { fecha(); }
+    };
+    thread_local Contexto cx;
+    if (cx.ctx && (cx.usos >= 1000 || xmlDictSize(cx.ctx->dict) > 2000)) cx.fecha();
+    if (cx.ctx) {
+        xmlCtxtResetPush(cx.ctx, nullptr, 0, nullptr, nullptr);
+    } else {
+        xmlSAXHandler h = sax;
+        cx.ctx = xmlCreatePushParserCtxt(&h, nullptr, nullptr, 0, nullptr);
+        cx.usos = 0;
+    }
     Leitura l;
-    l.pilha.reserve(16);
-    // a context per document: the names it interns go with it
-    xmlSAXHandler h = sax;
-    std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> ctx(xmlCreatePushParserCtxt(&h, &l, nullptr, 0, nullptr), xmlFreeParserCtxt);
-    if (!ctx) {
+    if (!cx.ctx) {
         l.d.erro = QStringLiteral("sem memória para ler o documento");
         return l.d;
     }
-    l.ctx = ctx.get();
+    ++cx.usos;
+    xmlParserCtxtPtr ctx = cx.ctx;
+    ctx->userData = &l;
+    l.ctx = ctx;
+    l.pilha.reserve(16);
     // no entity substitution, no DTD loading, no network, whatever the process's defaults
-    xmlCtxtUseOptions(ctx.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    xmlParseChunk(ctx.get(), xml.constData(), int(xml.size()), 1);
+    xmlCtxtUseOptions(ctx, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlParseChunk(ctx, xml.constData(), int(xml.size()), 1);
+    const bool limpo = !l.parou && ctx->wellFormed && ctx->nsWellFormed;
+    // the error is read below; the context goes when this returns
+    struct Descarta {
+        Contexto& cx;
+        bool limpo;
+        ~Descarta() {
+            if (!limpo) cx.fecha();
+        }
+    } descarta{cx, limpo};
     Documento& d = l.d;
     if (l.parou) return std::move(d);
     if (!ctx->wellFormed || !ctx->nsWellFormed) {
-        const xmlError* e = xmlCtxtGetLastError(ctx.get());
+        const xmlError* e = xmlCtxtGetLastError(ctx);
         QString motivo = e && e->message ? QString::fromUtf8(e->message).trimmed() : QStringLiteral("erro de sintaxe");
         if (e && e->line > 0) motivo += QStringLiteral(" (linha %1, coluna %2)").arg(e->line).arg(e->int2);
         d.erro = d.raiz.isEmpty() ? QStringLiteral("documento não é XML: %1").arg(motivo) : QStringLiteral("XML inválido: %1").arg(motivo);

@@ -8,7 +8,6 @@
 #include "host/HostDatabase.h"
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -122,18 +121,15 @@ void BM_BareDecompressAndInsert(benchmark::State& state) {
     });
 }
 
-// The bare one plus one XML pass over each document: what any storing that reads what a document
-// says cannot do without (the fetch run reads every document to file it under its key).
-void BM_BareDecompressParseAndInsert(benchmark::State& state) {
+// The bare one plus the reading of each document (what it says, every byte checked as XML): the
+// least any storing that files documents under their keys can cost.
+void BM_BareDecompressReadAndInsert(benchmark::State& state) {
     mede(state, "bare_xml", [](Base& b, size_t de, size_t ate) {
         for (size_t i = de; i < ate; ++i) {
             const dfe::DocZip& d = b.docs[i];
             const dfe::Conteudo ct = dfe::descompacta(d.base64);
-            QXmlStreamReader r(ct.xml);
-            int elementos = 0;
-            while (!r.atEnd())
-                if (r.readNext() == QXmlStreamReader::StartElement) ++elementos;
-            benchmark::DoNotOptimize(elementos);
+            const dfe::Documento doc = dfe::interpreta(ct.xml);
+            benchmark::DoNotOptimize(doc.erro.isEmpty());
             b.c->execute(QStringLiteral("INSERT INTO NAVIR_FIS.DFE_DOCUMENTO (CODIGO_EMPRESA, NSU, SCHEMA_XML, TIPO, XML, RECEBIDO_EM) "
                                         "VALUES (1, :N, :S, 'x', :X, 0)"),
                          {{QStringLiteral("N"), double(d.nsu), data::FieldType::Float},
@@ -164,7 +160,7 @@ void BM_StoreAsAFetchRunDoes(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_BareDecompressAndInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_BareDecompressParseAndInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_BareDecompressReadAndInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_StoreAsAFetchRunDoes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 int main(int argc, char** argv) {
@@ -184,7 +180,7 @@ int main(int argc, char** argv) {
                     bare * 1000, bareCpu * 1000, store * 1000, storeCpu * 1000, store / bare, storeCpu / bareCpu);
     const double xml = mediana(tempos["bare_xml"]), xmlCpu = mediana(cpus["bare_xml"]);
     if (xml > 0 && store > 0)
-        std::printf("with one XML pass over each document: wall %.0f ms, CPU %.0f ms; store / that: wall %.2fx, CPU %.2fx\n", xml * 1000,
+        std::printf("bare plus the reading of each document: wall %.0f ms, CPU %.0f ms; store / that: wall %.2fx, CPU %.2fx\n", xml * 1000,
                     xmlCpu * 1000, store / xml, storeCpu / xmlCpu);
     return 0;
 }

@@ -919,9 +919,11 @@ PgConnection::Bound PgConnection::bind(const Prepared& p, const BackendStatement
     b.lengths.assign(size_t(n), 0);
     b.formats.assign(size_t(n), 0);
     for (int i = 0; i < n; ++i) {
-        const ParamValue* pv = nullptr;
-        for (const ParamValue& v : params)
-            if (v.name.compare(st.names[i], Qt::CaseInsensitive) == 0) { pv = &v; break; }
+        // values given in the statement's order are found at once; any other order by name
+        const ParamValue* pv = size_t(i) < params.size() && params[size_t(i)].name == st.names[i] ? &params[size_t(i)] : nullptr;
+        if (!pv)
+            for (const ParamValue& v : params)
+                if (v.name.compare(st.names[i], Qt::CaseInsensitive) == 0) { pv = &v; break; }
         if (!pv) throw DatabaseError(QStringLiteral("ORA-01008: not all variables bound (%1)").arg(st.names[i]));
         const QVariant& v = pv->value;
         const Oid t = i < int(p.types.size()) ? p.types[size_t(i)] : 0;

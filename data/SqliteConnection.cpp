@@ -252,9 +252,11 @@ Translation SqliteConnection::translate(const QString& oracleSql) { return trans
 
 void SqliteConnection::bind(sqlite3_stmt* stmt, const BackendStatement& st, const ParamValues& params) {
     for (int i = 0; i < st.names.size(); ++i) {
-        const ParamValue* pv = nullptr;
-        for (const ParamValue& p : params)
-            if (p.name.compare(st.names[i], Qt::CaseInsensitive) == 0) { pv = &p; break; }
+        // values given in the statement's order are found at once; any other order by name
+        const ParamValue* pv = size_t(i) < params.size() && params[size_t(i)].name == st.names[i] ? &params[size_t(i)] : nullptr;
+        if (!pv)
+            for (const ParamValue& p : params)
+                if (p.name.compare(st.names[i], Qt::CaseInsensitive) == 0) { pv = &p; break; }
         if (!pv) throw DatabaseError(QStringLiteral("ORA-01008: not all variables bound (%1)").arg(st.names[i]));
         const QVariant& v = pv->value;
         const int idx = i + 1;
@@ -375,10 +377,21 @@ bool SqliteConnection::createSequence(const QString& text) {
     return true;
 }
 
+// Only a statement that starts with CREATE (or a comment) can create a sequence: the others are
+// not scanned for the word, which costs more than running a small INSERT.
+static bool mayCreateSequence(const QString& sql) {
+    for (const QChar c : sql) {
+        if (c.isSpace()) continue;
+        if (c != u'C' && c != u'c' && c != u'-' && c != u'/') return false;
+        break;
+    }
+    return sql.contains(QLatin1String("SEQUENCE"), Qt::CaseInsensitive);
+}
+
 int SqliteConnection::execute(const QString& oracleSql, const ParamValues& params) {
     // an open result on this connection would otherwise see the rows written now
     drainCursors();
-    if (oracleSql.contains(QLatin1String("SEQUENCE"), Qt::CaseInsensitive) && createSequence(oracleSql)) return 0;
+    if (mayCreateSequence(oracleSql) && createSequence(oracleSql)) return 0;
     const Translation& tr = translated(oracleSql);
     auto runOne = [&](const BackendStatement& st) {
         sqlite3_stmt* stmt = statements_.take(st.sql);

@@ -153,10 +153,11 @@ bool Gravacao::documento(qint64 nsu, const QString& schema, const Conteudo& cont
         QStringLiteral("INSERT INTO NAVIR_FIS.DFE_DOCUMENTO (CODIGO_EMPRESA, NSU, SCHEMA_XML, TIPO, CHAVE, XML, ERRO, RECEBIDO_EM) "
                        "SELECT :E, :N, :S, :T, :C, :X, :ERRO, :AGORA FROM DUAL WHERE NOT EXISTS "
                        "(SELECT 1 FROM NAVIR_FIS.DFE_DOCUMENTO WHERE CODIGO_EMPRESA = :E2 AND NSU = :N2)"),
-        {num("E", empresa_), num("N", nsu), num("E2", empresa_), num("N2", nsu), txt("S", schema.left(60)), txt("T", d.erro.isEmpty() ? nomeTipo(d.tipo) : (d.raiz.isEmpty() ? QStringLiteral("ilegivel") : d.raiz.left(20))),
+        {num("E", empresa_), num("N", nsu), txt("S", schema.left(60)),
+         txt("T", d.erro.isEmpty() ? nomeTipo(d.tipo) : (d.raiz.isEmpty() ? QStringLiteral("ilegivel") : d.raiz.left(20))),
          txt("C", d.chave.size() == 44 ? d.chave : QString()),
          {QStringLiteral("X"), conteudo.erro.isEmpty() ? QVariant(conteudo.xml) : QVariant(QMetaType(QMetaType::QByteArray)), data::FieldType::Blob},
-         txt("ERRO", d.erro.left(1000)), num("AGORA", agora_)});
+         txt("ERRO", d.erro.left(1000)), num("AGORA", agora_), num("E2", empresa_), num("N2", nsu)});
     if (n == 0) {
         ++repetidos;
         return false;
@@ -173,6 +174,16 @@ bool Gravacao::documento(qint64 nsu, const QString& schema, const Conteudo& cont
 
 void Gravacao::nfe(qint64 nsu, const Documento& d) {
     const bool completa = d.tipo == Tipo::NFe;
+    // the full NF-e mostly comes after its summary: the summary gives way to it in one statement
+    // (a second full one changes nothing); only a key not seen before needs the insert
+    if (completa &&
+        c_.execute(QStringLiteral("UPDATE NAVIR_FIS.DFE_NFE SET CNPJ_EMITENTE = :CNPJ, NOME_EMITENTE = :NOME, NUMERO = :NUM, SERIE = :SERIE, "
+                                  "DATA_EMISSAO = :DATA, VALOR = :VALOR, SITUACAO = 'C', NSU_COMPLETA = :NSU "
+                                  "WHERE CODIGO_EMPRESA = :E AND CHAVE = :C AND SITUACAO = 'R'"),
+                   {txt("CNPJ", d.cnpjEmitente.left(14)), txt("NOME", d.nomeEmitente.left(200)), num("NUM", d.numero), num("SERIE", d.serie),
+                    txt("DATA", d.dataEmissao.left(30)), {QStringLiteral("VALOR"), d.valor, data::FieldType::Float}, num("NSU", nsu),
+                    num("E", empresa_), txt("C", d.chave)}) == 1)
+        return;
     const data::ParamValues p{num("E", empresa_), txt("C", d.chave), txt("CNPJ", d.cnpjEmitente.left(14)), txt("NOME", d.nomeEmitente.left(200)),
                               num("NUM", d.numero), num("SERIE", d.serie), txt("DATA", d.dataEmissao.left(30)),
                               {QStringLiteral("VALOR"), d.valor, data::FieldType::Float}, txt("SIT", completa ? QStringLiteral("C") : QStringLiteral("R")),
@@ -187,18 +198,10 @@ void Gravacao::nfe(qint64 nsu, const Documento& d) {
                        "NULLIF(:NSUR, 0), NULLIF(:NSUC, 0) FROM DUAL "
                        "WHERE NOT EXISTS (SELECT 1 FROM NAVIR_FIS.DFE_NFE WHERE CODIGO_EMPRESA = :E2 AND CHAVE = :C2)"),
         p);
-    if (n == 1) return;
-    if (completa)  // the summary gives way to the full NF-e; a second full one changes nothing
-        c_.execute(QStringLiteral("UPDATE NAVIR_FIS.DFE_NFE SET CNPJ_EMITENTE = :CNPJ, NOME_EMITENTE = :NOME, NUMERO = :NUM, SERIE = :SERIE, "
-                                  "DATA_EMISSAO = :DATA, VALOR = :VALOR, SITUACAO = 'C', NSU_COMPLETA = :NSU "
-                                  "WHERE CODIGO_EMPRESA = :E AND CHAVE = :C AND SITUACAO = 'R'"),
-                   {num("E", empresa_), txt("C", d.chave), txt("CNPJ", d.cnpjEmitente.left(14)), txt("NOME", d.nomeEmitente.left(200)),
-                    num("NUM", d.numero), num("SERIE", d.serie), txt("DATA", d.dataEmissao.left(30)),
-                    {QStringLiteral("VALOR"), d.valor, data::FieldType::Float}, num("NSU", nsu)});
-    else
-        c_.execute(QStringLiteral("UPDATE NAVIR_FIS.DFE_NFE SET NSU_RESUMO = NVL(NSU_RESUMO, :NSU), "
-                                  "CANCELADA = CASE WHEN :CANC = 1 THEN 1 ELSE CANCELADA END WHERE CODIGO_EMPRESA = :E AND CHAVE = :C"),
-                   {num("E", empresa_), txt("C", d.chave), num("NSU", nsu), num("CANC", d.situacao == 3 ? 1 : 0)});
+    if (n == 1 || completa) return;
+    c_.execute(QStringLiteral("UPDATE NAVIR_FIS.DFE_NFE SET NSU_RESUMO = NVL(NSU_RESUMO, :NSU), "
+                              "CANCELADA = CASE WHEN :CANC = 1 THEN 1 ELSE CANCELADA END WHERE CODIGO_EMPRESA = :E AND CHAVE = :C"),
+               {num("NSU", nsu), num("CANC", d.situacao == 3 ? 1 : 0), num("E", empresa_), txt("C", d.chave)});
 }
 
 void Gravacao::evento(qint64 nsu, const Documento& d) {
@@ -207,8 +210,8 @@ void Gravacao::evento(qint64 nsu, const Documento& d) {
                        "SELECT :E, :C, :T, :SEQ, :NSU, :DESCR, :DATA, :PROT FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM NAVIR_FIS.DFE_EVENTO "
                        "WHERE CODIGO_EMPRESA = :E2 AND CHAVE = :C2 AND TIPO_EVENTO = :T2 AND SEQUENCIA = :SEQ2)"),
         {num("E", empresa_), txt("C", d.chave), txt("T", d.tipoEvento), num("SEQ", d.sequenciaEvento), num("NSU", nsu),
-         num("E2", empresa_), txt("C2", d.chave), txt("T2", d.tipoEvento), num("SEQ2", d.sequenciaEvento),
-         txt("DESCR", d.descricaoEvento.left(100)), txt("DATA", d.dataEvento.left(30)), txt("PROT", d.protocolo.left(20))});
+         txt("DESCR", d.descricaoEvento.left(100)), txt("DATA", d.dataEvento.left(30)), txt("PROT", d.protocolo.left(20)),
+         num("E2", empresa_), txt("C2", d.chave), txt("T2", d.tipoEvento), num("SEQ2", d.sequenciaEvento)});
     if (n == 1 && d.tipoEvento == QLatin1String("110111"))  // cancellation
         c_.execute(QStringLiteral("UPDATE NAVIR_FIS.DFE_NFE SET CANCELADA = 1 WHERE CODIGO_EMPRESA = :E AND CHAVE = :C"),
                    {num("E", empresa_), txt("C", d.chave)});

@@ -102,20 +102,6 @@ QString validaJustificativa(Manifestacao m, const QString& j) {
     return {};
 }
 
-bool chaveValida(const QString& chave) {
-    if (chave.size() != 44) return false;
-    for (const QChar ch : chave)
-        if (ch < u'0' || ch > u'9') return false;
-    int soma = 0, peso = 2;
-    for (int i = 42; i >= 0; --i) {
-        soma += (chave[i].unicode() - u'0') * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int resto = soma % 11;
-    const int dv = resto < 2 ? 0 : 11 - resto;
-    return chave[43].unicode() - u'0' == dv;
-}
-
 Prazo calculaPrazo(qint64 autorizacao, bool cienciaRegistrada, bool conclusivaRegistrada, qint64 agora) {
     Prazo p;
     if (conclusivaRegistrada || autorizacao <= 0) return p;
@@ -466,7 +452,7 @@ std::vector<ResultadoEvento> manifesta(data::Connection& c, int empresa, const Q
     for (size_t i = 0; i < res.size(); ++i) {
         ResultadoEvento& r = res[i];
         const QString& ch = r.chave;
-        if (!chaveValida(ch)) {
+        if (!chaveNFeValida(ch)) {
             r.mensagem = QStringLiteral("\"%1\" não é uma chave de acesso válida: são 44 dígitos e o último é o dígito verificador. Confira a chave.").arg(ch);
             continue;
         }

@@ -36,8 +36,6 @@ inline constexpr int kDiasPrazoProximo = 5;
 // characters, no blanks at either end) for "operação não realizada", optional with the same rules
 // for "desconhecimento", not sent with the others.
 QString validaJustificativa(Manifestacao m, const QString& justificativa);
-// 44 digits with the right check digit (module 11).
-bool chaveValida(const QString& chave);
 
 // The deadline that applies to a key: the ciência's while nothing was registered, the conclusive
 // event's after the ciência, none once a conclusive event is registered (or the NF-e is cancelled).

@@ -3,6 +3,10 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -200,15 +204,16 @@ QString nomeTipo(Tipo t) {
     return QStringLiteral("desconhecido");
 }
 
-static bool chaveValida(const QString& c) {
+// The service's own keys are taken as they come: the check digit is for keys a user types.
+static bool quarentaEQuatroDigitos(const QString& c) {
     if (c.size() != 44) return false;
     for (QChar ch : c)
-        if (!ch.isDigit() || ch.unicode() > '9') return false;
+        if (ch < u'0' || ch > u'9') return false;
     return true;
 }
 
 namespace {
-// The elements the reading looks at, each a number; any other element is skipped whole.
+// The elements the reading looks at, each a number; any other element is read through unlooked at.
 enum Nome : std::uint8_t {
     Outro, ResNFe, NfeProc, ResEvento, ProcEventoNFe, NFe, InfNFe, Ide, Emit, Total, ICMSTot, ProtNFe, InfProt, Evento,
     InfEvento, DetEvento, RetEvento,
@@ -216,108 +221,242 @@ enum Nome : std::uint8_t {
     ChNFe, Cnpj, Cpf, XNome, DhEmi, DEmi, VNF, CSitNFe, NProt, NNF, Serie, TpEvento, NSeqEvento, XEvento, DescEvento, DhEvento
 };
 
-Nome nomeDe(QStringView n) {
-    static const std::unordered_map<std::u16string_view, Nome> nomes{
-        {u"resNFe", ResNFe}, {u"nfeProc", NfeProc}, {u"resEvento", ResEvento}, {u"procEventoNFe", ProcEventoNFe}, {u"NFe", NFe},
-        {u"infNFe", InfNFe}, {u"ide", Ide}, {u"emit", Emit}, {u"total", Total}, {u"ICMSTot", ICMSTot}, {u"protNFe", ProtNFe},
-        {u"infProt", InfProt}, {u"evento", Evento}, {u"infEvento", InfEvento}, {u"detEvento", DetEvento}, {u"retEvento", RetEvento},
-        {u"chNFe", ChNFe}, {u"CNPJ", Cnpj}, {u"CPF", Cpf}, {u"xNome", XNome}, {u"dhEmi", DhEmi}, {u"dEmi", DEmi}, {u"vNF", VNF},
-        {u"cSitNFe", CSitNFe}, {u"nProt", NProt}, {u"nNF", NNF}, {u"serie", Serie}, {u"tpEvento", TpEvento},
-        {u"nSeqEvento", NSeqEvento}, {u"xEvento", XEvento}, {u"descEvento", DescEvento}, {u"dhEvento", DhEvento}};
-    const auto it = nomes.find(std::u16string_view(n.utf16(), size_t(n.size())));
+Nome nomeDe(std::string_view n) {
+    static const std::unordered_map<std::string_view, Nome> nomes{
+        {"resNFe", ResNFe}, {"nfeProc", NfeProc}, {"resEvento", ResEvento}, {"procEventoNFe", ProcEventoNFe}, {"NFe", NFe},
+        {"infNFe", InfNFe}, {"ide", Ide}, {"emit", Emit}, {"total", Total}, {"ICMSTot", ICMSTot}, {"protNFe", ProtNFe},
+        {"infProt", InfProt}, {"evento", Evento}, {"infEvento", InfEvento}, {"detEvento", DetEvento}, {"retEvento", RetEvento},
+        {"chNFe", ChNFe}, {"CNPJ", Cnpj}, {"CPF", Cpf}, {"xNome", XNome}, {"dhEmi", DhEmi}, {"dEmi", DEmi}, {"vNF", VNF},
+        {"cSitNFe", CSitNFe}, {"nProt", NProt}, {"nNF", NNF}, {"serie", Serie}, {"tpEvento", TpEvento},
+        {"nSeqEvento", NSeqEvento}, {"xEvento", XEvento}, {"descEvento", DescEvento}, {"dhEvento", DhEvento}};
+    const auto it = nomes.find(n);
     return it == nomes.end() ? Outro : it->second;
 }
-} // namespace
 
-Documento interpreta(const QByteArray& xml) {
+std::string_view vista(const xmlChar* s) { return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view(); }
+QString qstr(std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(v.size())); }
+QString texto(std::string_view v) { return qstr(v).trimmed(); }
+qint64 inteiroDe(std::string_view v) { return QByteArray::fromRawData(v.data(), qsizetype(v.size())).trimmed().toLongLong(); }
+double decimalDe(std::string_view v) { return QByteArray::fromRawData(v.data(), qsizetype(v.size())).trimmed().toDouble(); }
+
+// One document's reading: libxml2 calls back with each element (its own UTF-8 bytes, no copy of
+// the whole), and only the leaves under the elements above are kept as text; everything is still
+// checked as XML, namespaces included, to its last byte.
+struct Leitura {
+    xmlParserCtxtPtr ctx = nullptr;
     Documento d;
-    QXmlStreamReader r(xml);
-    // the open elements as numbers: a leaf is placed by the names above it, with no text built
-    std::vector<Nome> pilha;
-    pilha.reserve(16);
-    while (!r.atEnd()) {
-        const auto t = r.readNext();
-        if (t == QXmlStreamReader::DTD) { d.erro = QStringLiteral("documento com declaração DTD"); return d; }
-        if (t == QXmlStreamReader::EndElement) {
-            pilha.pop_back();
-            continue;
+    std::vector<Nome> pilha;  // the open elements looked at
+    int fora = 0;             // depth inside an element not looked at
+    bool folha = false;       // collecting a leaf's text
+    std::string valor;
+    bool parou = false;       // stopped here: d.erro says why
+
+    void para(const QString& erro) {
+        d.erro = erro;
+        parou = true;
+        xmlStopParser(ctx);
+    }
+
+    // whether the open elements end with these names
+    bool fim(std::initializer_list<Nome> caminho) const {
+        if (pilha.size() < caminho.size()) return false;
+        return std::equal(caminho.begin(), caminho.end(), pilha.end() - std::ptrdiff_t(caminho.size()));
+    }
+
+    void inicio(std::string_view local, std::string_view ns, int nAtributos, const xmlChar** atributos) {
+        if (parou) return;
+        if (fora > 0) { ++fora; return; }
+        if (folha) {  // a leaf holds text only
+            para(QStringLiteral("XML inválido: elemento <%1> dentro de um campo de texto").arg(qstr(local)));
+            return;
         }
-        if (t != QXmlStreamReader::StartElement) continue;
-        const Nome nome = nomeDe(r.name());
+        const bool daNfe = ns == kNamespaceNfe;
+        const Nome nome = daNfe ? nomeDe(local) : Outro;
         if (pilha.empty()) {
-            d.raiz = r.name().toString();
+            d.raiz = qstr(local);
             if (nome == ResNFe) d.tipo = Tipo::ResumoNFe;
             else if (nome == NfeProc) d.tipo = Tipo::NFe;
             else if (nome == ResEvento) d.tipo = Tipo::ResumoEvento;
             else if (nome == ProcEventoNFe) d.tipo = Tipo::Evento;
-            else { d.erro = QStringLiteral("documento de tipo desconhecido: <%1>").arg(d.raiz); return d; }
+            else {
+                const Nome semNs = nomeDe(local);
+                if (!daNfe && semNs >= ResNFe && semNs <= ProcEventoNFe)
+                    para(QStringLiteral("documento de tipo desconhecido: <%1> fora do namespace da NF-e (\"%2\")").arg(d.raiz, qstr(ns)));
+                else
+                    para(QStringLiteral("documento de tipo desconhecido: <%1>").arg(d.raiz));
+                return;
+            }
         } else if (nome == Outro) {
-            r.skipCurrentElement();  // the items, the signature...: read through, still checked as XML
-            continue;
+            fora = 1;  // the items, the signature...: read through, still checked as XML
+            return;
         }
         pilha.push_back(nome);
-        if (nome == InfNFe && d.tipo == Tipo::NFe && d.chave.isEmpty()) {
-            const QStringView id = r.attributes().value(QLatin1String("Id"));
-            if (id.startsWith(QLatin1String("NFe"))) d.chave = id.mid(3).toString();
+        if (nome == InfNFe && d.tipo == Tipo::NFe && d.chave.isEmpty())
+            // each attribute: local name, prefix, namespace, start and end of the value
+            for (int i = 0; i < nAtributos; ++i) {
+                const xmlChar** a = atributos + 5 * i;
+                if (vista(a[0]) != "Id" || a[2] != nullptr) continue;
+                const std::string_view id(reinterpret_cast<const char*>(a[3]), size_t(a[4] - a[3]));
+                if (id.substr(0, 3) == "NFe") d.chave = qstr(id.substr(3));
+            }
+        if (nome >= ChNFe) {
+            folha = true;
+            valor.clear();
         }
-        if (nome < ChNFe) continue;  // only leaves are read as text
-        // whether the open elements end with these names
-        auto fim = [&](std::initializer_list<Nome> caminho) {
-            if (pilha.size() < caminho.size()) return false;
-            return std::equal(caminho.begin(), caminho.end(), pilha.end() - std::ptrdiff_t(caminho.size()));
-        };
-        const QString v = r.readElementText().trimmed();
-        if (r.hasError()) break;
+    }
+
+    void texto(const xmlChar* s, int n) {
+        if (folha && !parou) valor.append(reinterpret_cast<const char*>(s), size_t(n));
+    }
+
+    void final() {
+        if (parou) return;
+        if (fora > 0) { --fora; return; }
+        if (folha) {
+            folha = false;
+            guarda(valor);
+        }
+        pilha.pop_back();
+    }
+
+    void guarda(std::string_view v) {
+        using ::dfe::texto;
         switch (d.tipo) {
         case Tipo::ResumoNFe:
-            if (fim({ResNFe, ChNFe})) d.chave = v;
-            else if (fim({ResNFe, Cnpj}) || fim({ResNFe, Cpf})) d.cnpjEmitente = v;
-            else if (fim({ResNFe, XNome})) d.nomeEmitente = v;
-            else if (fim({ResNFe, DhEmi})) d.dataEmissao = v;
-            else if (fim({ResNFe, VNF})) d.valor = v.toDouble();
-            else if (fim({ResNFe, CSitNFe})) d.situacao = v.toInt();
-            else if (fim({ResNFe, NProt})) d.protocolo = v;
+            if (fim({ResNFe, ChNFe})) d.chave = texto(v);
+            else if (fim({ResNFe, Cnpj}) || fim({ResNFe, Cpf})) d.cnpjEmitente = texto(v);
+            else if (fim({ResNFe, XNome})) d.nomeEmitente = texto(v);
+            else if (fim({ResNFe, DhEmi})) d.dataEmissao = texto(v);
+            else if (fim({ResNFe, VNF})) d.valor = decimalDe(v);
+            else if (fim({ResNFe, CSitNFe})) d.situacao = int(inteiroDe(v));
+            else if (fim({ResNFe, NProt})) d.protocolo = texto(v);
             break;
         case Tipo::NFe:
-            if (fim({InfNFe, Ide, NNF})) d.numero = v.toLongLong();
-            else if (fim({InfNFe, Ide, Serie})) d.serie = v.toInt();
-            else if (fim({InfNFe, Ide, DhEmi}) || (fim({InfNFe, Ide, DEmi}) && d.dataEmissao.isEmpty())) d.dataEmissao = v;
-            else if (fim({InfNFe, Emit, Cnpj}) || fim({InfNFe, Emit, Cpf})) d.cnpjEmitente = v;
-            else if (fim({InfNFe, Emit, XNome})) d.nomeEmitente = v;
-            else if (fim({InfNFe, Total, ICMSTot, VNF})) d.valor = v.toDouble();
-            else if (fim({ProtNFe, InfProt, ChNFe}) && d.chave.isEmpty()) d.chave = v;
-            else if (fim({ProtNFe, InfProt, NProt})) d.protocolo = v;
+            if (fim({InfNFe, Ide, NNF})) d.numero = inteiroDe(v);
+            else if (fim({InfNFe, Ide, Serie})) d.serie = int(inteiroDe(v));
+            else if (fim({InfNFe, Ide, DhEmi}) || (fim({InfNFe, Ide, DEmi}) && d.dataEmissao.isEmpty())) d.dataEmissao = texto(v);
+            else if (fim({InfNFe, Emit, Cnpj}) || fim({InfNFe, Emit, Cpf})) d.cnpjEmitente = texto(v);
+            else if (fim({InfNFe, Emit, XNome})) d.nomeEmitente = texto(v);
+            else if (fim({InfNFe, Total, ICMSTot, VNF})) d.valor = decimalDe(v);
+            else if (fim({ProtNFe, InfProt, ChNFe}) && d.chave.isEmpty()) d.chave = texto(v);
+            else if (fim({ProtNFe, InfProt, NProt})) d.protocolo = texto(v);
             break;
         case Tipo::ResumoEvento:
-            if (fim({ResEvento, ChNFe})) d.chave = v;
-            else if (fim({ResEvento, TpEvento})) d.tipoEvento = v;
-            else if (fim({ResEvento, NSeqEvento})) d.sequenciaEvento = v.toInt();
-            else if (fim({ResEvento, XEvento})) d.descricaoEvento = v;
-            else if (fim({ResEvento, DhEvento})) d.dataEvento = v;
-            else if (fim({ResEvento, NProt})) d.protocolo = v;
+            if (fim({ResEvento, ChNFe})) d.chave = texto(v);
+            else if (fim({ResEvento, TpEvento})) d.tipoEvento = texto(v);
+            else if (fim({ResEvento, NSeqEvento})) d.sequenciaEvento = int(inteiroDe(v));
+            else if (fim({ResEvento, XEvento})) d.descricaoEvento = texto(v);
+            else if (fim({ResEvento, DhEvento})) d.dataEvento = texto(v);
+            else if (fim({ResEvento, NProt})) d.protocolo = texto(v);
             break;
         case Tipo::Evento:
-            if (fim({Evento, InfEvento, ChNFe})) d.chave = v;
-            else if (fim({Evento, InfEvento, TpEvento})) d.tipoEvento = v;
-            else if (fim({Evento, InfEvento, NSeqEvento})) d.sequenciaEvento = v.toInt();
-            else if (fim({Evento, InfEvento, DhEvento})) d.dataEvento = v;
-            else if (fim({DetEvento, DescEvento})) d.descricaoEvento = v;
-            else if (fim({RetEvento, InfEvento, NProt})) d.protocolo = v;
+            if (fim({Evento, InfEvento, ChNFe})) d.chave = texto(v);
+            else if (fim({Evento, InfEvento, TpEvento})) d.tipoEvento = texto(v);
+            else if (fim({Evento, InfEvento, NSeqEvento})) d.sequenciaEvento = int(inteiroDe(v));
+            else if (fim({Evento, InfEvento, DhEvento})) d.dataEvento = texto(v);
+            else if (fim({DetEvento, DescEvento})) d.descricaoEvento = texto(v);
+            else if (fim({RetEvento, InfEvento, NProt})) d.protocolo = texto(v);
             break;
         case Tipo::Desconhecido: break;
         }
-        pilha.pop_back();  // readElementText left the reader on the leaf's end
     }
-    if (r.hasError()) {
-        d.erro = d.raiz.isEmpty() ? QStringLiteral("documento não é XML: %1").arg(r.errorString())
-                                  : QStringLiteral("XML inválido: %1").arg(r.errorString());
+};
+
+Leitura& leitura(void* u) { return *static_cast<Leitura*>(u); }
+void aoIniciar(void* u, const xmlChar* local, const xmlChar*, const xmlChar* ns, int, const xmlChar**, int nAtributos, int,
+               const xmlChar** atributos) {
+    leitura(u).inicio(vista(local), vista(ns), nAtributos, atributos);
+}
+void aoTerminar(void* u, const xmlChar*, const xmlChar*, const xmlChar*) { leitura(u).final(); }
+void aoTexto(void* u, const xmlChar* s, int n) { leitura(u).texto(s, n); }
+// The service never sends a DTD: one in a document is refused where it starts, before anything in
+// it is read, so no entity of it is ever declared, let alone expanded or fetched.
+void aoDoctype(void* u, const xmlChar*, const xmlChar*, const xmlChar*) { leitura(u).para(QStringLiteral("documento com declaração DTD")); }
+// Errors are read from the context at the end; nothing goes to the terminal.
+void semEco(void*, xmlErrorPtr) {}
+
+xmlSAXHandler leitor() {
+    xmlSAXHandler h{};
+    h.initialized = XML_SAX2_MAGIC;
+    h.startElementNs = aoIniciar;
+    h.endElementNs = aoTerminar;
+    h.characters = aoTexto;
+    h.cdataBlock = aoTexto;
+    h.internalSubset = aoDoctype;
+    h.serror = semEco;
+    // no entity, external subset or resolver callbacks: nothing outside the document is ever read
+    return h;
+}
+} // namespace
+
+Documento interpreta(const QByteArray& xml) {
+    if (xml.trimmed().isEmpty()) {
+        Documento d;
+        d.erro = QStringLiteral("documento vazio");
         return d;
     }
-    if (d.raiz.isEmpty()) { d.erro = QStringLiteral("documento vazio"); return d; }
-    if (!chaveValida(d.chave)) { d.erro = QStringLiteral("chave de acesso ausente ou inválida"); return d; }
+    static const bool iniciado = [] {
+        xmlInitParser();
+        return true;
+    }();
+    (void)iniciado;
+    static const xmlSAXHandler sax = leitor();
+    // One context per thread, reset between documents: making one per document costs as much as
+    // reading a summary. A context that saw an error, or has interned many names, is made anew.
+    struct Contexto {
+        xmlParserCtxtPtr ctx = nullptr;
+        int usos = 0;
+        void fecha() {
+            if (ctx) xmlFreeParserCtxt(ctx);
+            ctx = nullptr;
+        }
+        ~Contexto() { fecha(); }
+    };
+    thread_local Contexto cx;
+    if (cx.ctx && (cx.usos >= 1000 || xmlDictSize(cx.ctx->dict) > 2000)) cx.fecha();
+    if (cx.ctx) {
+        xmlCtxtResetPush(cx.ctx, nullptr, 0, nullptr, nullptr);
+    } else {
+        xmlSAXHandler h = sax;
+        cx.ctx = xmlCreatePushParserCtxt(&h, nullptr, nullptr, 0, nullptr);
+        cx.usos = 0;
+    }
+    Leitura l;
+    if (!cx.ctx) {
+        l.d.erro = QStringLiteral("sem memória para ler o documento");
+        return l.d;
+    }
+    ++cx.usos;
+    xmlParserCtxtPtr ctx = cx.ctx;
+    ctx->userData = &l;
+    l.ctx = ctx;
+    l.pilha.reserve(16);
+    // no entity substitution, no DTD loading, no network, whatever the process's defaults
+    xmlCtxtUseOptions(ctx, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlParseChunk(ctx, xml.constData(), int(xml.size()), 1);
+    const bool limpo = !l.parou && ctx->wellFormed && ctx->nsWellFormed;
+    // the error is read below; the context goes when this returns
+    struct Descarta {
+        Contexto& cx;
+        bool limpo;
+        ~Descarta() {
+            if (!limpo) cx.fecha();
+        }
+    } descarta{cx, limpo};
+    Documento& d = l.d;
+    if (l.parou) return std::move(d);
+    if (!ctx->wellFormed || !ctx->nsWellFormed) {
+        const xmlError* e = xmlCtxtGetLastError(ctx);
+        QString motivo = e && e->message ? QString::fromUtf8(e->message).trimmed() : QStringLiteral("erro de sintaxe");
+        if (e && e->line > 0) motivo += QStringLiteral(" (linha %1, coluna %2)").arg(e->line).arg(e->int2);
+        d.erro = d.raiz.isEmpty() ? QStringLiteral("documento não é XML: %1").arg(motivo) : QStringLiteral("XML inválido: %1").arg(motivo);
+        return std::move(d);
+    }
+    if (d.raiz.isEmpty()) { d.erro = QStringLiteral("documento vazio"); return std::move(d); }
+    if (!quarentaEQuatroDigitos(d.chave)) { d.erro = QStringLiteral("chave de acesso ausente ou inválida"); return std::move(d); }
     if ((d.tipo == Tipo::ResumoEvento || d.tipo == Tipo::Evento) && (d.tipoEvento.size() != 6 || d.sequenciaEvento < 1))
         d.erro = QStringLiteral("evento sem tipo ou sequência");
-    return d;
+    return std::move(d);
 }
 
 } // namespace dfe

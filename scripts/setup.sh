@@ -6,7 +6,7 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libgl-dev libsqlite3-dev sqlite3 libgtest-dev libgmock-dev googletest libbenchmark-dev
       xvfb xauth fonts-dejavu-core fonts-liberation poppler-utils
       libpq-dev postgresql-15 postgresql-client-15 python3 ccache locales
-      libssl-dev zlib1g-dev openssl libxmlsec1-dev libxmlsec1-openssl xmlsec1)
+      libssl-dev zlib1g-dev libxml2-dev openssl libxmlsec1-dev libxmlsec1-openssl xmlsec1)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

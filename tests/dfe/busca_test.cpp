@@ -4,6 +4,7 @@
 #include "backend.h"
 #include "dfe/Distribuicao.h"
 #include "host/HostDatabase.h"
+#include <QTemporaryDir>
 #include <QThread>
 #include <random>
 #include <set>
@@ -344,6 +345,49 @@ TEST_P(DfeBusca, A656BlocksEveryCallForTheHour) {
     EXPECT_EQ(svc_->chamadas(), 1);
     avanca(1);
     EXPECT_EQ(busca().situacao, dfe::Resultado::Concluido);
+    EXPECT_EQ(svc_->violacoes(), "");
+}
+
+// Documents that carry a DTD (an entity of a local file, a billion laughs, an outside DTD) are
+// kept as they came, marked unreadable, and nothing in them is expanded or fetched; the documents
+// around them are stored as usual.
+TEST_P(DfeBusca, ADocumentWithADtdIsKeptUnreadAndNothingExpanded) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile segredo(dir.filePath(QStringLiteral("segredo.txt")));
+    ASSERT_TRUE(segredo.open(QIODevice::WriteOnly));
+    segredo.write("SEGREDO-DO-SERVIDOR");
+    segredo.close();
+    const QByteArray abre = "<resNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.01\"><chNFe>" + chave(2).toUtf8() + "</chNFe>";
+    const QByteArray comDtd[] = {
+        "<!DOCTYPE resNFe [<!ENTITY s SYSTEM \"file://" + segredo.fileName().toUtf8() + "\">]>" + abre + "<xNome>&s;</xNome></resNFe>",
+        "<!DOCTYPE resNFe [<!ENTITY a \"LOL\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+        "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>" + abre + "<xNome>&e;&e;&e;</xNome></resNFe>",
+        "<!DOCTYPE resNFe SYSTEM \"file://" + segredo.fileName().toUtf8() + "\">" + abre + "<xNome>X</xNome></resNFe>",
+    };
+    svc_->documento(1, resNFe(chave(1), 10.0, 1));
+    for (int i = 0; i < 3; ++i) svc_->documento(2 + i, comDtd[i]);
+    svc_->documento(5, resNFe(chave(3), 30.0, 1));
+    const dfe::Resultado r = busca();
+    EXPECT_EQ(r.situacao, dfe::Resultado::Concluido) << r.mensagem.toStdString();
+    EXPECT_EQ(r.documentos, 5);
+    EXPECT_EQ(r.recusados, 3);
+    const auto recusados = dfe::listaRecusados(*conn_, 1);
+    ASSERT_EQ(recusados.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(recusados[size_t(i)].nsu, 2 + i);
+        EXPECT_TRUE(recusados[size_t(i)].erro.contains(QStringLiteral("DTD"))) << recusados[size_t(i)].erro.toStdString();
+        EXPECT_EQ(dfe::xmlDocumento(*conn_, 1, 2 + i), comDtd[i]);  // as it came
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM NAVIR_FIS.DFE_DOCUMENTO WHERE TIPO = 'ilegivel' AND CHAVE IS NULL")), 3);
+    const auto nfe = dfe::listaNfe(*conn_, 1);
+    ASSERT_EQ(nfe.size(), 2u);  // the key of the documents with a DTD is not filed
+    for (const auto& n : nfe) {
+        EXPECT_NE(n.chave, chave(2));
+        EXPECT_FALSE(n.nomeEmitente.contains(QStringLiteral("SEGREDO"))) << n.nomeEmitente.toStdString();
+        EXPECT_FALSE(n.nomeEmitente.contains(QStringLiteral("LOL"))) << n.nomeEmitente.toStdString();
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM NAVIR_FIS.DFE_DOCUMENTO WHERE ERRO LIKE '%SEGREDO%' OR ERRO LIKE '%LOL%'")), 0);
     EXPECT_EQ(svc_->violacoes(), "");
 }
 

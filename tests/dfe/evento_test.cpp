@@ -174,11 +174,10 @@ TEST(Evento, JustificationKeyAndDeadlineRules) {
     }
     QString trocado = chaveDv(3);
     trocado[43] = QChar(u'0' + (trocado[43].digitValue() + 1) % 10);
-    EXPECT_TRUE(dfe::chaveValida(chaveDv(3)));
-    EXPECT_FALSE(dfe::chaveValida(trocado));
-    EXPECT_FALSE(dfe::chaveValida(chaveDv(3).left(43)));
-    EXPECT_FALSE(dfe::chaveValida(chaveDv(3) + u'1'));
-    EXPECT_FALSE(dfe::chaveValida(chaveDv(3).left(43) + u'x'));
+    // one check of a key for the events and the point queries
+    EXPECT_TRUE(dfe::chaveNFeValida(chaveDv(3)));
+    for (const QString& ruim : {trocado, chaveDv(3).left(43), chaveDv(3) + u'1', chaveDv(3).left(43) + u'x', QString(chaveDv(3)).replace(0, 1, u'٣')})
+        EXPECT_FALSE(dfe::chaveNFeValida(ruim)) << ruim.toStdString();
     const qint64 aut = 1'800'000'000, dia = 86400;
     struct Prazo { qint64 agora; bool ciencia, conclusiva; bool aplica; M devido; int dias; bool proximo, vencido; };
     const Prazo ps[] = {

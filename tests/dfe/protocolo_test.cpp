@@ -113,6 +113,7 @@ TEST(DfeProtocolo, DocZipIsGzipUnderACap) {
 
 TEST(DfeProtocolo, KindComesFromTheRootElement) {
     const QString ch = standin::chave(7);
+    const QByteArray ns = "<resNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.01\">";
     struct Caso { QByteArray xml; dfe::Tipo tipo; const char* erro; };
     const Caso casos[] = {
         {standin::resNFe(ch, 1234.5, 3), dfe::Tipo::ResumoNFe, ""},
@@ -121,9 +122,24 @@ TEST(DfeProtocolo, KindComesFromTheRootElement) {
         {standin::procEvento(ch, QStringLiteral("110111"), 1, QStringLiteral("Cancelamento")), dfe::Tipo::Evento, ""},
         {"<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\"/>", dfe::Tipo::Desconhecido, "tipo desconhecido: <cteProc>"},
         {"não é xml", dfe::Tipo::Desconhecido, "não é XML"},
-        {"<resNFe><chNFe>123</chNFe></resNFe>", dfe::Tipo::ResumoNFe, "chave de acesso"},
-        {"<resNFe><chNFe>" + ch.toUtf8() + "</chNFe>", dfe::Tipo::ResumoNFe, "XML inválido"},
+        {"", dfe::Tipo::Desconhecido, "documento vazio"},
+        {ns + "<chNFe>123</chNFe></resNFe>", dfe::Tipo::ResumoNFe, "chave de acesso"},
+        {ns + "<chNFe>" + ch.toUtf8() + "</chNFe>", dfe::Tipo::ResumoNFe, "XML inválido"},
+        {ns + "<chNFe>" + ch.toUtf8() + "</chNFe><xNome>A &amp; B &e;</xNome></resNFe>", dfe::Tipo::ResumoNFe, "XML inválido"},
+        {ns + "<chNFe>" + ch.toUtf8() + "</chNFe><x:y/></resNFe>", dfe::Tipo::ResumoNFe, "XML inválido"},
+        {ns + "<chNFe>" + ch.toUtf8() + "<b>1</b></chNFe></resNFe>", dfe::Tipo::ResumoNFe, "XML inválido"},
+        {ns + "<chNFe>" + ch.toUtf8() + "</chNFe></resNFe><resNFe/>", dfe::Tipo::ResumoNFe, "XML inválido"},
+        // the kind is the root's name in the NF-e's namespace
+        {"<resNFe><chNFe>" + ch.toUtf8() + "</chNFe></resNFe>", dfe::Tipo::Desconhecido, "fora do namespace da NF-e"},
+        {"<resNFe xmlns=\"http://www.portalfiscal.inf.br/cte\"><chNFe>" + ch.toUtf8() + "</chNFe></resNFe>", dfe::Tipo::Desconhecido,
+         "fora do namespace da NF-e (\"http://www.portalfiscal.inf.br/cte\")"},
+        {"<n:resNFe xmlns:n=\"http://www.portalfiscal.inf.br/nfe\"><n:chNFe>" + ch.toUtf8() + "</n:chNFe></n:resNFe>", dfe::Tipo::ResumoNFe, ""},
+        // a DTD is refused where it starts: no entity of it is declared, expanded or fetched
         {"<!DOCTYPE resNFe [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><resNFe>&e;</resNFe>", dfe::Tipo::Desconhecido, "DTD"},
+        {"<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>" + ns + "<xNome>&d;&d;&d;</xNome></resNFe>",
+         dfe::Tipo::Desconhecido, "DTD"},
+        {"<!DOCTYPE resNFe SYSTEM \"http://127.0.0.1:9/nfe.dtd\">" + ns + "<chNFe>" + ch.toUtf8() + "</chNFe></resNFe>", dfe::Tipo::Desconhecido, "DTD"},
     };
     for (const Caso& c : casos) {
         const dfe::Documento d = dfe::interpreta(c.xml);
@@ -144,6 +160,24 @@ TEST(DfeProtocolo, KindComesFromTheRootElement) {
     EXPECT_EQ(e.tipoEvento, QStringLiteral("110111"));
     EXPECT_EQ(e.sequenciaEvento, 2);
     EXPECT_EQ(e.protocolo, QStringLiteral("135260000000777"));
+    // what the document says, in the encodings and forms XML allows
+    struct Texto { QByteArray xml; const char* nome; };
+    const Texto textos[] = {
+        {ns + "<chNFe>" + ch.toUtf8() + "</chNFe><xNome> A&amp;B &#x00C7;A\u00c7A </xNome></resNFe>", "A&B ÇAÇA"},
+        {ns + "<chNFe>" + ch.toUtf8() + "</chNFe><xNome><![CDATA[<ÓTICA>]]> & CIA</xNome></resNFe>", nullptr},
+        {ns + "<chNFe>" + ch.toUtf8() + "</chNFe><xNome><![CDATA[<ÓTICA>]]> &amp; CIA</xNome></resNFe>", "<ÓTICA> & CIA"},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + ns + "<chNFe>" + ch.toUtf8() + "</chNFe><xNome>PAP\xc9IS</xNome></resNFe>", "PAPÉIS"},
+    };
+    for (const Texto& t : textos) {
+        const dfe::Documento d = dfe::interpreta(t.xml);
+        if (!t.nome) {
+            EXPECT_TRUE(d.erro.contains(QStringLiteral("XML inválido"))) << d.erro.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(d.erro.isEmpty()) << d.erro.toStdString();
+        EXPECT_EQ(d.chave, ch);
+        EXPECT_EQ(d.nomeEmitente, QString::fromUtf8(t.nome));
+    }
 }
 
 TEST(DfeProtocolo, CnpjAndStates) {

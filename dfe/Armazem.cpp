@@ -135,16 +135,23 @@ static void garanteControle(data::Connection& c, int empresa) {
 }
 
 void Gravacao::estado(const Estado& e) {
-    garanteControle(c_, empresa_);
     auto opcional = [](const char* n, qint64 v) {
         return v > 0 ? num(n, v) : data::ParamValue{QString::fromLatin1(n), QVariant(), data::FieldType::Float};
     };
-    const int n = c_.execute(QStringLiteral("UPDATE NAVIR_FIS.DFE_CONTROLE SET ULT_NSU = :ULT, MAX_NSU = :MAX, PROXIMA_CONSULTA = :PROX, "
-                                            "BLOQUEADO_ATE = :BLOQ, CHAMADA_EM = :CHAM, ULTIMO_CSTAT = :CSTAT, ULTIMO_MOTIVO = :MOT, "
-                                            "ULTIMA_RESPOSTA = :AGORA WHERE CODIGO_EMPRESA = :E"),
-                             {num("E", empresa_), num("ULT", e.ultNSU), num("MAX", e.maxNSU), opcional("PROX", e.proximaConsulta),
-                              opcional("BLOQ", e.bloqueadoAte), opcional("CHAM", e.chamadaEm), opcional("CSTAT", e.ultimoCStat),
-                              txt("MOT", e.ultimoMotivo.left(500)), num("AGORA", agora_)});
+    auto atualiza = [&] {
+        return c_.execute(QStringLiteral("UPDATE NAVIR_FIS.DFE_CONTROLE SET ULT_NSU = :ULT, MAX_NSU = :MAX, PROXIMA_CONSULTA = :PROX, "
+                                         "BLOQUEADO_ATE = :BLOQ, CHAMADA_EM = :CHAM, ULTIMO_CSTAT = :CSTAT, ULTIMO_MOTIVO = :MOT, "
+                                         "ULTIMA_RESPOSTA = :AGORA WHERE CODIGO_EMPRESA = :E"),
+                          {num("E", empresa_), num("ULT", e.ultNSU), num("MAX", e.maxNSU), opcional("PROX", e.proximaConsulta),
+                           opcional("BLOQ", e.bloqueadoAte), opcional("CHAM", e.chamadaEm), opcional("CSTAT", e.ultimoCStat),
+                           txt("MOT", e.ultimoMotivo.left(500)), num("AGORA", agora_)});
+    };
+    // the row is there from the first run on: made only when the update finds none
+    int n = atualiza();
+    if (n == 0) {
+        garanteControle(c_, empresa_);
+        n = atualiza();
+    }
     if (n != 1) throw data::DatabaseError(QStringLiteral("DFE_CONTROLE: %1 linhas alteradas em vez de 1").arg(n));
 }
 
@@ -184,8 +191,23 @@ std::vector<Lido> lePagina(const std::vector<DocZip>& docs) {
 }
 
 void Gravacao::conhece(const std::vector<Lido>& pagina) {
-    // a fixed number of slots keeps one statement text; the unused ones repeat a key
+    // a fixed number of slots keeps one statement text; the unused ones repeat a value
     constexpr int kSlots = 50;
+    std::vector<qint64> nsus;
+    for (const Lido& l : pagina)
+        if (!guardado_.count(l.nsu) && std::find(nsus.begin(), nsus.end(), l.nsu) == nsus.end()) nsus.push_back(l.nsu);
+    for (size_t de = 0; de < nsus.size(); de += kSlots) {
+        QString sql = QStringLiteral("SELECT NSU FROM NAVIR_FIS.DFE_DOCUMENTO WHERE CODIGO_EMPRESA = :E AND NSU IN (");
+        data::ParamValues p{num("E", empresa_)};
+        for (int k = 0; k < kSlots; ++k) {
+            const QString nome = QStringLiteral("N%1").arg(k);
+            sql += (k ? QStringLiteral(", :") : QStringLiteral(":")) + nome;
+            p.push_back(num(nome.toLatin1().constData(), nsus[std::min(de + size_t(k), nsus.size() - 1)]));
+        }
+        sql += QLatin1Char(')');
+        for (size_t i = de; i < std::min(de + kSlots, nsus.size()); ++i) guardado_[nsus[i]] = false;
+        for (const auto& l : linhas(c_, sql, p)) guardado_[inteiro(l[0])] = true;
+    }
     std::vector<QString> chaves;
     for (const Lido& l : pagina)
         if (l.documento.erro.isEmpty() && !situacao_.count(l.documento.chave) &&
@@ -227,15 +249,30 @@ bool Gravacao::documento(const Lido& lido) {
     if (lido.base64) relido = descompacta(*lido.base64);
     const Conteudo& conteudo = lido.base64 ? relido : lido.conteudo;
     // the document as it came, whatever it says; a repeated NSU writes nothing
-    const int n = c_.execute(
-        QStringLiteral("INSERT INTO NAVIR_FIS.DFE_DOCUMENTO (CODIGO_EMPRESA, NSU, SCHEMA_XML, TIPO, CHAVE, XML, ERRO, RECEBIDO_EM) "
-                       "SELECT :E, :N, :S, :T, :C, :X, :ERRO, :AGORA FROM DUAL WHERE NOT EXISTS "
-                       "(SELECT 1 FROM NAVIR_FIS.DFE_DOCUMENTO WHERE CODIGO_EMPRESA = :E2 AND NSU = :N2)"),
-        {num("E", empresa_), num("N", nsu), txt("S", schema.left(60)),
-         txt("T", d.erro.isEmpty() ? nomeTipo(d.tipo) : (d.raiz.isEmpty() ? QStringLiteral("ilegivel") : d.raiz.left(20))),
-         txt("C", d.chave.size() == 44 ? d.chave : QString()),
-         {QStringLiteral("X"), conteudo.erro.isEmpty() ? QVariant(conteudo.xml) : QVariant(QMetaType(QMetaType::QByteArray)), data::FieldType::Blob},
-         txt("ERRO", d.erro.left(1000)), num("AGORA", agora_), num("E2", empresa_), num("N2", nsu)});
+    const auto guardado = guardado_.find(nsu);
+    int n = 0;
+    if (guardado == guardado_.end() || !guardado->second) {
+        data::ParamValues p{num("E", empresa_), num("N", nsu), txt("S", schema.left(60)),
+                            txt("T", d.erro.isEmpty() ? nomeTipo(d.tipo) : (d.raiz.isEmpty() ? QStringLiteral("ilegivel") : d.raiz.left(20))),
+                            txt("C", d.chave.size() == 44 ? d.chave : QString()),
+                            {QStringLiteral("X"), conteudo.erro.isEmpty() ? QVariant(conteudo.xml) : QVariant(QMetaType(QMetaType::QByteArray)),
+                             data::FieldType::Blob},
+                            txt("ERRO", d.erro.left(1000)), num("AGORA", agora_)};
+        if (guardado != guardado_.end()) {
+            // looked up for this page: not there, so it goes in as it is
+            n = c_.execute(QStringLiteral("INSERT INTO NAVIR_FIS.DFE_DOCUMENTO (CODIGO_EMPRESA, NSU, SCHEMA_XML, TIPO, CHAVE, XML, ERRO, RECEBIDO_EM) "
+                                          "VALUES (:E, :N, :S, :T, :C, :X, :ERRO, :AGORA)"),
+                           p);
+            guardado->second = true;
+        } else {
+            p.push_back(num("E2", empresa_));
+            p.push_back(num("N2", nsu));
+            n = c_.execute(QStringLiteral("INSERT INTO NAVIR_FIS.DFE_DOCUMENTO (CODIGO_EMPRESA, NSU, SCHEMA_XML, TIPO, CHAVE, XML, ERRO, RECEBIDO_EM) "
+                                          "SELECT :E, :N, :S, :T, :C, :X, :ERRO, :AGORA FROM DUAL WHERE NOT EXISTS "
+                                          "(SELECT 1 FROM NAVIR_FIS.DFE_DOCUMENTO WHERE CODIGO_EMPRESA = :E2 AND NSU = :N2)"),
+                           p);
+        }
+    }
     if (n == 0) {
         ++repetidos;
         return false;

@@ -62,8 +62,9 @@ inline constexpr qsizetype kTamanhoRetidoNaLeitura = 1024 * 1024;
 class Gravacao {
 public:
     Gravacao(data::Connection& c, int empresa, qint64 agora) : c_(c), empresa_(empresa), agora_(agora) {}
-    // Looks up once the NF-e the page's keys already have, so each document below runs only the
-    // statements its outcome needs. Optional: without it every statement checks for itself.
+    // Looks up once the page's NSUs already stored and the NF-e its keys already have, so each
+    // document below runs only the statements its outcome needs. Optional: without it every
+    // statement checks for itself. Good for this transaction only.
     void conhece(const std::vector<Lido>& pagina);
     // Stores the raw document (or its reason) and then what it says. Returns false when that NSU
     // was already stored (a repeated answer): nothing is written then.
@@ -86,6 +87,8 @@ private:
     // what DFE_NFE has for the keys looked up or written in this transaction: 'R' summary, 'C'
     // full, 0 none; a key not here is not known
     std::unordered_map<QString, char> situacao_;
+    // the NSUs looked up in this transaction: whether DFE_DOCUMENTO has them
+    std::unordered_map<qint64, bool> guardado_;
 };
 
 // Held while one run calls the service and stores its answers: on PostgreSQL a session advisory

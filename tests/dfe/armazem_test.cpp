@@ -39,6 +39,8 @@ std::vector<Caso> casos() {
           {doc(3, resNFe(c4, 40)), doc(4, nfeProc(c4)), doc(5, procEvento(c4, cancela, 1, QStringLiteral("Cancelamento")))}}},
         {"uma resposta repetida, a mesma chave duas vezes numa pagina",
          {{doc(1, resNFe(c1, 10)), doc(2, resNFe(c1, 10)), doc(3, nfeProc(c2))}, {doc(1, resNFe(c1, 10)), doc(2, resNFe(c1, 10)), doc(3, nfeProc(c2))}}},
+        {"o mesmo NSU duas vezes numa pagina, e de novo na seguinte com outro documento",
+         {{doc(1, resNFe(c1, 10)), doc(1, nfeProc(c1)), doc(2, nfeProc(c2))}, {doc(2, resNFe(c2, 20)), doc(3, nfeProc(c1))}}},
         {"ilegiveis e um documento grande",
          {{doc(1, "<nao fecha"), {2, QStringLiteral("x.xsd"), "isto nao e base64!"}, {3, QStringLiteral("x.xsd"), QByteArray("nao e gzip").toBase64()},
            doc(4, resNFe(c1, 10)), doc(5, nfeGrande(c1)), doc(6, nfeGrande(c2)), doc(7, "<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\"/>")}}},

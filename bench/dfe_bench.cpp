@@ -60,6 +60,9 @@ struct Base {
     QTemporaryDir dir;
     std::unique_ptr<data::SqliteConnection> c;
     std::vector<dfe::DocZip> docs;
+    // the page being stored, as an answer brings it, and what was read of it
+    std::vector<dfe::DocZip> pagina;
+    std::vector<dfe::Lido> lidos;
     Base() {
         const QString path = dir.filePath(QStringLiteral("host.db"));
         host::CreateOptions o;
@@ -88,7 +91,8 @@ double cpu() {
     return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
-template <typename F> void mede(benchmark::State& state, const char* nome, F pagina) {
+template <typename F, typename A = void (*)(Base&, size_t, size_t)>
+void mede(benchmark::State& state, const char* nome, F pagina, A antes = [](Base&, size_t, size_t) {}, bool grava = true) {
     Base& b = base();
     for (auto _ : state) {
         state.PauseTiming();
@@ -97,6 +101,8 @@ template <typename F> void mede(benchmark::State& state, const char* nome, F pag
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = cpu();
         for (size_t i = 0; i < b.docs.size(); i += 50) {
+            antes(b, i, std::min(b.docs.size(), i + 50));
+            if (!grava) continue;
             b.c->startTransaction();
             pagina(b, i, std::min(b.docs.size(), i + 50));
             b.c->commit();
@@ -139,13 +145,19 @@ void BM_BareDecompressReadAndInsert(benchmark::State& state) {
     });
 }
 
+// Reads a page as a fetch run does, before its transaction.
+void lePagina(Base& b, size_t de, size_t ate) {
+    b.pagina.assign(b.docs.begin() + qsizetype(de), b.docs.begin() + qsizetype(ate));
+    b.lidos = dfe::lePagina(b.pagina);
+}
+
 void BM_StoreAsAFetchRunDoes(benchmark::State& state) {
     mede(state, "store", [](Base& b, size_t de, size_t ate) {
         dfe::Gravacao g(*b.c, 1, 0);
         std::vector<qint64> nsus;
-        for (size_t i = de; i < ate; ++i) {
-            const dfe::DocZip& d = b.docs[i];
-            g.documento(d.nsu, d.schema, dfe::descompacta(d.base64));
+        g.conhece(b.lidos);
+        for (const dfe::Lido& d : b.lidos) {
+            g.documento(d);
             nsus.push_back(d.nsu);
         }
         g.lacunas(b.docs[de].nsu - 1, b.docs[ate - 1].nsu, nsus);
@@ -154,7 +166,12 @@ void BM_StoreAsAFetchRunDoes(benchmark::State& state) {
         e.maxNSU = b.docs.back().nsu;
         e.ultimoCStat = 138;
         g.estado(e);
-    });
+    }, lePagina);
+}
+
+// What a fetch run does before a page's transaction opens: the reading alone, no database.
+void BM_ReadPagesOnly(benchmark::State& state) {
+    mede(state, "read", [](Base&, size_t, size_t) {}, lePagina, false);
 }
 
 } // namespace
@@ -162,6 +179,7 @@ void BM_StoreAsAFetchRunDoes(benchmark::State& state) {
 BENCHMARK(BM_BareDecompressAndInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_BareDecompressReadAndInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_StoreAsAFetchRunDoes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_ReadPagesOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -182,5 +200,9 @@ int main(int argc, char** argv) {
     if (xml > 0 && store > 0)
         std::printf("bare plus the reading of each document: wall %.0f ms, CPU %.0f ms; store / that: wall %.2fx, CPU %.2fx\n", xml * 1000,
                     xmlCpu * 1000, store / xml, storeCpu / xmlCpu);
+    const double ler = mediana(tempos["read"]), lerCpu = mediana(cpus["read"]);
+    if (ler > 0)
+        std::printf("the reading alone (decode, decompress, read; pages of 50 on worker threads): wall %.0f ms, CPU %.0f ms\n", ler * 1000,
+                    lerCpu * 1000);
     return 0;
 }

@@ -3,8 +3,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 
 namespace dfe {
 
@@ -131,33 +135,144 @@ static void garanteControle(data::Connection& c, int empresa) {
 }
 
 void Gravacao::estado(const Estado& e) {
-    garanteControle(c_, empresa_);
     auto opcional = [](const char* n, qint64 v) {
         return v > 0 ? num(n, v) : data::ParamValue{QString::fromLatin1(n), QVariant(), data::FieldType::Float};
     };
-    const int n = c_.execute(QStringLiteral("UPDATE NAVIR_FIS.DFE_CONTROLE SET ULT_NSU = :ULT, MAX_NSU = :MAX, PROXIMA_CONSULTA = :PROX, "
-                                            "BLOQUEADO_ATE = :BLOQ, CHAMADA_EM = :CHAM, ULTIMO_CSTAT = :CSTAT, ULTIMO_MOTIVO = :MOT, "
-                                            "ULTIMA_RESPOSTA = :AGORA WHERE CODIGO_EMPRESA = :E"),
-                             {num("E", empresa_), num("ULT", e.ultNSU), num("MAX", e.maxNSU), opcional("PROX", e.proximaConsulta),
-                              opcional("BLOQ", e.bloqueadoAte), opcional("CHAM", e.chamadaEm), opcional("CSTAT", e.ultimoCStat),
-                              txt("MOT", e.ultimoMotivo.left(500)), num("AGORA", agora_)});
+    auto atualiza = [&] {
+        return c_.execute(QStringLiteral("UPDATE NAVIR_FIS.DFE_CONTROLE SET ULT_NSU = :ULT, MAX_NSU = :MAX, PROXIMA_CONSULTA = :PROX, "
+                                         "BLOQUEADO_ATE = :BLOQ, CHAMADA_EM = :CHAM, ULTIMO_CSTAT = :CSTAT, ULTIMO_MOTIVO = :MOT, "
+                                         "ULTIMA_RESPOSTA = :AGORA WHERE CODIGO_EMPRESA = :E"),
+                          {num("E", empresa_), num("ULT", e.ultNSU), num("MAX", e.maxNSU), opcional("PROX", e.proximaConsulta),
+                           opcional("BLOQ", e.bloqueadoAte), opcional("CHAM", e.chamadaEm), opcional("CSTAT", e.ultimoCStat),
+                           txt("MOT", e.ultimoMotivo.left(500)), num("AGORA", agora_)});
+    };
+    // the row is there from the first run on: made only when the update finds none
+    int n = atualiza();
+    if (n == 0) {
+        garanteControle(c_, empresa_);
+        n = atualiza();
+    }
     if (n != 1) throw data::DatabaseError(QStringLiteral("DFE_CONTROLE: %1 linhas alteradas em vez de 1").arg(n));
 }
 
+std::vector<Lido> lePagina(const std::vector<DocZip>& docs) {
+    std::vector<Lido> out(docs.size());
+    std::atomic<size_t> proximo{0};
+    auto trabalha = [&] {
+        for (size_t i; (i = proximo.fetch_add(1)) < docs.size();) {
+            Lido& l = out[i];
+            l.nsu = docs[i].nsu;
+            l.schema = docs[i].schema;
+            l.conteudo = descompacta(docs[i].base64);
+            if (l.conteudo.erro.isEmpty()) l.documento = interpreta(l.conteudo.xml);
+            else l.documento.erro = l.conteudo.erro;
+            // fifty documents near the cap would hold hundreds of MB at once
+            if (l.conteudo.xml.size() > kTamanhoRetidoNaLeitura) {
+                l.conteudo.xml = QByteArray();
+                l.base64 = &docs[i].base64;
+            }
+        }
+    };
+    // Threads kept between pages: each keeps its reading context, and a thread made per page cost
+    // more than the reading it took over. Only idle ones are taken; the calling thread reads too.
+    static QThreadPool leitores;
+    const int extras = int(std::min<size_t>(size_t(std::max(1, QThread::idealThreadCount())), (docs.size() + 7) / 8)) - 1;
+    QSemaphore feitos;
+    int lancados = 0;
+    for (int k = 0; k < extras; ++k)
+        if (leitores.tryStart([&] {
+                trabalha();
+                feitos.release();
+            }))
+            ++lancados;
+    trabalha();
+    feitos.acquire(lancados);
+    return out;
+}
+
+void Gravacao::conhece(const std::vector<Lido>& pagina) {
+    // a fixed number of slots keeps one statement text; the unused ones repeat a value
+    constexpr int kSlots = 50;
+    std::vector<qint64> nsus;
+    for (const Lido& l : pagina)
+        if (!guardado_.count(l.nsu) && std::find(nsus.begin(), nsus.end(), l.nsu) == nsus.end()) nsus.push_back(l.nsu);
+    for (size_t de = 0; de < nsus.size(); de += kSlots) {
+        QString sql = QStringLiteral("SELECT NSU FROM NAVIR_FIS.DFE_DOCUMENTO WHERE CODIGO_EMPRESA = :E AND NSU IN (");
+        data::ParamValues p{num("E", empresa_)};
+        for (int k = 0; k < kSlots; ++k) {
+            const QString nome = QStringLiteral("N%1").arg(k);
+            sql += (k ? QStringLiteral(", :") : QStringLiteral(":")) + nome;
+            p.push_back(num(nome.toLatin1().constData(), nsus[std::min(de + size_t(k), nsus.size() - 1)]));
+        }
+        sql += QLatin1Char(')');
+        for (size_t i = de; i < std::min(de + kSlots, nsus.size()); ++i) guardado_[nsus[i]] = false;
+        for (const auto& l : linhas(c_, sql, p)) guardado_[inteiro(l[0])] = true;
+    }
+    std::vector<QString> chaves;
+    for (const Lido& l : pagina)
+        if (l.documento.erro.isEmpty() && !situacao_.count(l.documento.chave) &&
+            std::find(chaves.begin(), chaves.end(), l.documento.chave) == chaves.end())
+            chaves.push_back(l.documento.chave);
+    for (size_t de = 0; de < chaves.size(); de += kSlots) {
+        QString sql = QStringLiteral("SELECT CHAVE, SITUACAO FROM NAVIR_FIS.DFE_NFE WHERE CODIGO_EMPRESA = :E AND CHAVE IN (");
+        data::ParamValues p{num("E", empresa_)};
+        for (int k = 0; k < kSlots; ++k) {
+            const QString nome = QStringLiteral("C%1").arg(k);
+            sql += (k ? QStringLiteral(", :") : QStringLiteral(":")) + nome;
+            const size_t i = std::min(de + size_t(k), chaves.size() - 1);
+            p.push_back({nome, chaves[i], data::FieldType::String});
+        }
+        sql += QLatin1Char(')');
+        for (size_t i = de; i < std::min(de + kSlots, chaves.size()); ++i) situacao_[chaves[i]] = 0;
+        for (const auto& l : linhas(c_, sql, p)) {
+            const QString s = l[1].toString();
+            situacao_[l[0].toString()] = s.isEmpty() ? '?' : s.at(0).toLatin1();
+        }
+    }
+}
+
 bool Gravacao::documento(qint64 nsu, const QString& schema, const Conteudo& conteudo) {
-    Documento d;
-    if (conteudo.erro.isEmpty()) d = interpreta(conteudo.xml);
-    else d.erro = conteudo.erro;
+    Lido l;
+    l.nsu = nsu;
+    l.schema = schema;
+    l.conteudo = conteudo;
+    if (conteudo.erro.isEmpty()) l.documento = interpreta(conteudo.xml);
+    else l.documento.erro = conteudo.erro;
+    return documento(l);
+}
+
+bool Gravacao::documento(const Lido& lido) {
+    const qint64 nsu = lido.nsu;
+    const QString& schema = lido.schema;
+    const Documento& d = lido.documento;
+    Conteudo relido;
+    if (lido.base64) relido = descompacta(*lido.base64);
+    const Conteudo& conteudo = lido.base64 ? relido : lido.conteudo;
     // the document as it came, whatever it says; a repeated NSU writes nothing
-    const int n = c_.execute(
-        QStringLiteral("INSERT INTO NAVIR_FIS.DFE_DOCUMENTO (CODIGO_EMPRESA, NSU, SCHEMA_XML, TIPO, CHAVE, XML, ERRO, RECEBIDO_EM) "
-                       "SELECT :E, :N, :S, :T, :C, :X, :ERRO, :AGORA FROM DUAL WHERE NOT EXISTS "
-                       "(SELECT 1 FROM NAVIR_FIS.DFE_DOCUMENTO WHERE CODIGO_EMPRESA = :E2 AND NSU = :N2)"),
-        {num("E", empresa_), num("N", nsu), txt("S", schema.left(60)),
-         txt("T", d.erro.isEmpty() ? nomeTipo(d.tipo) : (d.raiz.isEmpty() ? QStringLiteral("ilegivel") : d.raiz.left(20))),
-         txt("C", d.chave.size() == 44 ? d.chave : QString()),
-         {QStringLiteral("X"), conteudo.erro.isEmpty() ? QVariant(conteudo.xml) : QVariant(QMetaType(QMetaType::QByteArray)), data::FieldType::Blob},
-         txt("ERRO", d.erro.left(1000)), num("AGORA", agora_), num("E2", empresa_), num("N2", nsu)});
+    const auto guardado = guardado_.find(nsu);
+    int n = 0;
+    if (guardado == guardado_.end() || !guardado->second) {
+        data::ParamValues p{num("E", empresa_), num("N", nsu), txt("S", schema.left(60)),
+                            txt("T", d.erro.isEmpty() ? nomeTipo(d.tipo) : (d.raiz.isEmpty() ? QStringLiteral("ilegivel") : d.raiz.left(20))),
+                            txt("C", d.chave.size() == 44 ? d.chave : QString()),
+                            {QStringLiteral("X"), conteudo.erro.isEmpty() ? QVariant(conteudo.xml) : QVariant(QMetaType(QMetaType::QByteArray)),
+                             data::FieldType::Blob},
+                            txt("ERRO", d.erro.left(1000)), num("AGORA", agora_)};
+        if (guardado != guardado_.end()) {
+            // looked up for this page: not there, so it goes in as it is
+            n = c_.execute(QStringLiteral("INSERT INTO NAVIR_FIS.DFE_DOCUMENTO (CODIGO_EMPRESA, NSU, SCHEMA_XML, TIPO, CHAVE, XML, ERRO, RECEBIDO_EM) "
+                                          "VALUES (:E, :N, :S, :T, :C, :X, :ERRO, :AGORA)"),
+                           p);
+            guardado->second = true;
+        } else {
+            p.push_back(num("E2", empresa_));
+            p.push_back(num("N2", nsu));
+            n = c_.execute(QStringLiteral("INSERT INTO NAVIR_FIS.DFE_DOCUMENTO (CODIGO_EMPRESA, NSU, SCHEMA_XML, TIPO, CHAVE, XML, ERRO, RECEBIDO_EM) "
+                                          "SELECT :E, :N, :S, :T, :C, :X, :ERRO, :AGORA FROM DUAL WHERE NOT EXISTS "
+                                          "(SELECT 1 FROM NAVIR_FIS.DFE_DOCUMENTO WHERE CODIGO_EMPRESA = :E2 AND NSU = :N2)"),
+                           p);
+        }
+    }
     if (n == 0) {
         ++repetidos;
         return false;
@@ -174,16 +289,29 @@ bool Gravacao::documento(qint64 nsu, const QString& schema, const Conteudo& cont
 
 void Gravacao::nfe(qint64 nsu, const Documento& d) {
     const bool completa = d.tipo == Tipo::NFe;
-    // the full NF-e mostly comes after its summary: the summary gives way to it in one statement
-    // (a second full one changes nothing); only a key not seen before needs the insert
-    if (completa &&
+    const auto conhecida = situacao_.find(d.chave);
+    const char antes = conhecida == situacao_.end() ? '?' : conhecida->second;
+    // a second full NF-e changes nothing
+    if (completa && antes == 'C') return;
+    // the full NF-e mostly comes after its summary: the summary gives way to it in one statement;
+    // only a key not seen before needs the insert
+    if (completa && antes != 0 &&
         c_.execute(QStringLiteral("UPDATE NAVIR_FIS.DFE_NFE SET CNPJ_EMITENTE = :CNPJ, NOME_EMITENTE = :NOME, NUMERO = :NUM, SERIE = :SERIE, "
                                   "DATA_EMISSAO = :DATA, VALOR = :VALOR, SITUACAO = 'C', NSU_COMPLETA = :NSU "
                                   "WHERE CODIGO_EMPRESA = :E AND CHAVE = :C AND SITUACAO = 'R'"),
                    {txt("CNPJ", d.cnpjEmitente.left(14)), txt("NOME", d.nomeEmitente.left(200)), num("NUM", d.numero), num("SERIE", d.serie),
                     txt("DATA", d.dataEmissao.left(30)), {QStringLiteral("VALOR"), d.valor, data::FieldType::Float}, num("NSU", nsu),
-                    num("E", empresa_), txt("C", d.chave)}) == 1)
+                    num("E", empresa_), txt("C", d.chave)}) == 1) {
+        if (antes != '?') situacao_[d.chave] = 'C';
         return;
+    }
+    const auto depois = [&] {
+        if (antes != '?') situacao_[d.chave] = completa ? 'C' : 'R';
+    };
+    if (!completa && antes != '?' && antes != 0) {
+        atualizaResumo(nsu, d);
+        return;
+    }
     const data::ParamValues p{num("E", empresa_), txt("C", d.chave), txt("CNPJ", d.cnpjEmitente.left(14)), txt("NOME", d.nomeEmitente.left(200)),
                               num("NUM", d.numero), num("SERIE", d.serie), txt("DATA", d.dataEmissao.left(30)),
                               {QStringLiteral("VALOR"), d.valor, data::FieldType::Float}, txt("SIT", completa ? QStringLiteral("C") : QStringLiteral("R")),
@@ -198,7 +326,13 @@ void Gravacao::nfe(qint64 nsu, const Documento& d) {
                        "NULLIF(:NSUR, 0), NULLIF(:NSUC, 0) FROM DUAL "
                        "WHERE NOT EXISTS (SELECT 1 FROM NAVIR_FIS.DFE_NFE WHERE CODIGO_EMPRESA = :E2 AND CHAVE = :C2)"),
         p);
+    if (n == 1) depois();
     if (n == 1 || completa) return;
+    atualizaResumo(nsu, d);
+}
+
+// a summary of a key already stored: keeps its first NSU, and a cancellation it tells
+void Gravacao::atualizaResumo(qint64 nsu, const Documento& d) {
     c_.execute(QStringLiteral("UPDATE NAVIR_FIS.DFE_NFE SET NSU_RESUMO = NVL(NSU_RESUMO, :NSU), "
                               "CANCELADA = CASE WHEN :CANC = 1 THEN 1 ELSE CANCELADA END WHERE CODIGO_EMPRESA = :E AND CHAVE = :C"),
                {num("NSU", nsu), num("CANC", d.situacao == 3 ? 1 : 0), num("E", empresa_), txt("C", d.chave)});
@@ -212,7 +346,9 @@ void Gravacao::evento(qint64 nsu, const Documento& d) {
         {num("E", empresa_), txt("C", d.chave), txt("T", d.tipoEvento), num("SEQ", d.sequenciaEvento), num("NSU", nsu),
          txt("DESCR", d.descricaoEvento.left(100)), txt("DATA", d.dataEvento.left(30)), txt("PROT", d.protocolo.left(20)),
          num("E2", empresa_), txt("C2", d.chave), txt("T2", d.tipoEvento), num("SEQ2", d.sequenciaEvento)});
-    if (n == 1 && d.tipoEvento == QLatin1String("110111"))  // cancellation
+    const auto conhecida = situacao_.find(d.chave);
+    const bool semNfe = conhecida != situacao_.end() && conhecida->second == 0;
+    if (n == 1 && d.tipoEvento == QLatin1String("110111") && !semNfe)  // cancellation
         c_.execute(QStringLiteral("UPDATE NAVIR_FIS.DFE_NFE SET CANCELADA = 1 WHERE CODIGO_EMPRESA = :E AND CHAVE = :C"),
                    {num("E", empresa_), txt("C", d.chave)});
 }

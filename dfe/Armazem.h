@@ -6,6 +6,7 @@
 #include "data/Connection.h"
 #include <QVariant>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace dfe {
@@ -41,12 +42,33 @@ int ufDaEmpresa(data::Connection& c, int empresa);
 
 Estado leEstado(data::Connection& c, int empresa);
 
+// A docZip read before the transaction that stores it: decoded, decompressed (capped) and what it
+// says, or why it could not be read.
+struct Lido {
+    qint64 nsu = 0;
+    QString schema;
+    Conteudo conteudo;
+    Documento documento;
+    // A large document's bytes are not held while the rest of the page is read: the writer
+    // decompresses it again.
+    const QByteArray* base64 = nullptr;
+};
+// Reads a page's documents on worker threads, before its transaction opens, so the transaction
+// only writes. The result keeps the page's order; no database is touched. `docs` must outlive it.
+std::vector<Lido> lePagina(const std::vector<DocZip>& docs);
+inline constexpr qsizetype kTamanhoRetidoNaLeitura = 1024 * 1024;
+
 // Writes of one answer, inside the caller's transaction. Every method raises on a database error.
 class Gravacao {
 public:
     Gravacao(data::Connection& c, int empresa, qint64 agora) : c_(c), empresa_(empresa), agora_(agora) {}
+    // Looks up once the page's NSUs already stored and the NF-e its keys already have, so each
+    // document below runs only the statements its outcome needs. Optional: without it every
+    // statement checks for itself. Good for this transaction only.
+    void conhece(const std::vector<Lido>& pagina);
     // Stores the raw document (or its reason) and then what it says. Returns false when that NSU
     // was already stored (a repeated answer): nothing is written then.
+    bool documento(const Lido& lido);
     bool documento(qint64 nsu, const QString& schema, const Conteudo& conteudo);
     // The NSUs in (de, ate] that `recebidos` lacks become gaps; the received ones stop being gaps.
     void lacunas(qint64 de, qint64 ate, const std::vector<qint64>& recebidos);
@@ -58,9 +80,15 @@ public:
 private:
     void nfe(qint64 nsu, const Documento& d);
     void evento(qint64 nsu, const Documento& d);
+    void atualizaResumo(qint64 nsu, const Documento& d);
     data::Connection& c_;
     int empresa_;
     qint64 agora_;
+    // what DFE_NFE has for the keys looked up or written in this transaction: 'R' summary, 'C'
+    // full, 0 none; a key not here is not known
+    std::unordered_map<QString, char> situacao_;
+    // the NSUs looked up in this transaction: whether DFE_DOCUMENTO has them
+    std::unordered_map<qint64, bool> guardado_;
 };
 
 // Held while one run calls the service and stores its answers: on PostgreSQL a session advisory

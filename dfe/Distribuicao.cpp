@@ -145,13 +145,16 @@ Resultado busca(data::Connection& c, int empresa, const FabricaTransporte& fabri
         n.ultimoCStat = r.cStat;
         n.ultimoMotivo = r.xMotivo;
         Gravacao g(c, empresa, t0);
+        // read before the transaction opens, so it only writes
+        const std::vector<Lido> pagina = r.cStat == 137 || r.cStat == 138 ? lePagina(r.docs) : std::vector<Lido>();
         c.startTransaction();
         try {
             if (r.cStat == 137 || r.cStat == 138) {
                 std::vector<qint64> nsus;
                 size_t i = 0;
-                for (const DocZip& d : r.docs) {
-                    g.documento(d.nsu, d.schema, descompacta(d.base64));
+                g.conhece(pagina);
+                for (const Lido& d : pagina) {
+                    g.documento(d);
                     nsus.push_back(d.nsu);
                     if (++i == (r.docs.size() + 1) / 2) ponto("meio-do-lote");
                 }
@@ -257,10 +260,12 @@ Resultado pontual(data::Connection& c, int empresa, const Pedido& modelo, const 
     res.chamadas = 1;
     const Resposta r = le(c, empresa, e, t0, corpo, false);
     Gravacao g(c, empresa, t0);
+    const std::vector<Lido> pagina = r.cStat == 137 || r.cStat == 138 ? lePagina(r.docs) : std::vector<Lido>();
     emTransacao(c, [&] {
         if (r.cStat == 137 || r.cStat == 138) {
-            for (const DocZip& d : r.docs) {
-                g.documento(d.nsu, d.schema, descompacta(d.base64));
+            g.conhece(pagina);
+            for (const Lido& d : pagina) {
+                g.documento(d);
                 // a document of a gap, whichever query brought it
                 if (porChave) g.removeLacuna(d.nsu);
             }

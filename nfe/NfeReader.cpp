@@ -38,6 +38,11 @@ bool same(QStringView v, const char16_t (&lit)[N]) {
     return v.size() == qsizetype(N - 1) && std::memcmp(v.utf16(), lit, (N - 1) * sizeof(char16_t)) == 0;
 }
 
+template <size_t N>
+bool startsWith(QStringView v, const char16_t (&lit)[N]) {
+    return v.size() >= qsizetype(N - 1) && std::memcmp(v.utf16(), lit, (N - 1) * sizeof(char16_t)) == 0;
+}
+
 struct Nome {
     QStringView v;
     template <size_t N>
@@ -240,22 +245,33 @@ private:
     bool refused_ = false;
 };
 
-bool isGroup(QStringView name, QStringView prefix) { return name.startsWith(prefix) && name.size() > prefix.size(); }
+template <size_t N>
+bool isGroup(QStringView name, const char16_t (&prefix)[N]) { return name.size() > qsizetype(N - 1) && startsWith(name, prefix); }
 
 // The tax groups of the layout, shared by every item rather than copied for each; any other name
 // (a later layout's) is copied.
 QString groupName(QStringView name) {
-    static const QString kGroups[] = {
+    static const QString kIcms[] = {
         QStringLiteral("ICMS00"), QStringLiteral("ICMS02"), QStringLiteral("ICMS10"), QStringLiteral("ICMS15"), QStringLiteral("ICMS20"),
         QStringLiteral("ICMS30"), QStringLiteral("ICMS40"), QStringLiteral("ICMS51"), QStringLiteral("ICMS53"), QStringLiteral("ICMS60"),
         QStringLiteral("ICMS61"), QStringLiteral("ICMS70"), QStringLiteral("ICMS90"), QStringLiteral("ICMSPart"), QStringLiteral("ICMSST"),
         QStringLiteral("ICMSSN101"), QStringLiteral("ICMSSN102"), QStringLiteral("ICMSSN201"), QStringLiteral("ICMSSN202"),
-        QStringLiteral("ICMSSN500"), QStringLiteral("ICMSSN900"), QStringLiteral("IPITrib"), QStringLiteral("IPINT"),
-        QStringLiteral("PISAliq"), QStringLiteral("PISQtde"), QStringLiteral("PISNT"), QStringLiteral("PISOutr"),
-        QStringLiteral("COFINSAliq"), QStringLiteral("COFINSQtde"), QStringLiteral("COFINSNT"), QStringLiteral("COFINSOutr")};
-    for (const QString& g : kGroups)
-        if (g.size() == name.size() && std::memcmp(g.constData(), name.data(), size_t(name.size()) * sizeof(QChar)) == 0) return g;
-    return name.toString();
+        QStringLiteral("ICMSSN500"), QStringLiteral("ICMSSN900")};
+    static const QString kIpi[] = {QStringLiteral("IPITrib"), QStringLiteral("IPINT")};
+    static const QString kPis[] = {QStringLiteral("PISAliq"), QStringLiteral("PISQtde"), QStringLiteral("PISNT"), QStringLiteral("PISOutr")};
+    static const QString kCofins[] = {QStringLiteral("COFINSAliq"), QStringLiteral("COFINSQtde"), QStringLiteral("COFINSNT"),
+                                      QStringLiteral("COFINSOutr")};
+    const auto in = [name](const auto& groups) -> const QString* {
+        for (const QString& g : groups)
+            if (g.size() == name.size() && std::memcmp(g.constData(), name.data(), size_t(name.size()) * sizeof(QChar)) == 0) return &g;
+        return nullptr;
+    };
+    const QString* known = nullptr;
+    if (startsWith(name, u"ICMS")) known = in(kIcms);
+    else if (startsWith(name, u"IPI")) known = in(kIpi);
+    else if (startsWith(name, u"PIS")) known = in(kPis);
+    else if (startsWith(name, u"COFINS")) known = in(kCofins);
+    return known ? *known : name.toString();
 }
 
 void readIde(Parser& p, Invoice& inv) {
@@ -311,7 +327,8 @@ void readIcms(Parser& p, Item& it, reforma::Bruto& bruto) {
 }
 
 // IPI, PIS and COFINS: the group inside (IPITrib, PISAliq, ...) and its CST.
-void readTaxGroup(Parser& p, QStringView tax, QString& group, QString& cst) {
+template <size_t N>
+void readTaxGroup(Parser& p, const char16_t (&tax)[N], QString& group, QString& cst) {
     const int d = p.depth();
     while (p.child(d)) {
         if (!isGroup(p.name(), tax)) continue;

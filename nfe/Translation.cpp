@@ -62,6 +62,22 @@ void openQuery(data::Query& q, const QString& databaseName, const char* sql, dou
 
 // A code text holding a whole number (blanks around it allowed, as the host's TO_NUMBER does).
 bool wholeNumber(const QString& s, int& out) {
+    // nearly every code is a few plain digits: read here, without the locale-aware conversion
+    if (!s.isEmpty() && s.size() <= 9) {
+        int v = 0;
+        bool digits = true;
+        for (const QChar c : s) {
+            if (c < u'0' || c > u'9') {
+                digits = false;
+                break;
+            }
+            v = v * 10 + (c.unicode() - u'0');
+        }
+        if (digits) {
+            out = v;
+            return true;
+        }
+    }
     bool ok = false;
     const QStringView t = QStringView(s).trimmed();  // a view: no copy of the code to look it up
     out = t.toInt(&ok);

@@ -170,7 +170,7 @@ public:
         const QStringView name = r_.name();
         char16_t owner[32];
         const qsizetype ownerSize = std::min(name.size(), qsizetype(std::size(owner)));
-        std::memcpy(owner, name.utf16(), size_t(ownerSize) * sizeof(char16_t));
+        if (ownerSize > 0) std::memcpy(owner, name.utf16(), size_t(ownerSize) * sizeof(char16_t));
         QString s;
         for (;;) {
             const auto t = next();

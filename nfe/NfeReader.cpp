@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
-#include <QVarLengthArray>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <bitset>
+#include <cstring>
+#include <iterator>
 
 namespace nfe {
 
@@ -28,6 +31,69 @@ namespace {
 
 const int kMaxItems = 990;
 
+// Names compared inline, as a reader compares each child's name with a few of the layout's and
+// most differ already in length; and so the namespace of every element.
+template <size_t N>
+bool same(QStringView v, const char16_t (&lit)[N]) {
+    return v.size() == qsizetype(N - 1) && std::memcmp(v.utf16(), lit, (N - 1) * sizeof(char16_t)) == 0;
+}
+
+template <size_t N>
+bool startsWith(QStringView v, const char16_t (&lit)[N]) {
+    return v.size() >= qsizetype(N - 1) && std::memcmp(v.utf16(), lit, (N - 1) * sizeof(char16_t)) == 0;
+}
+
+struct Nome {
+    QStringView v;
+    template <size_t N>
+    bool operator==(const char16_t (&lit)[N]) const { return same(v, lit); }
+    template <size_t N>
+    bool operator!=(const char16_t (&lit)[N]) const { return !same(v, lit); }
+    operator QStringView() const { return v; }
+    QString toString() const { return v.toString(); }
+};
+
+bool nfeNamespace(QStringView uri) { return same(uri, u"http://www.portalfiscal.inf.br/nfe"); }
+
+// Every number of one to three digits, side by side: the codes an item carries most (orig, the
+// CSTs, the CSOSN, nItem) are handed out from here, shared, instead of allocated for each item.
+struct Digitos {
+    char16_t um[10], dois[100][2], tres[1000][3];
+    constexpr Digitos() : um(), dois(), tres() {
+        for (int i = 0; i < 1000; ++i) {
+            if (i < 10) um[i] = char16_t(u'0' + i);
+            if (i < 100) {
+                dois[i][0] = char16_t(u'0' + i / 10);
+                dois[i][1] = char16_t(u'0' + i % 10);
+            }
+            tres[i][0] = char16_t(u'0' + i / 100);
+            tres[i][1] = char16_t(u'0' + i / 10 % 10);
+            tres[i][2] = char16_t(u'0' + i % 10);
+        }
+    }
+};
+constexpr Digitos kDigitos;
+
+// A piece of text as a string: a short number shares the table above, anything else is copied.
+QString pedaco(QStringView v) {
+    const qsizetype n = v.size();
+    if (n < 1 || n > 3) return v.toString();
+    int valor = 0;
+    for (const QChar c : v) {
+        if (c < u'0' || c > u'9') return v.toString();
+        valor = valor * 10 + (c.unicode() - u'0');
+    }
+    const char16_t* at = n == 1 ? kDigitos.um + valor : n == 2 ? kDigitos.dois[valor] : kDigitos.tres[valor];
+    return QString::fromRawData(reinterpret_cast<const QChar*>(at), n);
+}
+
+// A value without blanks around it (nearly all) is kept as it is, without a call to look.
+QString semBrancos(QString s) {
+    // at(): front() of a non-const string would detach a shared number into a copy
+    if (s.isEmpty() || (!s.at(0).isSpace() && !s.at(s.size() - 1).isSpace())) return s;
+    return std::move(s).trimmed();
+}
+
 // Every token passes through next(), which keeps the depth and refuses what an NF-e never holds:
 // a DTD (and with it any entity declaration), an entity reference left unresolved, a nesting deeper
 // than the limit, and whatever the stream reader finds not well-formed.
@@ -37,28 +103,34 @@ public:
         r_.setNamespaceProcessing(true);
     }
 
+    // Small enough to be inlined into the loops that call it for every token; the refusals are
+    // out of line.
     QXmlStreamReader::TokenType next() {
         const auto t = r_.readNext();
         switch (t) {
         case QXmlStreamReader::StartElement:
-            if (++depth_ > limits_.maxDepth) {
-                refused_ = true;
-                throw ReadError(QCoreApplication::translate("Navir", "O XML tem elementos aninhados em mais de %1 níveis; o arquivo foi recusado.")
-                                    .arg(limits_.maxDepth));
-            }
+            if (++depth_ > limits_.maxDepth) [[unlikely]]
+                refuse(t);
             break;
         case QXmlStreamReader::EndElement: --depth_; break;
         case QXmlStreamReader::DTD:
-            refused_ = true;
-            throw ReadError(QCoreApplication::translate("Navir", "O XML traz uma declaração DTD (<!DOCTYPE>); uma NF-e não tem DTD e o arquivo foi recusado."));
         case QXmlStreamReader::EntityReference:
-            refused_ = true;
-            throw ReadError(QCoreApplication::translate("Navir", "O XML usa a entidade \"&%1;\", que não faz parte de uma NF-e; o arquivo foi recusado.")
-                                .arg(r_.name().toString()));
-        case QXmlStreamReader::Invalid: notXml();
+        case QXmlStreamReader::Invalid: refuse(t);
         default: break;
         }
         return t;
+    }
+
+    [[noreturn]] Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void refuse(QXmlStreamReader::TokenType t) {
+        if (t == QXmlStreamReader::Invalid) notXml();
+        refused_ = true;
+        if (t == QXmlStreamReader::DTD)
+            throw ReadError(QCoreApplication::translate("Navir", "O XML traz uma declaração DTD (<!DOCTYPE>); uma NF-e não tem DTD e o arquivo foi recusado."));
+        if (t == QXmlStreamReader::EntityReference)
+            throw ReadError(QCoreApplication::translate("Navir", "O XML usa a entidade \"&%1;\", que não faz parte de uma NF-e; o arquivo foi recusado.")
+                                .arg(r_.name().toString()));
+        throw ReadError(QCoreApplication::translate("Navir", "O XML tem elementos aninhados em mais de %1 níveis; o arquivo foi recusado.")
+                            .arg(limits_.maxDepth));
     }
 
     [[noreturn]] void notXml() {
@@ -76,7 +148,7 @@ public:
         for (;;) {
             const auto t = next();
             if (t == QXmlStreamReader::StartElement && depth_ == parentDepth + 1) {
-                if (anyNamespace || r_.namespaceUri() == QLatin1String(kNamespace)) return true;
+                if (anyNamespace || nfeNamespace(r_.namespaceUri())) return true;
                 if (insideInfNFe_) {
                     refused_ = true;
                     throw ReadError(QCoreApplication::translate("Navir", "O elemento <%1> (namespace \"%2\") dentro de infNFe não pertence à NF-e; o arquivo foi recusado.")
@@ -93,20 +165,26 @@ public:
     // holds text only: an element inside it refuses the file rather than losing or joining parts.
     QString text() {
         const int d = depth_;
-        // the name kept for the message only: on the stack, as nearly every value is plain text
+        // the name kept for the message only, on the stack: text() is asked only of the layout's
+        // short names, and nearly every value is plain text
         const QStringView name = r_.name();
-        const QVarLengthArray<QChar, 32> owner(name.begin(), name.end());
+        char16_t owner[32];
+        const qsizetype ownerSize = std::min(name.size(), qsizetype(std::size(owner)));
+        if (ownerSize > 0) std::memcpy(owner, name.utf16(), size_t(ownerSize) * sizeof(char16_t));
         QString s;
         for (;;) {
             const auto t = next();
-            if (t == QXmlStreamReader::Characters && depth_ == d) s += r_.text();
-            else if (t == QXmlStreamReader::StartElement) {
+            if (t == QXmlStreamReader::Characters && depth_ == d) {
+                // nearly always one run of text: copied at its size, joined only when split (a comment inside)
+                if (s.isNull()) s = pedaco(r_.text());
+                else s += r_.text();
+            } else if (t == QXmlStreamReader::StartElement) {
                 refused_ = true;
                 throw ReadError(QCoreApplication::translate("Navir", "O valor de <%1> traz o elemento <%2> dentro dele; um valor simples da NF-e só tem texto e o arquivo foi recusado.")
-                                    .arg(QString(owner.constData(), owner.size()), r_.qualifiedName().toString()));
+                                    .arg(QStringView(owner, ownerSize).toString(), r_.qualifiedName().toString()));
             }
-            else if (t == QXmlStreamReader::EndElement && depth_ < d) return s.trimmed();
-            else if (t == QXmlStreamReader::EndDocument) return s.trimmed();
+            else if (t == QXmlStreamReader::EndElement && depth_ < d) return semBrancos(std::move(s));
+            else if (t == QXmlStreamReader::EndDocument) return semBrancos(std::move(s));
         }
     }
 
@@ -119,7 +197,7 @@ public:
         for (;;) {
             const auto t = next();
             if (t == QXmlStreamReader::StartElement && depth_ == d + 1) {
-                if (r_.namespaceUri() != QLatin1String(kNamespace)) {
+                if (!nfeNamespace(r_.namespaceUri())) {
                     refused_ = true;
                     throw ReadError(QCoreApplication::translate("Navir", "O elemento <%1> (namespace \"%2\") dentro de infNFe não pertence à NF-e; o arquivo foi recusado.")
                                         .arg(r_.qualifiedName().toString(), r_.namespaceUri().toString()));
@@ -155,9 +233,9 @@ public:
 
     int depth() const { return depth_; }
     bool ended() const { return r_.tokenType() == QXmlStreamReader::EndDocument; }
-    QStringView name() const { return r_.name(); }
+    Nome name() const { return {r_.name()}; }
     QStringView namespaceUri() const { return r_.namespaceUri(); }
-    QString attribute(QLatin1StringView n) const { return r_.attributes().value(n).toString().trimmed(); }
+    QString attribute(QLatin1StringView n) const { return semBrancos(pedaco(r_.attributes().value(n))); }
 
 private:
     QXmlStreamReader r_;
@@ -167,12 +245,39 @@ private:
     bool refused_ = false;
 };
 
-bool isGroup(QStringView name, QStringView prefix) { return name.startsWith(prefix) && name.size() > prefix.size(); }
+template <size_t N>
+bool isGroup(QStringView name, const char16_t (&prefix)[N]) { return name.size() > qsizetype(N - 1) && startsWith(name, prefix); }
+
+// The tax groups of the layout, shared by every item rather than copied for each; any other name
+// (a later layout's) is copied.
+QString groupName(QStringView name) {
+    static const QString kIcms[] = {
+        QStringLiteral("ICMS00"), QStringLiteral("ICMS02"), QStringLiteral("ICMS10"), QStringLiteral("ICMS15"), QStringLiteral("ICMS20"),
+        QStringLiteral("ICMS30"), QStringLiteral("ICMS40"), QStringLiteral("ICMS51"), QStringLiteral("ICMS53"), QStringLiteral("ICMS60"),
+        QStringLiteral("ICMS61"), QStringLiteral("ICMS70"), QStringLiteral("ICMS90"), QStringLiteral("ICMSPart"), QStringLiteral("ICMSST"),
+        QStringLiteral("ICMSSN101"), QStringLiteral("ICMSSN102"), QStringLiteral("ICMSSN201"), QStringLiteral("ICMSSN202"),
+        QStringLiteral("ICMSSN500"), QStringLiteral("ICMSSN900")};
+    static const QString kIpi[] = {QStringLiteral("IPITrib"), QStringLiteral("IPINT")};
+    static const QString kPis[] = {QStringLiteral("PISAliq"), QStringLiteral("PISQtde"), QStringLiteral("PISNT"), QStringLiteral("PISOutr")};
+    static const QString kCofins[] = {QStringLiteral("COFINSAliq"), QStringLiteral("COFINSQtde"), QStringLiteral("COFINSNT"),
+                                      QStringLiteral("COFINSOutr")};
+    const auto in = [name](const auto& groups) -> const QString* {
+        for (const QString& g : groups)
+            if (g.size() == name.size() && std::memcmp(g.constData(), name.data(), size_t(name.size()) * sizeof(QChar)) == 0) return &g;
+        return nullptr;
+    };
+    const QString* known = nullptr;
+    if (startsWith(name, u"ICMS")) known = in(kIcms);
+    else if (startsWith(name, u"IPI")) known = in(kIpi);
+    else if (startsWith(name, u"PIS")) known = in(kPis);
+    else if (startsWith(name, u"COFINS")) known = in(kCofins);
+    return known ? *known : name.toString();
+}
 
 void readIde(Parser& p, Invoice& inv) {
     const int d = p.depth();
     while (p.child(d)) {
-        const QStringView n = p.name();
+        const Nome n = p.name();
         if (n == u"nNF") inv.nNF = p.text();
         else if (n == u"serie") inv.serie = p.text();
         else if (n == u"dhEmi" || (n == u"dEmi" && inv.dhEmi.isEmpty())) inv.dhEmi = p.text();
@@ -185,7 +290,7 @@ void readIde(Parser& p, Invoice& inv) {
 void readEmit(Parser& p, Invoice& inv) {
     const int d = p.depth();
     while (p.child(d)) {
-        const QStringView n = p.name();
+        const Nome n = p.name();
         if (n == u"CNPJ") inv.emitCnpj = p.text();
         else if (n == u"CPF") inv.emitCpf = p.text();
         else if (n == u"xNome") inv.emitNome = p.text();
@@ -196,7 +301,7 @@ void readEmit(Parser& p, Invoice& inv) {
 void readProd(Parser& p, Item& it) {
     const int d = p.depth();
     while (p.child(d)) {
-        const QStringView n = p.name();
+        const Nome n = p.name();
         if (n == u"cProd") it.cProd = p.text();
         else if (n == u"xProd") it.xProd = p.text();
         else if (n == u"NCM") it.ncm = p.text();
@@ -208,10 +313,10 @@ void readIcms(Parser& p, Item& it, reforma::Bruto& bruto) {
     const int d = p.depth();
     while (p.child(d)) {
         if (!isGroup(p.name(), u"ICMS")) continue;
-        it.icmsGroup = p.name().toString();
+        it.icmsGroup = groupName(p.name());
         const int g = p.depth();
         while (p.child(g)) {
-            const QStringView n = p.name();
+            const Nome n = p.name();
             if (n == u"orig") it.orig = p.text();
             else if (n == u"CST") it.cstIcms = p.text();
             else if (n == u"CSOSN") it.csosn = p.text();
@@ -222,11 +327,12 @@ void readIcms(Parser& p, Item& it, reforma::Bruto& bruto) {
 }
 
 // IPI, PIS and COFINS: the group inside (IPITrib, PISAliq, ...) and its CST.
-void readTaxGroup(Parser& p, QStringView tax, QString& group, QString& cst) {
+template <size_t N>
+void readTaxGroup(Parser& p, const char16_t (&tax)[N], QString& group, QString& cst) {
     const int d = p.depth();
     while (p.child(d)) {
         if (!isGroup(p.name(), tax)) continue;
-        group = p.name().toString();
+        group = groupName(p.name());
         const int g = p.depth();
         while (p.child(g))
             if (p.name() == u"CST") cst = p.text();
@@ -236,7 +342,7 @@ void readTaxGroup(Parser& p, QStringView tax, QString& group, QString& cst) {
 void readImposto(Parser& p, Item& it, reforma::Bruto& bruto) {
     const int d = p.depth();
     while (p.child(d)) {
-        const QStringView n = p.name();
+        const Nome n = p.name();
         if (n == u"ICMS") readIcms(p, it, bruto);
         else if (n == u"IPI") readTaxGroup(p, u"IPI", it.ipiGroup, it.cstIpi);
         else if (n == u"PIS") readTaxGroup(p, u"PIS", it.pisGroup, it.cstPis);
@@ -263,29 +369,34 @@ bool digits(const QString& s, int len) {
     return true;
 }
 
-void checkItem(Item& it, const QString& nItemText, QSet<int>& seen) {
+// The item numbers met so far (only 1..kMaxItems can repeat: any other is refused as invalid).
+using ItemNumbers = std::bitset<kMaxItems + 1>;
+
+void checkItem(Item& it, const QString& nItemText, ItemNumbers& seen) {
     bool ok = false;
     it.nItem = nItemText.toInt(&ok);
-    const QString label = ok ? QString::number(it.nItem) : QStringLiteral("\"%1\"").arg(nItemText);
+    // the item as a message names it, made only for a message
+    const auto label = [&] { return ok ? QString::number(it.nItem) : QStringLiteral("\"%1\"").arg(nItemText); };
     if (!ok || it.nItem < 1 || it.nItem > kMaxItems)
         it.problems << QCoreApplication::translate("Navir", "Número de item (nItem) inválido: \"%1\".").arg(nItemText);
-    else if (seen.contains(it.nItem))
-        it.problems << QCoreApplication::translate("Navir", "Item %1 repetido na NF-e.").arg(label);
-    seen.insert(it.nItem);
-    if (it.cfop.isEmpty()) it.problems << QCoreApplication::translate("Navir", "Item %1 sem CFOP.").arg(label);
-    else if (!digits(it.cfop, 4)) it.problems << QCoreApplication::translate("Navir", "Item %1: CFOP \"%2\" inválido.").arg(label, it.cfop);
-    if (it.icmsGroup.isEmpty()) it.problems << QCoreApplication::translate("Navir", "Item %1 sem grupo de ICMS.").arg(label);
+    else if (seen.test(size_t(it.nItem)))
+        it.problems << QCoreApplication::translate("Navir", "Item %1 repetido na NF-e.").arg(label());
+    else
+        seen.set(size_t(it.nItem));
+    if (it.cfop.isEmpty()) it.problems << QCoreApplication::translate("Navir", "Item %1 sem CFOP.").arg(label());
+    else if (!digits(it.cfop, 4)) it.problems << QCoreApplication::translate("Navir", "Item %1: CFOP \"%2\" inválido.").arg(label(), it.cfop);
+    if (it.icmsGroup.isEmpty()) it.problems << QCoreApplication::translate("Navir", "Item %1 sem grupo de ICMS.").arg(label());
     else if (it.icmsCode().isEmpty())
-        it.problems << QCoreApplication::translate("Navir", "Item %1: grupo %2 sem CST nem CSOSN.").arg(label, it.icmsGroup);
+        it.problems << QCoreApplication::translate("Navir", "Item %1: grupo %2 sem CST nem CSOSN.").arg(label(), it.icmsGroup);
 }
 
-void readDet(Parser& p, Invoice& inv, QSet<int>& seen) {
+void readDet(Parser& p, Invoice& inv, ItemNumbers& seen) {
     Item it;
     reforma::Bruto bruto;
     const QString nItem = p.attribute(QLatin1StringView("nItem"));
     const int d = p.depth();
     while (p.child(d)) {
-        const QStringView n = p.name();
+        const Nome n = p.name();
         if (n == u"prod") readProd(p, it);
         else if (n == u"imposto") readImposto(p, it, bruto);
     }
@@ -297,7 +408,7 @@ void readDet(Parser& p, Invoice& inv, QSet<int>& seen) {
 void readPag(Parser& p, Invoice& inv) {
     const int d = p.depth();
     while (p.child(d)) {
-        const QStringView n = p.name();
+        const Nome n = p.name();
         if (n == u"tPag") inv.tPag << p.text();  // 3.10
         else if (n == u"detPag") {
             const int g = p.depth();
@@ -321,11 +432,11 @@ void readInfNFe(Parser& p, Invoice& inv) {
                             : QCoreApplication::translate("Navir", "Versão de leiaute da NF-e não suportada: \"%1\" (aceitas: 3.10 e 4.00).").arg(inv.versao));
     inv.chave = p.attribute(QLatin1StringView("Id"));
     if (inv.chave.startsWith(QLatin1String("NFe"))) inv.chave.remove(0, 3);
-    QSet<int> seen;
+    ItemNumbers seen;
     const int d = p.depth();
     p.setInsideInfNFe(true);
     while (p.child(d)) {
-        const QStringView n = p.name();
+        const Nome n = p.name();
         if (n == u"ide") readIde(p, inv);
         else if (n == u"emit") readEmit(p, inv);
         else if (n == u"det") {
@@ -344,7 +455,7 @@ void readInfNFe(Parser& p, Invoice& inv) {
 }
 
 void checkNamespace(Parser& p) {
-    if (p.namespaceUri() != QLatin1String(kNamespace))
+    if (!nfeNamespace(p.namespaceUri()))
         throw ReadError(QCoreApplication::translate("Navir", "O elemento <%1> não está no namespace da NF-e (%2); encontrado: \"%3\".")
                             .arg(p.name().toString(), QLatin1String(kNamespace), p.namespaceUri().toString()));
 }
@@ -373,7 +484,9 @@ Invoice readDocument(Parser& p);
 Invoice read(const QByteArray& xml, const Limits& limits) {
     if (xml.size() > limits.maxBytes)
         throw ReadError(QCoreApplication::translate("Navir", "O arquivo tem %1, acima do limite de %2 para uma NF-e.").arg(tamanho(xml.size()), tamanho(limits.maxBytes)));
-    if (xml.trimmed().isEmpty()) throw ReadError(QCoreApplication::translate("Navir", "O arquivo está vazio; não é uma NF-e."));
+    // looked at in place: trimmed() would copy every file that ends in a line break
+    if (std::all_of(xml.cbegin(), xml.cend(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }))
+        throw ReadError(QCoreApplication::translate("Navir", "O arquivo está vazio; não é uma NF-e."));
     Parser p(xml, limits);
     try {
         return readDocument(p);
@@ -387,7 +500,7 @@ namespace {
 Invoice readDocument(Parser& p) {
     Invoice inv;
     if (!p.child(0, true)) throw ReadError(QCoreApplication::translate("Navir", "O arquivo não é um XML válido."));
-    const QStringView root = p.name();
+    const Nome root = p.name();
     if (root == u"nfeProc") {
         checkNamespace(p);
         inv.comProtocolo = true;

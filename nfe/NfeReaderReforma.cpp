@@ -141,6 +141,7 @@ void leItem(const Bruto& bruto, Item& it) {
         if (!bruto.vCredICMSSN.isEmpty() && !decimal(bruto.vCredICMSSN, it.vCredICMSSN))
             erros << QCoreApplication::translate("nfe::Reforma", "o valor vCredICMSSN \"%1\" não é um número decimal").arg(bruto.vCredICMSSN);
     }
+    if (erros.isEmpty()) return;
     const QString label = it.nItem > 0 ? QString::number(it.nItem) : QStringLiteral("?");
     for (const QString& e : erros) it.problems << QCoreApplication::translate("nfe::Reforma", "Item %1: %2.").arg(label, e);
 }

@@ -182,26 +182,29 @@ FileResult summariseFile(const FileEntry& e, const CategoryLists& lists, const L
         return r;
     }
     try {
-        const Preview p = translate(readNfeFile(e, limits), lists, Reasons::Left);  // it shows codes, never their reasons
+        // only the codes: no Preview (a copy of every item, the header checks), no reasons
+        const Invoice inv = readNfeFile(e, limits);
         const auto& table = summaryLists();
-        r.items = int(p.items.size());
-        for (const ItemTranslation& t : p.items) {
-            if (t.fullyTranslated()) {
+        std::array<CodeTranslation, kCodeKinds> codes;
+        r.items = int(inv.items.size());
+        for (const Item& item : inv.items) {
+            translateCodes(item, lists, codes, Reasons::Left);
+            if (fullyTranslated(item, codes)) {
                 ++r.translated;
                 continue;
             }
             // its own fault explains it even when every code has a row
-            if (!t.item.ok()) r.problems.emplace_back(t.item.nItem, t.item.problems);
+            if (!item.ok()) r.problems.emplace_back(item.nItem, item.problems);
             for (int l = 0; l < int(table.size()); ++l) {
                 const size_t first = r.hits.size();
                 for (CodeKind k : table[size_t(l)].kinds) {
-                    const CodeTranslation& c = t.code(k);
+                    const CodeTranslation& c = codes[size_t(k)];
                     if (!c.needsTranslation()) continue;
                     QString code = c.from.trimmed();
                     if (k == CodeKind::IbsCbs && !c.classDe.trimmed().isEmpty()) code += u'/' + c.classDe.trimmed();
                     bool dup = false;
                     for (size_t h = first; h < r.hits.size(); ++h) dup = dup || r.hits[h].code == code;
-                    if (!dup) r.hits.push_back({l, c.status == CodeStatus::Invalid, t.item.nItem, code});
+                    if (!dup) r.hits.push_back({l, c.status == CodeStatus::Invalid, item.nItem, std::move(code)});
                 }
             }
         }
@@ -314,7 +317,7 @@ Summary summarise(const std::vector<FileEntry>& all, const CategoryLists& lists,
         s.skippedFiles << e.path;
     }
     s.files = int(files.size());
-    QHash<QString, int> index;          // list + code → s.codes
+    std::vector<QHash<QString, int>> index(summaryLists().size());  // per list: code → s.codes
     std::vector<int> lastFile;          // per code: the last file counted
     s.filesDone = runInOrder<FileResult>(
         int(files.size()), [&](int i) { return summariseFile(*files[size_t(i)], lists, options.limits); },
@@ -331,10 +334,10 @@ Summary summarise(const std::vector<FileEntry>& all, const CategoryLists& lists,
             for (auto& [nItem, problems] : r.problems)
                 if (int(s.problems.size()) < options.problems) s.problems.push_back({path, nItem, std::move(problems)});
             for (Hit& h : r.hits) {
-                const QString key = QString::number(h.list) + u'\x1f' + h.code;
-                auto it = index.find(key);
-                if (it == index.end()) {
-                    it = index.insert(key, int(s.codes.size()));
+                QHash<QString, int>& codesOfList = index[size_t(h.list)];
+                auto it = codesOfList.find(h.code);
+                if (it == codesOfList.end()) {
+                    it = codesOfList.insert(h.code, int(s.codes.size()));
                     CodeSummary c;
                     c.list = h.list;
                     c.code = h.code;

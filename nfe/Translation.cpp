@@ -62,8 +62,24 @@ void openQuery(data::Query& q, const QString& databaseName, const char* sql, dou
 
 // A code text holding a whole number (blanks around it allowed, as the host's TO_NUMBER does).
 bool wholeNumber(const QString& s, int& out) {
+    // nearly every code is a few plain digits: read here, without the locale-aware conversion
+    if (!s.isEmpty() && s.size() <= 9) {
+        int v = 0;
+        bool digits = true;
+        for (const QChar c : s) {
+            if (c < u'0' || c > u'9') {
+                digits = false;
+                break;
+            }
+            v = v * 10 + (c.unicode() - u'0');
+        }
+        if (digits) {
+            out = v;
+            return true;
+        }
+    }
     bool ok = false;
-    const QString t = s.trimmed();
+    const QStringView t = QStringView(s).trimmed();  // a view: no copy of the code to look it up
     out = t.toInt(&ok);
     return ok && !t.startsWith(u'+') && !t.startsWith(u'-');
 }
@@ -102,10 +118,10 @@ void fromEntry(CodeTranslation& c, const ListEntry* e, bool textos) {
     }
     c.status = CodeStatus::Translated;
     c.to = e->para.trimmed();
-    c.descricaoDe = e->descricaoDe;
-    c.descricaoPara = e->descricaoPara;
     c.rowKey = e->rowKey;
     if (!textos) return;
+    c.descricaoDe = e->descricaoDe;
+    c.descricaoPara = e->descricaoPara;
     // the row as the editor's list shows it, FROM and TO (its key is no business of the user's)
     c.reason = QCoreApplication::translate("Navir", "lista %1: %2 → %3").arg(listName(c.kind), e->de.trimmed(), c.to);
     if (!e->shadowedShown.isEmpty())
@@ -307,12 +323,14 @@ CategoryLists loadCategoryLists(double categoria, const QString& databaseName) {
     return l;
 }
 
-bool ItemTranslation::fullyTranslated() const {
+bool fullyTranslated(const Item& item, const std::array<CodeTranslation, kCodeKinds>& codes) {
     if (!item.ok()) return false;
     for (const CodeTranslation& c : codes)
         if (c.needsTranslation()) return false;
     return true;
 }
+
+bool ItemTranslation::fullyTranslated() const { return nfe::fullyTranslated(item, codes); }
 
 int Preview::fullyTranslatedCount() const {
     int n = 0;
@@ -322,41 +340,53 @@ int Preview::fullyTranslatedCount() const {
 
 bool Preview::anyUntranslated() const { return fullyTranslatedCount() != int(items.size()); }
 
-Preview translate(const Invoice& invoice, const CategoryLists& lists, Reasons reasons) {
+void translateCodes(const Item& it, const CategoryLists& lists, std::array<CodeTranslation, kCodeKinds>& codes, Reasons reasons) {
     const bool textos = reasons == Reasons::Built;
+    for (int k = 0; k < kCodeKinds; ++k) {
+        codes[size_t(k)] = CodeTranslation{};
+        codes[size_t(k)].kind = CodeKind(k);
+    }
+    auto& cfop = codes[size_t(CodeKind::Cfop)];
+    cfop.from = it.cfop;
+    translateNumber(cfop, lists.cfop, QT_TRANSLATE_NOOP("Navir", "o item não traz CFOP"), textos);
+    if (cfop.status == CodeStatus::Untranslated && exitCfop(it.cfop)) {
+        cfop.bookingError = true;
+        if (textos) cfop.reason += QCoreApplication::translate("Navir", "; CFOP de saída numa entrada é erro de lançamento");
+    }
+    auto& icms = codes[size_t(CodeKind::CstIcms)];
+    icms.from = it.icmsCode();
+    translateText(icms, lists.cstIcms, icms.from, QT_TRANSLATE_NOOP("Navir", "o item não traz CST nem CSOSN de ICMS"), textos);
+    auto& ipi = codes[size_t(CodeKind::CstIpi)];
+    ipi.from = it.cstIpi;
+    translateText(ipi, lists.cstIpi, it.cstIpi.trimmed(), QT_TRANSLATE_NOOP("Navir", "o item não traz IPI"), textos);
+    auto& pis = codes[size_t(CodeKind::CstPis)];
+    pis.from = it.cstPis;
+    translateNumber(pis, lists.cstPisCofins, QT_TRANSLATE_NOOP("Navir", "o item não traz PIS"), textos);
+    auto& cofins = codes[size_t(CodeKind::CstCofins)];
+    cofins.from = it.cstCofins;
+    translateNumber(cofins, lists.cstPisCofins, QT_TRANSLATE_NOOP("Navir", "o item não traz COFINS"), textos);
+    ibscbs::traduz(it, lists, codes[size_t(CodeKind::IbsCbs)], textos);
+}
+
+Preview translate(const Invoice& invoice, const CategoryLists& lists, Reasons reasons) {
+    Invoice copia = invoice;
+    return translate(std::move(copia), lists, reasons);
+}
+
+Preview translate(Invoice&& invoice, const CategoryLists& lists, Reasons reasons) {
     Preview p;
-    p.invoice = invoice;
+    p.invoice = std::move(invoice);
     p.categoria = lists.categoria;
     p.descricaoCategoria = lists.descricao;
-    p.items.reserve(invoice.items.size());
-    for (const Item& it : invoice.items) {
+    p.items.reserve(p.invoice.items.size());
+    for (const Item& it : p.invoice.items) {
         ItemTranslation t;
         t.item = it;
-        for (int k = 0; k < kCodeKinds; ++k) t.codes[size_t(k)].kind = CodeKind(k);
-        auto& cfop = t.codes[size_t(CodeKind::Cfop)];
-        cfop.from = it.cfop;
-        translateNumber(cfop, lists.cfop, QT_TRANSLATE_NOOP("Navir", "o item não traz CFOP"), textos);
-        if (cfop.status == CodeStatus::Untranslated && exitCfop(it.cfop)) {
-            cfop.bookingError = true;
-            if (textos) cfop.reason += QCoreApplication::translate("Navir", "; CFOP de saída numa entrada é erro de lançamento");
-        }
-        auto& icms = t.codes[size_t(CodeKind::CstIcms)];
-        icms.from = it.icmsCode();
-        translateText(icms, lists.cstIcms, icms.from, QT_TRANSLATE_NOOP("Navir", "o item não traz CST nem CSOSN de ICMS"), textos);
-        auto& ipi = t.codes[size_t(CodeKind::CstIpi)];
-        ipi.from = it.cstIpi;
-        translateText(ipi, lists.cstIpi, it.cstIpi.trimmed(), QT_TRANSLATE_NOOP("Navir", "o item não traz IPI"), textos);
-        auto& pis = t.codes[size_t(CodeKind::CstPis)];
-        pis.from = it.cstPis;
-        translateNumber(pis, lists.cstPisCofins, QT_TRANSLATE_NOOP("Navir", "o item não traz PIS"), textos);
-        auto& cofins = t.codes[size_t(CodeKind::CstCofins)];
-        cofins.from = it.cstCofins;
-        translateNumber(cofins, lists.cstPisCofins, QT_TRANSLATE_NOOP("Navir", "o item não traz COFINS"), textos);
-        ibscbs::traduz(it, lists, t.codes[size_t(CodeKind::IbsCbs)], textos);
+        translateCodes(it, lists, t.codes, reasons);
         p.items.push_back(std::move(t));
     }
-    p.checks.push_back(freightCheck(invoice, lists));
-    p.checks.push_back(paymentCheck(invoice, lists));
+    p.checks.push_back(freightCheck(p.invoice, lists));
+    p.checks.push_back(paymentCheck(p.invoice, lists));
     p.checks.push_back(exitCfopCheck(p.items));
     ibscbs::totaliza(p);
     ibscbs::verifica(p, lists);

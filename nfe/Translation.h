@@ -88,6 +88,9 @@ struct CodeTranslation {
     bool needsTranslation() const { return status == CodeStatus::Untranslated || status == CodeStatus::Invalid; }
 };
 
+// Every code the item carries is translated and the item has no fault.
+bool fullyTranslated(const Item& item, const std::array<CodeTranslation, kCodeKinds>& codes);
+
 struct ItemTranslation {
     Item item;
     std::array<CodeTranslation, kCodeKinds> codes;
@@ -120,9 +123,16 @@ struct Preview {
     bool anyUntranslated() const;
 };
 
-// Reasons::Left makes no code's `reason` (left empty): for callers that count codes and never show them.
+// Reasons::Left makes none of a code's texts for the user (`reason`, `descricaoDe`, `descricaoPara`
+// left empty): for callers that count codes and never show them.
 enum class Reasons { Built, Left };
 Preview translate(const Invoice& invoice, const CategoryLists& lists, Reasons reasons = Reasons::Built);
+// The same, keeping the invoice without copying it.
+Preview translate(Invoice&& invoice, const CategoryLists& lists, Reasons reasons = Reasons::Built);
+// One item's codes as translate() gives them (overwriting `codes`), without the item's copy or the
+// invoice's checks: for a caller that goes through many items and keeps none of them.
+void translateCodes(const Item& item, const CategoryLists& lists, std::array<CodeTranslation, kCodeKinds>& codes,
+                    Reasons reasons = Reasons::Built);
 
 // The preview as JSON lines: one for the invoice (header and checks), then one per item.
 QByteArrayList jsonLines(const Preview& preview, const QString& file);

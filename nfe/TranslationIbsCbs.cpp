@@ -156,11 +156,11 @@ void traduz(const Item& item, const CategoryLists& l, CodeTranslation& c, bool t
     c.status = CodeStatus::Translated;
     c.rowKey = e->rowKey;
     c.to = e->para;
-    c.descricaoDe = e->descricaoDe;
-    c.descricaoPara = e->descricaoPara;
     // a row without a TO classification keeps the supplier's where the CST stays the same
     c.classPara = !e->classPara.isEmpty() ? e->classPara : (e->para == g.cst ? g.cClassTrib : QString());
     if (!textos) return credita(g, e->credito, c, false);
+    c.descricaoDe = e->descricaoDe;
+    c.descricaoPara = e->descricaoPara;
     c.reason = QCoreApplication::translate("nfe::IbsCbs", "lista CST IBS/CBS, %1: %2 → %3; %4")
                    .arg(como, codigo(g.cst, g.cClassTrib), codigo(c.to, c.classPara), nomeCredito(e->credito));
     if (!e->shadowedShown.isEmpty())

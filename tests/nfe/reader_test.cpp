@@ -251,10 +251,13 @@ TEST(NfeReader, ReadsPredefinedEntitiesAndCharacterReferencesInTexts) {
 // What a reader is told about a refused file reads as text: sizes in megabytes, not byte counts, and
 // Qt's own XML message without a second full stop.
 TEST(NfeReader, RefusalsReadAsText) {
+    // the suite's language is given back at the end: the tests after this one read amounts in it
+    const QLocale suite;
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     EXPECT_EQ(refusal(QByteArray(60017900, ' ')), QStringLiteral("O arquivo tem 57 MB, acima do limite de 16 MB para uma NF-e."));
     QLocale::setDefault(QLocale::c());
     const QString m = refusal("isto não é XML");
     EXPECT_TRUE(m.startsWith(QStringLiteral("O arquivo não é um XML válido (linha 1, coluna "))) << m.toStdString();
     EXPECT_TRUE(m.endsWith(QStringLiteral(").")) && !m.contains(QStringLiteral(".)"))) << m.toStdString();
+    QLocale::setDefault(suite);
 }

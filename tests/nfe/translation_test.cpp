@@ -274,9 +274,10 @@ TEST(NfeCommandLine, PrintsJsonLinesAndFailsOnUntranslatedCodes) {
     testdb::dropHostDatabase(testdb::kSqlite, db);
 }
 
-// The summary asks for no reasons: every code comes out the same, only its reason is left empty.
+// The summary asks for no texts: every code comes out the same, only its reason and descriptions
+// are left empty.
 TEST_P(NfeDb, WithoutReasonsEveryCodeTranslatesTheSame) {
-    int codes = 0, reasonsLeft = 0;
+    int codes = 0, reasonsLeft = 0, described = 0;
     for (const char* file : {"nfe400_proc_misto.xml", "nfe400_grupos_icms.xml", "nfe400_itens_com_erro.xml", "nfe310.xml",
                              "nfe2026_ibscbs.xml", "nfe2026_simples.xml", "nfe2026_itens_com_erro.xml", "nfe2026_totais_divergentes.xml"}) {
         const nfe::Invoice inv = nfe::readFile(filePath(file));
@@ -300,8 +301,10 @@ TEST_P(NfeDb, WithoutReasonsEveryCodeTranslatesTheSame) {
                     EXPECT_EQ(b.creditoIbs, l.creditoIbs) << qPrintable(where);
                     EXPECT_EQ(b.creditoCbs, l.creditoCbs) << qPrintable(where);
                     EXPECT_TRUE(l.reason.isEmpty()) << qPrintable(where);
+                    EXPECT_TRUE(l.descricaoDe.isEmpty() && l.descricaoPara.isEmpty()) << qPrintable(where);
                     ++codes;
                     reasonsLeft += b.reason.isEmpty() ? 0 : 1;
+                    described += b.descricaoDe.isEmpty() ? 0 : 1;
                 }
             EXPECT_EQ(built.creditoIbs, left.creditoIbs) << file;
             EXPECT_EQ(built.creditoCbs, left.creditoCbs) << file;
@@ -309,4 +312,5 @@ TEST_P(NfeDb, WithoutReasonsEveryCodeTranslatesTheSame) {
     }
     EXPECT_GT(codes, 100);
     EXPECT_EQ(reasonsLeft, codes);  // with reasons, every code has one
+    EXPECT_GT(described, 50);       // and a translated code its descriptions
 }

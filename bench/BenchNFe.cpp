@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "BenchNFe.h"
 #include "data/Database.h"
 #include "host/HostDatabase.h"
@@ -14,7 +15,7 @@ QTemporaryDir& tempDir() {
 }
 
 QByteArray nfeTestFile(const char* name) {
-    QFile f(QStringLiteral(NAVIR_SOURCE_DIR "/tests/nfe/files/") + QLatin1String(name));
+    QFile f(navir_paths::caminho(navir_paths::sourceDir, "/tests/nfe/files/") + QLatin1String(name));
     if (!f.open(QIODevice::ReadOnly)) std::abort();
     return f.readAll();
 }

@@ -2,6 +2,7 @@
 // raw SQLite C API stepping the same translated statement on the same file; and, where a PostgreSQL
 // server is named (NAVIR_BENCH_PG, else NAVIR_TEST_PG: a connection string without dbname), the
 // dataset on that server against a raw libpq fetch of the same translated statement.
+#include "TestPaths.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
 #include "data/SqliteConnection.h"
@@ -23,7 +24,7 @@
 namespace {
 
 QString browseSql() {
-    QFile f(QStringLiteral(NAVIR_SOURCE_DIR "/resources/sql/Q_Categoria.sql"));
+    QFile f(navir_paths::caminho(navir_paths::sourceDir, "/resources/sql/Q_Categoria.sql"));
     f.open(QIODevice::ReadOnly);
     return QString::fromUtf8(f.readAll());
 }

@@ -4,6 +4,7 @@
 // the number of categories and of the other categories' changes.
 //
 //   ./build/bin/historico_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "TestPaths.h"
 #include "BenchDatabase.h"
 #include "data/SqliteConnection.h"
 #include <QCoreApplication>
@@ -38,7 +39,7 @@ QString banco(int categorias, int mudancas) {
 }
 
 QString consulta() {
-    QFile f(QStringLiteral(NAVIR_SOURCE_DIR "/resources/sql/Q_HistoricoCategoria.sql"));
+    QFile f(navir_paths::caminho(navir_paths::sourceDir, "/resources/sql/Q_HistoricoCategoria.sql"));
     f.open(QIODevice::ReadOnly);
     return QString::fromUtf8(f.readAll());
 }

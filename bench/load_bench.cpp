@@ -11,6 +11,7 @@
 //
 // Needs a PostgreSQL server: NAVIR_BENCH_PG (else NAVIR_TEST_PG), a connection string without
 // dbname, allowing 64 sessions more than it uses. The database navir_load is built anew each run.
+#include "TestPaths.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
@@ -46,7 +47,7 @@ constexpr int kCategories = 200;
 constexpr int kHot = 3;  // half of all picks fall on these
 
 QString resource(const QString& name) {
-    QFile f(QStringLiteral(NAVIR_SOURCE_DIR "/resources/sql/") + name);
+    QFile f(navir_paths::caminho(navir_paths::sourceDir, "/resources/sql/") + name);
     f.open(QIODevice::ReadOnly);
     return QString::fromUtf8(f.readAll());
 }

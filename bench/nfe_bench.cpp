@@ -1,5 +1,6 @@
 // Reading and translating a supplier's NF-e against a bare QXmlStreamReader pass over the same
 // bytes, and a folder of NF-e files through `navir-dbtool nfe` (files per second).
+#include "TestPaths.h"
 #include "BenchNFe.h"
 #include "nfe/Translation.h"
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ void BM_CommandLineFolder(benchmark::State& state) {
     for (auto _ : state) {
         QProcess p;
         p.setStandardOutputFile(QProcess::nullDevice());
-        p.start(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("nfe"), db, QStringLiteral("1"), folder});
+        p.start(navir_paths::caminho(navir_paths::dbtool), {QStringLiteral("nfe"), db, QStringLiteral("1"), folder});
         if (!p.waitForFinished(600000) || p.exitCode() != 1) state.SkipWithError("navir-dbtool failed");
     }
     state.counters["files_per_s"] = benchmark::Counter(double(files) * double(state.iterations()), benchmark::Counter::kIsRate);

@@ -2,6 +2,7 @@
 // 1 to 50 items, the summary against a bare XML pass over the same files in the same run (both on
 // every core), the time at 10,000 files against 1,000, and the peak memory of `navir-dbtool nfe
 // --resumo` at both sizes. The ratios are printed at the end.
+#include "TestPaths.h"
 #include "BenchNFe.h"
 #include "nfe/Summary.h"
 #include <QCoreApplication>
@@ -124,7 +125,7 @@ void BM_CommandLinePeakMemory(benchmark::State& state) {
     for (auto _ : state) {
         QProcess p;
         p.setStandardOutputFile(QProcess::nullDevice());
-        p.start(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("nfe"), db, QStringLiteral("1"), dir, QStringLiteral("--resumo")});
+        p.start(navir_paths::caminho(navir_paths::dbtool), {QStringLiteral("nfe"), db, QStringLiteral("1"), dir, QStringLiteral("--resumo")});
         if (!p.waitForStarted()) {
             state.SkipWithError("navir-dbtool did not start");
             break;

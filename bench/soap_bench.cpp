@@ -1,6 +1,7 @@
 // The web-service bindings: registering every unit; the module's whole load with the bindings and
 // without them; a request of 10,000 array elements written and read back through the serializer
 // against a bare QXmlStreamWriter / QXmlStreamReader pass over the same elements.
+#include "TestPaths.h"
 #include "WS_PamCard.h"
 #include "WebServices.h"
 #include "soap/Registry.h"
@@ -43,8 +44,8 @@ void moduleLoad(benchmark::State& state, const char* path) {
         state.ResumeTiming();
     }
 }
-void BM_ModuleLoadWithBindings(benchmark::State& state) { moduleLoad(state, NAVIR_PLUGIN); }
-void BM_ModuleLoadWithoutBindings(benchmark::State& state) { moduleLoad(state, NAVIR_PLUGIN_NO_BINDINGS); }
+void BM_ModuleLoadWithBindings(benchmark::State& state) { moduleLoad(state, navir_paths::plugin); }
+void BM_ModuleLoadWithoutBindings(benchmark::State& state) { moduleLoad(state, navir_paths::pluginNoBindings); }
 BENCHMARK(BM_ModuleLoadWithBindings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModuleLoadWithoutBindings)->Unit(benchmark::kMillisecond);
 

@@ -10,7 +10,6 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTimer>
-#include <mutex>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
@@ -25,13 +24,20 @@ Certificado::~Certificado() {
 }
 
 // Many A1 files still use RC2-40, which OpenSSL 3 keeps in its legacy provider. Loading any
-// provider explicitly stops the default one from loading by itself, so both are loaded.
+// provider explicitly stops the default one from loading by itself, so both are loaded. They are let
+// go at exit, before OpenSSL's own cleanup (registered earlier, so run later): a provider still held
+// then is never freed.
 static void carregaProvedores() {
-    static std::once_flag uma;
-    std::call_once(uma, [] {
-        OSSL_PROVIDER_load(nullptr, "default");
-        OSSL_PROVIDER_load(nullptr, "legacy");
-    });
+    struct Provedores {
+        OSSL_PROVIDER* padrao = OSSL_PROVIDER_load(nullptr, "default");
+        OSSL_PROVIDER* legado = OSSL_PROVIDER_load(nullptr, "legacy");
+        ~Provedores() {
+            if (legado) OSSL_PROVIDER_unload(legado);
+            if (padrao) OSSL_PROVIDER_unload(padrao);
+        }
+    };
+    static const Provedores provedores;
+    (void)provedores;
 }
 
 static QByteArray pem(BIO* b) {

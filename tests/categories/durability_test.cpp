@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "CategoryFixture.h"
 #include "data/SqliteConnection.h"
 #include <QProcess>
@@ -56,7 +57,7 @@ TEST(CategoryDurability, SavesReportedDoneSurviveSigkill) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
-        child.start(QStringLiteral(NAVIR_SAVE_CHILD), {path});
+        child.start(navir_paths::caminho(navir_paths::saveChild), {path});
         ASSERT_TRUE(child.waitForStarted(10000));
         // let it save a while: at least one save, then a random moment
         QString out;

@@ -1,5 +1,6 @@
 // The category's CST IBS/CBS list (the 2026 reform) through the editor and the code-mapping dialog,
 // and the NF-e preview of a supplier's NF-e with IBS/CBS groups, on both backends.
+#include "TestPaths.h"
 #include "CategoryFixture.h"
 #include "categories/U_AdicionaDEPARA.h"
 #include "categories/U_PreviaNFe.h"
@@ -13,7 +14,7 @@
 namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
-QString nfeFile(const char* name) { return QStringLiteral(NAVIR_NFE_FILES "/") + QLatin1String(name); }
+QString nfeFile(const char* name) { return navir_paths::caminho(navir_paths::nfeFiles, "/") + QLatin1String(name); }
 
 class IbsCbsTest : public CategoryTest {
 protected:

@@ -1,5 +1,6 @@
 // Every form of the module walked in each language: a text a user can read that is still the
 // Portuguese source in Spanish or English fails, and Portuguese keeps the forms' own words.
+#include "TestPaths.h"
 #include "CategoryFixture.h"
 #include "categories/U_AdicionaDEPARA.h"
 #include "categories/U_NFeRecebidas.h"
@@ -283,15 +284,15 @@ protected:
         mostra(depara, QStringLiteral("depara"), out);
         depara->Free();
         auto* previa = ModuleApplication::instance()->createForm<TF_PreviaNFe>();
-        previa->Abre(1, QStringLiteral(NAVIR_NFE_FILES "/nfe400_proc_misto.xml"));
+        previa->Abre(1, navir_paths::caminho(navir_paths::nfeFiles, "/nfe400_proc_misto.xml"));
         mostra(previa, QStringLiteral("previa"), out);
         numeros(previa, QStringLiteral("previa"));
-        previa->Abre(1, QStringLiteral(NAVIR_NFE_FILES "/nfe2026_ibscbs.xml"));  // amounts in reais
+        previa->Abre(1, navir_paths::caminho(navir_paths::nfeFiles, "/nfe2026_ibscbs.xml"));  // amounts in reais
         numeros(previa, QStringLiteral("previa_ibscbs"));
         previa->Free();
         // the summary of a folder (with the files it refuses) and one code's occurrences
         auto* resumo = ModuleApplication::instance()->createForm<TF_ResumoNFe>();
-        resumo->Abre(1, {QStringLiteral(NAVIR_NFE_FILES)});
+        resumo->Abre(1, {navir_paths::caminho(navir_paths::nfeFiles)});
         resumo->MostraOcorrencias(resumo->Grd_Codigos->rowCount() - 1);  // a numeric code
         numeros(resumo, QStringLiteral("resumo"));
         numeros(resumo->Ocorrencias, QStringLiteral("ocorrencias"));
@@ -299,7 +300,7 @@ protected:
         mostra(resumo->Ocorrencias, QStringLiteral("ocorrencias"), out);
         resumo->Free();
         auto* sugestao = ModuleApplication::instance()->createForm<TF_SugestaoNFe>();
-        sugestao->Abre(QStringLiteral(NAVIR_NFE_FILES "/nfe400_proc_misto.xml"));
+        sugestao->Abre(navir_paths::caminho(navir_paths::nfeFiles, "/nfe400_proc_misto.xml"));
         mostra(sugestao, QStringLiteral("sugestao"), out);
         numeros(sugestao, QStringLiteral("sugestao"));
         sugestao->Free();

@@ -1,5 +1,6 @@
 // The category list: where a saved category lands, sorting by a title, inactive categories, and
 // a filter that finds nothing.
+#include "TestPaths.h"
 #include "CategoryFixture.h"
 #include "framework/C_FiltroGlobal.h"
 #include "ui/FileDialogs.h"
@@ -260,7 +261,7 @@ TEST_P(ListaTest, TheSuggestionNamesTheInactiveCategoriesItLeftOut) {
         SCOPED_TRACE(c.antes);
         if (*c.antes) host_->execute(QString::fromUtf8(c.antes), {});
         auto* s = ModuleApplication::instance()->createForm<TF_SugestaoNFe>();
-        s->Abre(QStringLiteral(NAVIR_NFE_FILES "/nfe400_proc_misto.xml"));
+        s->Abre(navir_paths::caminho(navir_paths::nfeFiles, "/nfe400_proc_misto.xml"));
         s->show();
         const int ativas = scalar(QStringLiteral("SELECT COUNT(*) FROM NAVIR_MAT.CATEGORIA_NOTA_ENTRADA WHERE ATIVA = 1")).toInt();
         EXPECT_EQ(s->Grd_Categorias->rowCount(), ativas);

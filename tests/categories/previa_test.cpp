@@ -1,4 +1,5 @@
 // The NF-e preview: a supplier's XML through a category's FROM-TO lists, on screen and on paper.
+#include "TestPaths.h"
 #include "categories/U_AdicionaDEPARA.h"
 #include "CategoryFixture.h"
 #include "categories/U_PreviaNFe.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-QString nfeFile(const char* name) { return QStringLiteral(NAVIR_NFE_FILES "/") + QLatin1String(name); }
+QString nfeFile(const char* name) { return navir_paths::caminho(navir_paths::nfeFiles, "/") + QLatin1String(name); }
 
 const QColor kDestaque(255, 214, 214);
 

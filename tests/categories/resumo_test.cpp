@@ -1,6 +1,7 @@
 // Many NF-e files on screen: the summary window (codes, refused files, "Traduz", occurrences,
 // progress and cancelling, printing), the editor's button on a folder, and the suggestion of a
 // category from the category list.
+#include "TestPaths.h"
 #include "categories/U_AdicionaDEPARA.h"
 #include "CategoryFixture.h"
 #include "categories/U_PreviaNFe.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-QString nfeFile(const char* name) { return QStringLiteral(NAVIR_NFE_FILES "/") + QLatin1String(name); }
+QString nfeFile(const char* name) { return navir_paths::caminho(navir_paths::nfeFiles, "/") + QLatin1String(name); }
 
 class ResumoTest : public CategoryTest {
 protected:

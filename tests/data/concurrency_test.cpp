@@ -1,5 +1,6 @@
 // Roles and grants belong to the whole PostgreSQL server: host databases built at the same moment
 // on one server, and role changes made at once by two transactions, must both succeed.
+#include "TestPaths.h"
 #include "fixture.h"
 #include <QCoreApplication>
 #include <QDateTime>
@@ -24,7 +25,7 @@ TEST(PgServer, HostDatabasesBuiltAtOnceAllSucceed) {
     QProcess builders[3];
     for (int i = 0; i < 3; ++i) {
         builders[i].setProcessChannelMode(QProcess::MergedChannels);
-        builders[i].start(QStringLiteral(NAVIR_DBTOOL),
+        builders[i].start(navir_paths::caminho(navir_paths::dbtool),
                           {QStringLiteral("create"), testdb::pgServer() + QStringLiteral(" dbname=") + names[i]});
     }
     for (int i = 0; i < 3; ++i) {

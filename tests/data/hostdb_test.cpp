@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "fixture.h"
 #include <QDir>
 #include <QFile>
@@ -83,7 +84,7 @@ struct ModuleStatement {
 // Every file under resources/sql and resources/sql/update, in name order.
 std::vector<ModuleStatement> moduleStatements() {
     std::vector<ModuleStatement> out;
-    const QDir root(QStringLiteral(NAVIR_SOURCE_DIR "/resources/sql"));
+    const QDir root(navir_paths::caminho(navir_paths::sourceDir, "/resources/sql"));
     for (const QString& sub : {QString(), QStringLiteral("update")}) {
         const QDir dir(root.filePath(sub));
         for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
@@ -108,7 +109,7 @@ std::vector<ModuleStatement> moduleStatements() {
 class StatementParams {
 public:
     StatementParams() {
-        QFile f(QStringLiteral(NAVIR_TEST_DATA "/statement_params.txt"));
+        QFile f(navir_paths::caminho(navir_paths::testData, "/statement_params.txt"));
         if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read statement_params.txt");
         QString file;
         for (QString l : QString::fromUtf8(f.readAll()).split(u'\n')) {

@@ -1,6 +1,7 @@
 // A server that speaks another language: a throw-away server started with its messages in Spanish
 // (lc_messages) refuses the same statements as an English one, and the user reads the same
 // Portuguese texts, since errors are told by their codes and diagnostic fields, never by wording.
+#include "TestPaths.h"
 #include "backend.h"
 #include "classification.h"
 #include "data/Database.h"
@@ -27,7 +28,7 @@ public:
 #else
         g_folder = QStringLiteral("/tmp/navir-pg-es.%1").arg(QCoreApplication::applicationPid());
         QProcess p;
-        p.start(QStringLiteral("bash"), {QStringLiteral(NAVIR_SOURCE_DIR "/tests/pg/server.sh"), QStringLiteral("start"), g_folder,
+        p.start(QStringLiteral("bash"), {navir_paths::caminho(navir_paths::sourceDir, "/tests/pg/server.sh"), QStringLiteral("start"), g_folder,
                                          QStringLiteral("--lc-messages"), kLocale});
         p.waitForFinished(120000);
         const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
@@ -42,7 +43,7 @@ public:
     void TearDown() override {
         if (g_folder.isEmpty()) return;
         testdb::Cleanup().TearDown();
-        QProcess::execute(QStringLiteral("bash"), {QStringLiteral(NAVIR_SOURCE_DIR "/tests/pg/server.sh"), QStringLiteral("stop"), g_folder});
+        QProcess::execute(QStringLiteral("bash"), {navir_paths::caminho(navir_paths::sourceDir, "/tests/pg/server.sh"), QStringLiteral("stop"), g_folder});
     }
 };
 

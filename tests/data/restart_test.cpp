@@ -1,6 +1,7 @@
 // The shared server restarts while a workstation edits: the session it ended is found lost before
 // the save sends anything, and the save runs on a new session (a session lost in the middle of a
 // save fails that save: shared_faults_test). It restarts the test server, so it runs alone.
+#include "TestPaths.h"
 #include "fixture.h"
 #include <QRegularExpression>
 #include <cstdlib>
@@ -16,7 +17,7 @@ TEST_P(DbTest, AServerRestartMidEditKeepsTheValuesAndTheSaveWorksOnANewSession) 
     e.q->FieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("DOIS DEPOIS"));
     e.q->Post();
     const double before = scalar(QStringLiteral("SELECT pg_backend_pid() FROM DUAL")).toDouble();
-    const QByteArray restart = "bash " NAVIR_SOURCE_DIR "/tests/pg/server.sh restart " + m.captured(1).toUtf8();
+    const QByteArray restart = QByteArray("bash ") + navir_paths::sourceDir + "/tests/pg/server.sh restart " + m.captured(1).toUtf8();
     ASSERT_EQ(std::system(restart.constData()), 0);
     EXPECT_TRUE(e.q->UpdatesPending());
     EXPECT_EQ(e.q->FieldByName(QStringLiteral("NOME")).AsString().toStdString(), "DOIS DEPOIS");

@@ -1,6 +1,7 @@
 #pragma once
 // The distribution service's stand-in (standin.py) on 127.0.0.1 with certificates made for this
 // process (certs.sh), and documents written as the service would hand them out.
+#include "TestPaths.h"
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ inline const QString& certs() {
     static QTemporaryDir dir;
     static const bool feito = [] {
         QProcess p;
-        p.start(QStringLiteral("bash"), {QStringLiteral(NAVIR_DFE_TESTS "/certs.sh"), dir.path(), kCnpj});
+        p.start(QStringLiteral("bash"), {navir_paths::caminho(navir_paths::dfeTests, "/certs.sh"), dir.path(), kCnpj});
         p.waitForFinished(120000);
         if (p.exitCode() != 0) ADD_FAILURE() << p.readAllStandardError().toStdString();
         return true;
@@ -40,7 +41,7 @@ public:
         QDir(dir_.path()).mkpath(QStringLiteral("certs"));
         QDir(dir_.path()).mkpath(QStringLiteral("docs"));
         for (const char* f : {"server.pem", "server.key", "ca.pem"}) QFile::copy(cert(f), dir_.filePath(QStringLiteral("certs/") + QLatin1String(f)));
-        proc_.start(QStringLiteral("python3"), {QStringLiteral(NAVIR_DFE_TESTS "/standin.py"), dir_.path()});
+        proc_.start(QStringLiteral("python3"), {navir_paths::caminho(navir_paths::dfeTests, "/standin.py"), dir_.path()});
         if (!proc_.waitForReadyRead(20000)) {
             ADD_FAILURE() << "stand-in did not start: " << proc_.readAllStandardError().toStdString();
             return;
@@ -126,7 +127,7 @@ inline QByteArray resNFe(const QString& ch, double valor, int cSit = 1) {
 
 // A full NF-e (nfeProc) from the NF-e suites' file, under another key and number.
 inline QByteArray nfeProc(const QString& ch) {
-    QFile f(QStringLiteral(NAVIR_NFE_FILES "/nfe400_proc_misto.xml"));
+    QFile f(navir_paths::caminho(navir_paths::nfeFiles, "/nfe400_proc_misto.xml"));
     if (!f.open(QIODevice::ReadOnly)) return {};
     QString x = QString::fromUtf8(f.readAll());
     x.replace(QStringLiteral("35261012345678000195550010000012341000012345"), ch);

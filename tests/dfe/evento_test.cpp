@@ -1,6 +1,7 @@
 // The recipient's acknowledgement events: the signed XML checked by the xmlsec1 command-line tool,
 // the justification, key and deadline rules, and batches sent to the stand-in on both backends
 // through the library and navir-dbtool dfe manifesta.
+#include "TestPaths.h"
 #include "Standin.h"
 #include "backend.h"
 #include "dfe/Distribuicao.h"
@@ -469,7 +470,7 @@ TEST_P(DfeManifesta, CommandLineSettingsAndOneLinePerKey) {
     ASSERT_EQ(busca().novos, 3);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("NAVIR_CERTIFICADO_SENHA"), QString::fromLatin1(kSenha));
-    const QString tool = QStringLiteral(NAVIR_DBTOOL);
+    const QString tool = navir_paths::caminho(navir_paths::dbtool);
     auto dbtool = [&](QStringList args) {
         args.prepend(QStringLiteral("dfe"));
         return roda(tool, args, env);
@@ -548,7 +549,7 @@ TEST_P(DfeManifesta, TwoWorkstationsAtOnceSendEachEventOnce) {
     QProcess a, b;
     for (QProcess* p : {&a, &b}) {
         p->setProcessEnvironment(env);
-        p->start(QStringLiteral(NAVIR_DBTOOL), args);
+        p->start(navir_paths::caminho(navir_paths::dbtool), args);
     }
     for (QProcess* p : {&a, &b}) ASSERT_TRUE(p->waitForFinished(300000));
     const QByteArray sa = a.readAllStandardOutput(), sb = b.readAllStandardOutput();

@@ -1,5 +1,6 @@
 // navir-dbtool dfe configura | busca | lista | exporta against the stand-in, on both backends; the
 // exported folder through navir-dbtool nfe --resumo and --sugere.
+#include "TestPaths.h"
 #include "Standin.h"
 #include "backend.h"
 #include "dfe/Armazem.h"
@@ -19,7 +20,7 @@ Saida dbtool(const QStringList& args, bool senha = true) {
     if (senha) env.insert(QStringLiteral("NAVIR_CERTIFICADO_SENHA"), QString::fromLatin1(kSenha));
     else env.remove(QStringLiteral("NAVIR_CERTIFICADO_SENHA"));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(NAVIR_DBTOOL), args);
+    p.start(navir_paths::caminho(navir_paths::dbtool), args);
     p.waitForFinished(300000);
     Saida s;
     s.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;

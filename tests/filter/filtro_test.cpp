@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "framework/C_FiltroGlobal.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
@@ -34,7 +35,7 @@ const QString kScratch = QStringLiteral("SELECT CHAVE, NUMERO, DATA, CARACTER FR
 const QString kErroFiltro = QStringLiteral("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r");
 
 QString categoriaSql() {
-    QFile f(QStringLiteral(NAVIR_SOURCE_DIR "/resources/sql/Q_Categoria.sql"));
+    QFile f(navir_paths::caminho(navir_paths::sourceDir, "/resources/sql/Q_Categoria.sql"));
     f.open(QIODevice::ReadOnly);
     return QString::fromUtf8(f.readAll());
 }

@@ -1,5 +1,6 @@
 // navir-host as a workstation starts it: it builds the embedded file only where there is none, and
 // never a server's database; a malformed server string is refused without being shown.
+#include "TestPaths.h"
 #include "backend.h"
 #include "data/Errors.h"
 #include "host/HostDatabase.h"
@@ -31,7 +32,7 @@ QProcess* startHost(const QStringList& args) {
     env.remove(QStringLiteral("NAVIR_ROLE_PASSWORD"));
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::MergedChannels);
-    p->start(QStringLiteral(NAVIR_HOST), args);
+    p->start(navir_paths::caminho(navir_paths::host), args);
     return p;
 }
 

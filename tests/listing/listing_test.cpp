@@ -1,4 +1,5 @@
 // Listings built at run time from a data grid or a table view of the grid toolkit.
+#include "TestPaths.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
 #include "data/SqliteConnection.h"
@@ -177,7 +178,7 @@ public:
         app_ = std::make_unique<ModuleApplication>();
         report::Report::setPreviewHook([this](report::Report& r, QWidget*) { previewed_ << r.lastRender().plainText(); });
 
-        QFile sql(QStringLiteral(NAVIR_SOURCE_DIR "/resources/sql/Q_Categoria.sql"));
+        QFile sql(navir_paths::caminho(navir_paths::sourceDir, "/resources/sql/Q_Categoria.sql"));
         ASSERT_TRUE(sql.open(QIODevice::ReadOnly));
         Q_Categoria = new data::Query;
         Q_Categoria->setObjectName(QStringLiteral("Q_Categoria"));

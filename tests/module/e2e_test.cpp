@@ -1,4 +1,5 @@
 // Loads the built module through its exports, exactly as the host does.
+#include "TestPaths.h"
 #include "data/Errors.h"
 #include "data/SqliteConnection.h"
 #include "host/HandOver.h"
@@ -43,7 +44,7 @@ TEST(ModuleLibrary, HostLoadsSynchronisesOpensAndUnloads) {
     host::writeHandOver(conn, {QStringLiteral("SERVER NAME=") + path, QStringLiteral("LANGUAGE=3"), QStringLiteral("PASSWORD=segredo")});
     EXPECT_EQ(countOf(conn, QStringLiteral("SELECT COUNT(*) FROM navir.navir_session WHERE c_value = 'segredo'")), 0);
 
-    QLibrary lib(QStringLiteral(NAVIR_PLUGIN));
+    QLibrary lib(navir_paths::caminho(navir_paths::plugin));
     ASSERT_TRUE(lib.load()) << lib.errorString().toStdString();
     auto dbSync = reinterpret_cast<DBSyncFn>(lib.resolve("DBSync"));
     auto ex = reinterpret_cast<ExFn>(lib.resolve("ex_categoria_nota_entrada"));

@@ -1,4 +1,5 @@
 // The host program's command line.
+#include "TestPaths.h"
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ TEST(HostProgram, PrintsItsOptionsWithoutADisplay) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(NAVIR_HOST), {QString::fromLatin1(option)});
+        p.start(navir_paths::caminho(navir_paths::host), {QString::fromLatin1(option)});
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         const QString out = QString::fromUtf8(p.readAllStandardOutput());

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "nfe/NfeReader.h"
 #include <QFile>
 #include <QLocale>
@@ -6,7 +7,7 @@
 
 namespace {
 
-QString filePath(const char* name) { return QStringLiteral(NAVIR_NFE_FILES "/") + QLatin1String(name); }
+QString filePath(const char* name) { return navir_paths::caminho(navir_paths::nfeFiles, "/") + QLatin1String(name); }
 
 QByteArray fileBytes(const char* name) {
     QFile f(filePath(name));

@@ -1,6 +1,7 @@
 // The 2026 consumption-tax reform in an NF-e: the IBSCBS and IS groups, their totals and the Simples
 // Nacional credit through the reader; the CST IBS/CBS list, the credit and the header checks through
 // the translation and the JSON, on both backends.
+#include "TestPaths.h"
 #include "NfeDbFixture.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-QString filePath(const char* name) { return QStringLiteral(NAVIR_NFE_FILES "/") + QLatin1String(name); }
+QString filePath(const char* name) { return navir_paths::caminho(navir_paths::nfeFiles, "/") + QLatin1String(name); }
 
 QByteArray fileBytes(const char* name) {
     QFile f(filePath(name));
@@ -546,7 +547,7 @@ TEST(NfeReformaCommandLine, GivesTheCreditsAndRefusesABadTable) {
     NAVIR_REQUIRE_BACKEND(testdb::kSqlite);
     const QString db = testdb::freshHostDatabase(testdb::kSqlite, true);
     QProcess p;
-    p.start(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("nfe"), db, QStringLiteral("1"), filePath("nfe2026_ibscbs.xml"),
+    p.start(navir_paths::caminho(navir_paths::dbtool), {QStringLiteral("nfe"), db, QStringLiteral("1"), filePath("nfe2026_ibscbs.xml"),
                                            filePath("nfe2026_simples.xml")});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 1);  // 510 has no row in category 1
@@ -566,7 +567,7 @@ TEST(NfeReformaCommandLine, GivesTheCreditsAndRefusesABadTable) {
     f.write("codigo,cst,nome\n200099,200,Ok\n201001,200,Prefixo\n");
     f.close();
     QProcess r;
-    r.start(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("refdata"), db, QStringLiteral("--cclasstrib"), f.fileName()});
+    r.start(navir_paths::caminho(navir_paths::dbtool), {QStringLiteral("refdata"), db, QStringLiteral("--cclasstrib"), f.fileName()});
     ASSERT_TRUE(r.waitForFinished(60000));
     EXPECT_EQ(r.exitCode(), 1);
     const QString err = QString::fromUtf8(r.readAllStandardError());

@@ -1,5 +1,6 @@
 // Many NF-e files at once: the summary of a category's untranslated codes, the files it refuses,
 // the ranking of the active categories, and the command line's --resumo and --sugere.
+#include "TestPaths.h"
 #include "NfeDbFixture.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-QString filePath(const char* name) { return QStringLiteral(NAVIR_NFE_FILES "/") + QLatin1String(name); }
+QString filePath(const char* name) { return navir_paths::caminho(navir_paths::nfeFiles, "/") + QLatin1String(name); }
 
 void copy(const char* from, const QString& to) {
     QDir().mkpath(QFileInfo(to).absolutePath());
@@ -430,7 +431,7 @@ TEST(NfeCommandLine, SummaryAndSuggestionOptions) {
     write(dir.filePath(QStringLiteral("sub/vazio.xml")), {});
     auto run = [&](const QStringList& args, QList<QJsonObject>* lines = nullptr) {
         QProcess p;
-        p.start(QStringLiteral(NAVIR_DBTOOL), QStringList{QStringLiteral("nfe"), db} + args);
+        p.start(navir_paths::caminho(navir_paths::dbtool), QStringList{QStringLiteral("nfe"), db} + args);
         EXPECT_TRUE(p.waitForFinished(60000));
         for (const QByteArray& l : p.readAllStandardOutput().split('\n')) {
             if (l.isEmpty()) continue;
@@ -508,7 +509,7 @@ TEST(NfeCommandLine, SkippedFilesRawNamesAndFailedWrites) {
     auto run = [&](const QStringList& args, const QString& stdoutFile = {}) {
         QProcess p;
         if (!stdoutFile.isEmpty()) p.setStandardOutputFile(stdoutFile);
-        p.start(QStringLiteral(NAVIR_DBTOOL), QStringList{QStringLiteral("nfe"), db} + args);
+        p.start(navir_paths::caminho(navir_paths::dbtool), QStringList{QStringLiteral("nfe"), db} + args);
         EXPECT_TRUE(p.waitForFinished(60000));
         Saida s{p.exitCode(), {}, QString::fromUtf8(p.readAllStandardError())};
         for (const QByteArray& l : p.readAllStandardOutput().split('\n'))
@@ -559,7 +560,7 @@ TEST(NfeCommandLine, SkippedFilesRawNamesAndFailedWrites) {
     {
         QProcess p;
         p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" nfe \"$1\" 1 \"$2/$(printf 'nota\\347\\343o.xml')\" --resumo"),
-                                            QStringLiteral(NAVIR_DBTOOL), db, d});
+                                            navir_paths::caminho(navir_paths::dbtool), db, d});
         ASSERT_TRUE(p.waitForFinished(60000));
         const QString err = QString::fromUtf8(p.readAllStandardError());
         EXPECT_EQ(p.exitCode(), 0) << err.toStdString();

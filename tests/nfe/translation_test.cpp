@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "NfeDbFixture.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-QString filePath(const char* name) { return QStringLiteral(NAVIR_NFE_FILES "/") + QLatin1String(name); }
+QString filePath(const char* name) { return navir_paths::caminho(navir_paths::nfeFiles, "/") + QLatin1String(name); }
 
 // The preview of a test file through a category of the demo database.
 class NfeDb : public NfeDbFixture {
@@ -231,7 +232,7 @@ TEST(NfeCommandLine, PrintsJsonLinesAndFailsOnUntranslatedCodes) {
     const QString db = testdb::freshHostDatabase(testdb::kSqlite, true);
     auto run = [&](const QStringList& args, QList<QJsonObject>* lines = nullptr) {
         QProcess p;
-        p.start(QStringLiteral(NAVIR_DBTOOL), QStringList{QStringLiteral("nfe"), db} + args);
+        p.start(navir_paths::caminho(navir_paths::dbtool), QStringList{QStringLiteral("nfe"), db} + args);
         EXPECT_TRUE(p.waitForFinished(60000));
         for (const QByteArray& l : p.readAllStandardOutput().split('\n')) {
             if (l.isEmpty()) continue;
@@ -260,14 +261,14 @@ TEST(NfeCommandLine, PrintsJsonLinesAndFailsOnUntranslatedCodes) {
 
     // a folder: each file in name order, the refused ones as error lines
     lines.clear();
-    EXPECT_EQ(run({QStringLiteral("1"), QStringLiteral(NAVIR_NFE_FILES)}, &lines), 1);
+    EXPECT_EQ(run({QStringLiteral("1"), navir_paths::caminho(navir_paths::nfeFiles)}, &lines), 1);
     int errors = 0, heads = 0;
     for (const auto& o : lines) {
         errors += o[QStringLiteral("tipo")].toString() == u"erro" ? 1 : 0;
         heads += o[QStringLiteral("tipo")].toString() == u"nfe" ? 1 : 0;
     }
-    const int files = QDir(QStringLiteral(NAVIR_NFE_FILES)).entryList({QStringLiteral("*.xml")}).size();
-    EXPECT_EQ(errors, QDir(QStringLiteral(NAVIR_NFE_FILES)).entryList({QStringLiteral("hostil_*.xml")}).size());
+    const int files = QDir(navir_paths::caminho(navir_paths::nfeFiles)).entryList({QStringLiteral("*.xml")}).size();
+    EXPECT_EQ(errors, QDir(navir_paths::caminho(navir_paths::nfeFiles)).entryList({QStringLiteral("hostil_*.xml")}).size());
     EXPECT_EQ(heads + errors, files);
 
     EXPECT_EQ(run({QStringLiteral("999"), filePath("nfe310.xml")}), 2);  // unknown category

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "TestApp.h"
 
 #include "data/SqliteConnection.h"
@@ -21,7 +22,7 @@ namespace {
 QString peer(const QString& path, const QString& sql)
 {
     QProcess p;
-    p.start(QStringLiteral(NAVIR_SQLITE_PEER), {path, sql});
+    p.start(navir_paths::caminho(navir_paths::sqlitePeer), {path, sql});
     if (!p.waitForFinished(60000))
         return QStringLiteral("<peer did not end>");
     if (p.exitCode() != 0)

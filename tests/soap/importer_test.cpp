@@ -1,4 +1,5 @@
 // The WSDL/XSD importer on the project's own descriptions: its output is the catalogue file.
+#include "TestPaths.h"
 #include "SoapFixture.h"
 #include <QFile>
 #include <QProcess>
@@ -14,12 +15,12 @@ TEST(Importer, DescriptionsImportToTheirCatalogueFiles) {
         SCOPED_TRACE(r.unit);
         QProcess p;
         p.start(QStringLiteral(NAVIR_PYTHON),
-                {QStringLiteral(NAVIR_SOURCE_DIR "/webservices/tools/import_wsdl.py"), QLatin1String(r.unit),
-                 QStringLiteral(NAVIR_SOURCE_DIR "/tests/soap/descriptions/%1.wsdl").arg(QLatin1String(r.unit)),
+                {navir_paths::caminho(navir_paths::sourceDir, "/webservices/tools/import_wsdl.py"), QLatin1String(r.unit),
+                 navir_paths::caminho(navir_paths::sourceDir, "/tests/soap/descriptions/%1.wsdl").arg(QLatin1String(r.unit)),
                  QStringLiteral("--guid"), QLatin1String(r.guid)});
         ASSERT_TRUE(p.waitForFinished(60000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        QFile f(QStringLiteral(NAVIR_SOURCE_DIR "/webservices/%1.json").arg(QLatin1String(r.unit)));
+        QFile f(navir_paths::caminho(navir_paths::sourceDir, "/webservices/%1.json").arg(QLatin1String(r.unit)));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(p.readAllStandardOutput().toStdString(), f.readAll().toStdString());
     }
@@ -28,8 +29,8 @@ TEST(Importer, DescriptionsImportToTheirCatalogueFiles) {
 TEST(Importer, WithoutAGuidTheIdentifierIsDerivedAndStable) {
     auto run = [] {
         QProcess p;
-        p.start(QStringLiteral(NAVIR_PYTHON), {QStringLiteral(NAVIR_SOURCE_DIR "/webservices/tools/import_wsdl.py"),
-                                               QStringLiteral("WS_CEP"), QStringLiteral(NAVIR_SOURCE_DIR "/tests/soap/descriptions/WS_CEP.wsdl")});
+        p.start(QStringLiteral(NAVIR_PYTHON), {navir_paths::caminho(navir_paths::sourceDir, "/webservices/tools/import_wsdl.py"),
+                                               QStringLiteral("WS_CEP"), navir_paths::caminho(navir_paths::sourceDir, "/tests/soap/descriptions/WS_CEP.wsdl")});
         p.waitForFinished(60000);
         return p.readAllStandardOutput();
     };
@@ -42,7 +43,7 @@ TEST(Importer, WithoutAGuidTheIdentifierIsDerivedAndStable) {
 // xs:float imports as the catalogue's float; a type the catalogue has no kind for is named in a
 // one-line refusal, not a traceback.
 TEST(Importer, FloatImportsAndAnUnknownTypeIsRefusedByName) {
-    QFile f(QStringLiteral(NAVIR_SOURCE_DIR "/tests/soap/descriptions/WS_PamCard.wsdl"));
+    QFile f(navir_paths::caminho(navir_paths::sourceDir, "/tests/soap/descriptions/WS_PamCard.wsdl"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray wsdl = f.readAll();
     auto run = [](const QByteArray& text, QByteArray* err) {
@@ -52,7 +53,7 @@ TEST(Importer, FloatImportsAndAnUnknownTypeIsRefusedByName) {
         w.write(text);
         w.close();
         QProcess p;
-        p.start(QStringLiteral(NAVIR_PYTHON), {QStringLiteral(NAVIR_SOURCE_DIR "/webservices/tools/import_wsdl.py"),
+        p.start(QStringLiteral(NAVIR_PYTHON), {navir_paths::caminho(navir_paths::sourceDir, "/webservices/tools/import_wsdl.py"),
                                                QStringLiteral("WS_X"), w.fileName()});
         EXPECT_TRUE(p.waitForFinished(60000));
         *err = p.readAllStandardError();

@@ -1,5 +1,6 @@
 // What the units put in the type and interface registries, and the module registering them while
 // it loads.
+#include "TestPaths.h"
 #include "ApisulLog.h"
 #include "SoapFixture.h"
 #include <QFile>
@@ -34,7 +35,7 @@ const std::vector<UnitRow> kUnits = {
 };
 
 QJsonObject catalogue(const char* unit) {
-    QFile f(QStringLiteral(NAVIR_SOURCE_DIR "/webservices/%1.json").arg(QLatin1String(unit)));
+    QFile f(navir_paths::caminho(navir_paths::sourceDir, "/webservices/%1.json").arg(QLatin1String(unit)));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QJsonDocument::fromJson(f.readAll()).object();
 }
@@ -198,7 +199,7 @@ TEST_F(Soap, UnregisteringAUnitDropsItsEntries) {
 // The built module registers every unit while it loads, before DBSync, and drops them when it unloads.
 TEST_F(Soap, ModuleRegistersTheUnitsWhileItLoads) {
     Registry::instance().clear();
-    QLibrary lib(QStringLiteral(NAVIR_PLUGIN));
+    QLibrary lib(navir_paths::caminho(navir_paths::plugin));
     ASSERT_TRUE(lib.load()) << lib.errorString().toStdString();
     const QList<const UnitEntry*> units = Registry::instance().units();
     ASSERT_EQ(units.size(), 10);
@@ -217,7 +218,7 @@ TEST_F(Soap, ModuleRegistersTheUnitsWhileItLoads) {
 // The host program lists what the module registers.
 TEST(HostProgram, ListsTheServicesTheModuleRegisters) {
     QProcess p;
-    p.start(QStringLiteral(NAVIR_HOST), {QStringLiteral("--list-services"), QStringLiteral("--module"), QStringLiteral(NAVIR_PLUGIN)});
+    p.start(navir_paths::caminho(navir_paths::host), {QStringLiteral("--list-services"), QStringLiteral("--module"), navir_paths::caminho(navir_paths::plugin)});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);

@@ -1,5 +1,6 @@
 // Categories moved between two host databases of one backend: what one exports the other imports
 // with the same codes under its own keys, all or nothing.
+#include "TestPaths.h"
 #include "backend.h"
 #include "data/Database.h"
 #include "data/DataSet.h"
@@ -193,7 +194,7 @@ TEST_P(TransferenciaTest, IdaEVoltaDaoOMesmoArquivoEAMesmaTraducao) {
 
     // the imported categories translate the project's NF-e files as the originals do
     const QList<double> originais = chaves(kOrigem);
-    const QDir pasta(QStringLiteral(NAVIR_NFE_FILES));
+    const QDir pasta(navir_paths::caminho(navir_paths::nfeFiles));
     int comparadas = 0;
     for (int i = 0; i < originais.size(); ++i)
         for (const QString& f : pasta.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
@@ -391,7 +392,7 @@ TEST_P(TransferenciaTest, UmCodigoQueFaltaRecusaOArquivoInteiro) {
 TEST_P(TransferenciaTest, LinhaDeComando) {
     auto roda = [](const QStringList& args, QByteArray* saida = nullptr, QByteArray* erros = nullptr) {
         QProcess p;
-        p.start(QStringLiteral(NAVIR_DBTOOL), args);
+        p.start(navir_paths::caminho(navir_paths::dbtool), args);
         EXPECT_TRUE(p.waitForFinished(120000));
         if (saida) *saida = p.readAllStandardOutput();
         if (erros) *erros = p.readAllStandardError();

@@ -2,6 +2,7 @@
 // Host databases as earlier versions of the project built them (fixtures/, made by
 // fixtures/make.sh), loaded into a fresh file or server database, and what a database holds, read
 // the same way on both backends.
+#include "TestPaths.h"
 #include "backend.h"
 #include "data/Errors.h"
 #include "host/HostDatabase.h"
@@ -58,7 +59,7 @@ inline QString quoted(const QString& n) { return u'"' + QString(n).replace(u'"',
 inline QString load(const std::string& backend, const std::string& name) {
     static int counter = 0;
     const int n = ++counter;
-    const QString base = QStringLiteral(NAVIR_UPGRADE_FIXTURES "/") + QString::fromStdString(name);
+    const QString base = navir_paths::caminho(navir_paths::upgradeFixtures, "/") + QString::fromStdString(name);
     if (backend == testdb::kSqlite) {
         const QString path = folder().filePath(QStringLiteral("%1-%2.db").arg(QString::fromStdString(name)).arg(n));
         QFile f(path);

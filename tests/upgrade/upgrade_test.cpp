@@ -2,6 +2,7 @@
 // nothing of theirs lost, the same shape as a new database, twice the same as once, a run cut
 // short goes on from its last step, and the programs refuse a database of another version
 // without touching it.
+#include "TestPaths.h"
 #include "Fixtures.h"
 #include <QCryptographicHash>
 #include <QDir>
@@ -113,7 +114,7 @@ TEST_P(Upgrade, KilledAnywhereTheNextRunFinishes) {
     for (int delay = 5; finished == 0 && delay < 20000; delay = delay * 3 / 2 + QRandomGenerator::global()->bounded(5)) {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("upgrade"), server_});
+        p.start(navir_paths::caminho(navir_paths::dbtool), {QStringLiteral("upgrade"), server_});
         ASSERT_TRUE(p.waitForStarted());
         if (p.waitForFinished(delay)) {
             ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
@@ -178,22 +179,22 @@ QString fingerprint(const std::string& backend, const QString& server) {
 // navir-host and navir-dbtool nfe refuse an older database, naming the command that upgrades it,
 // and a newer one, and leave it exactly as it was.
 TEST_P(Upgrade, ProgramsRefuseAnotherVersionAndTouchNothing) {
-    const QString nfe = QStringLiteral(NAVIR_NFE_FILES "/nfe2026_ibscbs.xml");
+    const QString nfe = navir_paths::caminho(navir_paths::nfeFiles, "/nfe2026_ibscbs.xml");
     const QStringList hostArgs = backend_ == testdb::kSqlite
                                      ? QStringList{QStringLiteral("--db"), server_, QStringLiteral("--module"), QStringLiteral("/nao/existe.so")}
                                      : QStringList{QStringLiteral("--server"), server_, QStringLiteral("--module"), QStringLiteral("/nao/existe.so")};
     auto refused = [&](const QString& says) {
         const QString before = fingerprint(backend_, server_);
-        const ProgramRun h = runProgram(QStringLiteral(NAVIR_HOST), hostArgs);
+        const ProgramRun h = runProgram(navir_paths::caminho(navir_paths::host), hostArgs);
         EXPECT_EQ(h.code, 1);
         EXPECT_TRUE(h.err.contains(says)) << h.err.toStdString();
-        const ProgramRun n = runProgram(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("nfe"), server_, QStringLiteral("1"), nfe});
+        const ProgramRun n = runProgram(navir_paths::caminho(navir_paths::dbtool), {QStringLiteral("nfe"), server_, QStringLiteral("1"), nfe});
         EXPECT_EQ(n.code, 2);
         EXPECT_TRUE(n.err.contains(says)) << n.err.toStdString();
-        const ProgramRun s = runProgram(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("nfe"), server_, QStringLiteral("--sugere"), nfe});
+        const ProgramRun s = runProgram(navir_paths::caminho(navir_paths::dbtool), {QStringLiteral("nfe"), server_, QStringLiteral("--sugere"), nfe});
         EXPECT_EQ(s.code, 2);
         EXPECT_TRUE(s.err.contains(says)) << s.err.toStdString();
-        const ProgramRun d = runProgram(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("refdata"), server_});
+        const ProgramRun d = runProgram(navir_paths::caminho(navir_paths::dbtool), {QStringLiteral("refdata"), server_});
         EXPECT_EQ(d.code, 1);
         EXPECT_TRUE(d.err.contains(says)) << d.err.toStdString();
         EXPECT_EQ(fingerprint(backend_, server_), before);
@@ -203,10 +204,10 @@ TEST_P(Upgrade, ProgramsRefuseAnotherVersionAndTouchNothing) {
                 .arg(fixture_->version)
                 .arg(host::hostVersion()));
 
-    const ProgramRun u = runProgram(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("upgrade"), server_});
+    const ProgramRun u = runProgram(navir_paths::caminho(navir_paths::dbtool), {QStringLiteral("upgrade"), server_});
     ASSERT_EQ(u.code, 0) << u.err.toStdString();
     // once upgraded, the same programs run on it
-    const ProgramRun n = runProgram(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("nfe"), server_, QStringLiteral("1"), nfe});
+    const ProgramRun n = runProgram(navir_paths::caminho(navir_paths::dbtool), {QStringLiteral("nfe"), server_, QStringLiteral("1"), nfe});
     EXPECT_EQ(n.code, 1) << n.err.toStdString();  // an item without translation, as on a new database
     EXPECT_TRUE(n.err.isEmpty()) << n.err.toStdString();
 
@@ -218,7 +219,7 @@ TEST_P(Upgrade, ProgramsRefuseAnotherVersionAndTouchNothing) {
     }
     refused(QStringLiteral("O banco de dados do host está na versão %1, feita por uma versão posterior").arg(host::hostVersion() + 1));
     const QString before = fingerprint(backend_, server_);
-    const ProgramRun again = runProgram(QStringLiteral(NAVIR_DBTOOL), {QStringLiteral("upgrade"), server_});
+    const ProgramRun again = runProgram(navir_paths::caminho(navir_paths::dbtool), {QStringLiteral("upgrade"), server_});
     EXPECT_EQ(again.code, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("feita por uma versão posterior"))) << again.err.toStdString();
     EXPECT_EQ(fingerprint(backend_, server_), before);

@@ -228,7 +228,7 @@ TF_Listagem* TF_HistoricoCategoria::CriaRelatorio() const {
     }
     const char* const campos[] = {"MOMENTO", "USUARIO", "ACAO", "LISTA"};
     const QString titulos[] = {Navir::tr("Data/Hora"), Navir::tr("Usuário"), Navir::tr("Ação"), Navir::tr("Lista")};
-    const int larguras[] = {110, 170, 70, 170};
+    const int larguras[] = {122, 170, 70, 170};
     QList<ColunaListagem> colunas;
     for (int c = 0; c < 4; ++c) colunas << ColunaListagem{c, titulos[c], QString::fromLatin1(campos[c]), larguras[c], Qt::AlignLeft, Qt::AlignLeft};
     rel->MontaColunas(colunas);

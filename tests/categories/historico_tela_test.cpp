@@ -7,6 +7,7 @@
 #include "ui/MenuItem.h"
 #include <QComboBox>
 #include <QDateEdit>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 namespace {
@@ -91,6 +92,9 @@ TEST_P(HistoricoTelaTest, ShowsEveryChangeNewestFirstAndPrintsIt) {
         report::Report::setPreviewHook({});
         const QStringList detalhes = impresso.textsOf(QStringLiteral("QRDBTextDetalhe"));
         ASSERT_EQ(detalhes.size(), 2);
+        // the moment prints whole, seconds included (its column once cut them off)
+        for (const QString& momento : impresso.textsOf(QStringLiteral("QRDBTextColuna0")))
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$")).match(momento).hasMatch()) << momento.toStdString();
         EXPECT_TRUE(detalhes[1].contains(QStringLiteral("Descrição: %1 → PELO EDITOR").arg(antes))) << detalhes[1].toStdString();
     });
     F->Historico1->Click();
